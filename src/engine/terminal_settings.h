@@ -1,0 +1,41 @@
+// TerminalSettings: the settings the terminal engine reads.
+//
+// A plain value struct, filled in one place from the profile record; the
+// defaults here are the defaults of the profile keys, so a terminal built
+// from a default-constructed struct behaves like one built from a fresh
+// profile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RgbColor {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    bool set = false;  // an unset colour (ship colours) is black and marked unset
+
+    static RgbColor Of(int r, int g, int b) { return {uint8_t(r), uint8_t(g), uint8_t(b), true}; }
+    bool SameRgb(const RgbColor& o) const { return red == o.red && green == o.green && blue == o.blue; }
+};
+
+struct TerminalSettings {
+    RgbColor foreground = RgbColor::Of(255, 144, 0);
+    RgbColor background = RgbColor::Of(0, 0, 0);
+    bool beep = true;
+    long charDelay = 165;  // milliseconds; also the decoder's pause
+    int termtype = -1;     // from the command line; -1 = none
+    bool classicSpeed = false;
+    bool gswenable = true;
+    bool noColor = false;
+    bool numpadArrows = true;
+    bool ignoreCapLock = false;
+    bool platoKeyboard = false;
+    bool DisableShiftSpace = false;
+    bool UseAccel = false;
+
+    // Empire ship colours, by team: romulan, klingon, federation, orion.
+    bool noColorShips = false;
+    RgbColor shipColor[4];
+    RgbColor backgroundShip;
+};

@@ -1,0 +1,37 @@
+// TraceFile: the process-wide trace of decoded words and terminal events.
+//
+// One time-stamped line per event, "HH:mm:ss.mmm: text". Tracing is open
+// while a stream is attached; every entry point returns at once while it is
+// closed, before any formatting. Written from the GUI thread only.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+class TraceFile {
+public:
+    static TraceFile& Instance();
+
+    // Opens path for writing (truncating); an empty path traces to standard
+    // output. A file already open is closed first.
+    void Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return m_file != nullptr; }
+
+    void TraceLine(const std::string& text);
+    void TraceLineFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void TraceLineV(const char* prefix, const char* format, va_list args);
+
+private:
+    TraceFile() = default;
+    ~TraceFile();
+    TraceFile(const TraceFile&) = delete;
+    TraceFile& operator=(const TraceFile&) = delete;
+
+    FILE* m_file = nullptr;
+    bool m_ownsFile = false;
+};
+
+// Builds the "%s.%03d: " time-stamp prefix for a local time of day.
+std::string TraceTimeStamp(int hour, int minute, int second, int millisecond);

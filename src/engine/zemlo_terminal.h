@@ -1,0 +1,314 @@
+// ZemloTerminal: the headless PLATO terminal engine.
+//
+// Holds one emulated PLATO display and the terminal state that host output
+// changes: position, write/erase and data modes, margin, loadable character
+// memories, colours, and three images of the screen (display pixels,
+// selection pixels, text shadow). Host words enter through DecodeWord; the
+// engine draws straight into its own 32-bit pixel buffers and reaches the
+// window only through the virtual hooks below, whose defaults do nothing, so
+// everything here runs and is tested without a display.
+//
+// Coordinates: 512 x 512 dots, (0,0) bottom left, y upwards. Position
+// registers are plain ints and may hold values outside 0-511; every pixel or
+// text-cell address reduces them modulo 512. Dot (x, y) is buffer column
+// x & 511, row 511 - (y & 511).
+//
+// Part of the state lives in the Z80 memory (this class derives from Z80)
+// at fixed addresses, because MicroTutor reads and writes it directly.
+//
+// Threading: everything runs on the GUI thread. The only exception is the
+// connection's receiver thread calling SendKey for flow-control keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/terminal_settings.h"
+#include "mtutor/z80.h"
+#include "net/zemlo_connection.h"
+
+// One text-shadow cell: the character and up to two overstruck marks.
+struct ShadowCell {
+    uint16_t character = 0;  // 0 = the cell holds nothing
+    uint16_t mark1 = 0;
+    uint16_t mark2 = 0;
+    uint16_t reserved = 0;
+};
+
+// How the window's pixel memory lays out a 32-bit pixel.
+struct PixelLayout {
+    uint32_t alphaMask = 0xFF000000u;
+    int redByte = 2;
+    int greenByte = 1;
+    int blueByte = 0;
+};
+
+// An outline font as the ASCII protocol selects it.
+struct OutlineFont {
+    std::string faceName;
+    int family = 0;
+    int size = 16;
+    bool italic = false;
+    bool bold = false;
+    bool strikeThrough = false;
+    bool underlined = false;
+};
+
+// A request to draw one character with an outline font into a pixel buffer.
+struct FontDrawRequest {
+    const OutlineFont* font = nullptr;
+    char32_t character = 0;
+    int column = 0;   // left edge, buffer column
+    int topRow = 0;   // top edge, buffer row
+    RgbColor text;
+    RgbColor back;
+    bool opaque = false;
+    bool xorMode = false;
+};
+
+class ZemloTerminal : public Z80 {
+public:
+    static constexpr int ScreenSize = 512;
+    static constexpr int HiResSize = 1024;
+    static constexpr int ShadowColumns = 64;
+    static constexpr int ShadowRows = 32;
+    static constexpr int CharMemoryWords = 1024;
+
+    // Terminal registers in Z80 memory.
+    enum : uint16_t {
+        AddrConstant22EB = 0x22EB,
+        AddrTickCounter = 0x22EC,
+        AddrMargin = 0x22F0,
+        AddrRunClear = 0x22F2,
+        AddrCharMode = 0x22F4,
+        AddrModeByte = 0x22F6,
+        AddrStepDirection = 0x22F8,
+        AddrKeysToMtutor = 0x22FA,
+        AddrLastSsf = 0x22FC,
+        AddrMode5Vector = 0x2300,
+        AddrMode6Vector = 0x2302,
+        AddrMode7Vector = 0x2304,
+        AddrCharMemBase = 0x2306,
+        AddrConstant2308 = 0x2308,
+    };
+
+    // Character-mode byte bits.
+    enum : uint8_t {
+        CharVertical = 0x01,
+        CharMemoryMask = 0x0E,
+        CharSize2 = 0x20,
+        CharReverse = 0x40,
+        CharUncover = 0x80,
+    };
+
+    // Write/erase modes (mode byte bits 0-1).
+    enum WriteMode { ModeInverse = 0, ModeRewrite = 1, ModeErase = 2, ModeWrite = 3 };
+
+    // Window timers.
+    enum TimerId { TimerDisplay = 51, TimerMtutorTick = 52, TimerSecond = 53, TimerMtutorResume = 54, TimerPaste = 55 };
+
+    static constexpr int KeyXon = 902;
+    static constexpr int KeyXoff = 903;
+    static constexpr int DeferredEchoThreshold = 3334;
+
+    explicit ZemloTerminal(const TerminalSettings& settings = TerminalSettings(),
+                           const PixelLayout& layout = PixelLayout());
+    ~ZemloTerminal() override;
+
+    // --- connection -------------------------------------------------------
+    // Takes ownership, sets the connection's owner. Does not call Connect.
+    void AdoptConnection(std::unique_ptr<ZemloConnection> connection);
+    ZemloConnection* Connection() const { return m_connection.get(); }
+    bool AsciiMode() const { return m_connection && m_connection->m_connMode == ConnModeAscii; }
+
+    // --- decoding ---------------------------------------------------------
+    // One unit of host output; returns true when the display changed.
+    bool DecodeWord(int word, bool asciiMode);
+
+    // Data-mode handlers, indexed by the data mode 0-7.
+    bool ModeDot(uint32_t word);
+    bool ModeLine(uint32_t word);
+    bool ModeMemData(uint32_t word);
+    bool ModeChars(uint32_t word);
+    bool ModeBlockErase(uint32_t word);
+    bool Mode5(uint32_t word);
+    bool Mode6(uint32_t word);
+    bool Mode7(uint32_t word);
+    using ModeHandler = bool (ZemloTerminal::*)(uint32_t);
+    static const ModeHandler s_modeHandlers[8];
+
+    // --- drawing primitives -----------------------------------------------
+    void PlotDot(int x, int y);
+    void PlotLine(int x1, int y1, int x2, int y2);
+    void BlockErase(int x1, int y1, int x2, int y2);
+    void FullScreenErase();
+    void SetColors(const RgbColor& foreground, const RgbColor& background);
+    uint32_t PixelOf(const RgbColor& color) const;
+
+    // --- character generator ----------------------------------------------
+    void PlotCharCode(int code);
+    void PlotChar(int x, int y, int memory, int code, bool merged);
+    void DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
+                   int modeByte, bool xorMode, uint32_t* bitmap);
+    bool StoreShadowChar(int x, int y, uint16_t character, bool clearNeighbours);
+    int AlongStep() const;
+    int LineStep() const;
+    int ScriptStep() const;
+
+    // --- metadata and sign-on ---------------------------------------------
+    bool AddClassicMetaChar(int code);
+    void ParseSignonInfo();
+
+    // --- outline fonts (drawing comes with the ASCII protocol) -------------
+    void SelectFontFamily(int number);
+    void SetFontFlags(int flags);
+    void ApplyFont();
+
+    // --- key sending --------------------------------------------------------
+    void SendKey(int key);
+    void SendExternal(int value);
+    bool CanSend() const { return m_connection != nullptr || m_localBooted; }
+
+    // --- tracing ------------------------------------------------------------
+    void TraceMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void SetTracing(bool on);
+    bool Tracing() const { return m_tracing; }
+
+    // --- terminal registers -------------------------------------------------
+    uint8_t ModeByte() const { return m_memory[AddrModeByte]; }
+    void SetModeByte(uint8_t v) { m_memory[AddrModeByte] = v; }
+    int WriteEraseMode() const { return m_memory[AddrModeByte] & 3; }
+    int DataMode() const { return (m_memory[AddrModeByte] >> 2) & 7; }
+    uint8_t CharModeByte() const { return m_memory[AddrCharMode]; }
+    void SetCharModeByte(uint8_t v) { m_memory[AddrCharMode] = v; }
+    int CharMemorySelected() const { return (m_memory[AddrCharMode] & CharMemoryMask) >> 1; }
+    int Margin() const { return static_cast<int16_t>(ReadRAM16(AddrMargin)); }
+    void SetMargin(int v);
+
+    // --- images ---------------------------------------------------------------
+    uint32_t* DisplayPixels() { return m_display.data(); }
+    const uint32_t* DisplayPixels() const { return m_display.data(); }
+    uint32_t* SelectionPixels() { return m_selection.data(); }
+    const uint32_t* SelectionPixels() const { return m_selection.data(); }
+    uint32_t* HiResPixels() { return m_hiRes.data(); }
+    uint32_t& DisplayPixel(int x, int y) { return m_display[PixelIndex(x, y)]; }
+    ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
+    const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
+    static int PixelIndex(int x, int y) { return (511 - (y & 511)) * ScreenSize + (x & 511); }
+
+    const TerminalSettings& Settings() const { return m_settings; }
+    const PixelLayout& Layout() const { return m_layout; }
+
+    // --- window hooks (defaults do nothing) ---------------------------------
+    virtual void RefreshDisplay() {}
+    virtual void UpdateTitle() {}
+    virtual void SetTouchEnabled(bool enabled) { (void)enabled; }
+    virtual void ClearSelection() {}
+    virtual void RingBell() {}
+    virtual void RequestAttention() {}
+    virtual void SetConnectionStatusText(const std::string& text) { (void)text; }
+    virtual void UpdateConnectionStatus() {}
+    virtual void UpdateSessionStatus() {}
+    virtual void EnableGswAudioSave(bool enabled) { (void)enabled; }
+    virtual void WakeUp() {}
+    virtual void StartTimer(int id, int milliseconds, bool oneShot) { (void)id; (void)milliseconds; (void)oneShot; }
+    virtual void StopTimer(int id) { (void)id; }
+    virtual bool TimerRunning(int id) const { (void)id; return false; }
+    virtual void ShowError(const std::string& message) { (void)message; }
+    // Blocking pause of the decoder (charDelay milliseconds).
+    virtual void Pause(long milliseconds);
+    // Operating-system identifier and version, as the toolkit reports them.
+    virtual void OperatingSystem(int& identifier, int& major, int& minor) const;
+    // Outline fonts: measure one character's extent, draw it into pixels.
+    virtual bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height)
+    {
+        (void)font; (void)ch; width = 0; height = 0;
+        return false;
+    }
+    virtual void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) { (void)request; (void)pixels; }
+    // Every SendData the terminal makes passes here first (replay --sent).
+    virtual void OnSendData(const unsigned char* data, int length) { (void)data; (void)length; }
+    // Bit 0 of 0x22FA: MicroTutor wants the keyboard.
+    bool KeysToMtutor() const { return m_memory[AddrKeysToMtutor] & 1; }
+
+    // --- state (public for the window, the resident calls and tests) ------
+    int m_X = 0;
+    int m_Y = 496;
+    bool m_xorMode = false;
+    uint32_t m_memoryAddress = 0;  // 15 bits used
+    uint16_t m_charMemory[CharMemoryWords] = {};
+    bool m_outlineFontMode = false;
+
+    uint32_t m_fgPixel = 0;
+    uint32_t m_bgPixel = 0;
+    uint32_t m_alphaMask = 0;
+
+    RgbColor m_currentFg, m_currentBg;
+    RgbColor m_hostFg, m_hostBg;
+    RgbColor m_savedFg, m_savedBg;
+    RgbColor m_mtutorFg, m_mtutorBg;
+
+    // Classic decoder state.
+    uint32_t m_currentWord = 0;
+    uint32_t m_seq = 0;
+    int m_wc = 0;
+    int m_dataWordCount = 0;
+    int m_blockEraseFirst = 0;
+    int m_deferredEchoKey = -1;
+    bool m_metaCollecting = false;
+    std::u16string m_metaDataText;
+    std::string m_signonName, m_signonGroup, m_signonSystem, m_station;
+    bool m_skipPacing = false;  // set by block erases for the driver loop
+
+    // Position of the last character stored unmerged in the text shadow.
+    int m_lastShadowX = 0;
+    int m_lastShadowY = 0;
+
+    // Outline font state.
+    OutlineFont m_font;
+    int m_fontCharWidth = 8;
+    int m_fontCharHeight = 16;
+
+    // ASCII protocol flags read by the send path.
+    bool m_asciiPlainPhase = true;
+    bool m_flowControl = false;
+    bool m_featuresReported = false;
+
+    // Keys to MicroTutor.
+    uint16_t m_mtutorKey = 0xFFFF;
+    int m_lastMtutorKey = -1;
+
+    static constexpr int MetaDataLimit = 1000;
+
+protected:
+    void InitialiseRegisters();
+    void FillRect(int xa, int ya, int xb, int yb);
+    void BlankShadowCells(int xa, int ya, int xb, int yb);
+    uint32_t DotValue(uint32_t old) const;
+    void SendBytes(const unsigned char* data, int length);
+    void ReplyEcho(int value);
+    void LoadCoordinate(uint32_t word);
+    void LoadMode(uint32_t word, bool& changed);
+    void LoadEcho(uint32_t word);
+    void NopWord(uint32_t word);
+    void ReportOperatingSystem();
+    void CallResidentHandler(uint16_t vector, bool fresh);
+    void ApplyControlCode(int code);
+    const uint16_t* GlyphFor(int memory, int code) const;
+    bool DecodeClassicWord(uint32_t word);
+    virtual bool DecodeAsciiUnit(int unit);
+
+    TerminalSettings m_settings;
+    PixelLayout m_layout;
+    std::vector<uint32_t> m_display;
+    std::vector<uint32_t> m_selection;
+    std::vector<uint32_t> m_hiRes;
+    std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
+    std::unique_ptr<ZemloConnection> m_connection;
+    bool m_tracing = false;
+    uint32_t m_selectionBlack = 0;
+    uint32_t m_selectionGray = 0;
+};

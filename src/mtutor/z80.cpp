@@ -1,0 +1,45 @@
+#include "mtutor/z80.h"
+
+#include <cstdio>
+#include <cstring>
+
+Z80::Z80()
+{
+    std::memset(m_memory, 0, sizeof m_memory);
+    Reset();
+    m_memory[0x22EB] = 0x3C;
+}
+
+Z80::~Z80() = default;
+
+uint8_t Z80::InPort(uint8_t)
+{
+    return 0;
+}
+
+void Z80::OutPort(uint8_t, uint8_t) {}
+
+int Z80::ResidentCall()
+{
+    return ResidentContinue;
+}
+
+void Z80::Reset()
+{
+    m_reg[RegAF] = 0xFFFF;
+    m_reg[RegSP] = 0xFFFF;
+    m_PC = 0;
+    m_I = 0;
+    m_IFF1 = m_IFF2 = 0;
+    m_IM = 0;
+}
+
+void Z80::WriteRAM(uint16_t address, uint8_t value)
+{
+    if (address < ResidentAreaEnd) {
+        std::printf("!!! WriteRAM Attempted write at offset %04x with data %02x failed.  PC = %04x\n",
+                    address, value, m_PC);
+        return;
+    }
+    m_memory[address] = value;
+}
