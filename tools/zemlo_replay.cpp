@@ -1,0 +1,141 @@
+// zemlo-replay: renders host output without a window.
+//
+//   zemlo-replay FILE.trc [--png OUT.png] [--text OUT.txt] [--sent OUT.hex]
+//                         [--trace OUT.trc] [--plain]
+//
+// Replays a trace file through the terminal engine with default settings
+// and writes the resulting display, text shadow and the bytes the terminal
+// sent back. Exit status 0, or 2 with a message when the input can't be read.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/trace_file.h"
+#include "engine/zemlo_terminal.h"
+#include "net/test_connection.h"
+#include "screen_export.h"
+
+namespace {
+
+struct Options {
+    std::string input;
+    std::string png, text, sent, trace;
+    bool plain = false;
+};
+
+// A terminal that records what it sends.
+class ReplayTerminal : public ZemloTerminal {
+public:
+    std::string sentLines;
+    void OnSendData(const unsigned char* data, int length) override
+    {
+        sentLines += HexLine(data, length);
+        sentLines += '\n';
+    }
+    // Replays do not wait for the decoder's pauses.
+    void Pause(long) override {}
+};
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: zemlo-replay FILE.trc [--png OUT.png] [--text OUT.txt] [--sent OUT.hex] "
+                 "[--trace OUT.trc] [--plain]\n");
+    return 2;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string* target = nullptr;
+        if (arg == "--png")
+            target = &options.png;
+        else if (arg == "--text")
+            target = &options.text;
+        else if (arg == "--sent")
+            target = &options.sent;
+        else if (arg == "--trace")
+            target = &options.trace;
+        else if (arg == "--plain")
+            options.plain = true;
+        else if (!arg.empty() && arg[0] != '-' && options.input.empty())
+            options.input = arg;
+        else
+            return false;
+        if (target) {
+            if (++i >= argc)
+                return false;
+            *target = argv[i];
+        }
+    }
+    return !options.input.empty();
+}
+
+void DecodeAll(ZemloTerminal& terminal)
+{
+    ZemloConnection& connection = *terminal.Connection();
+    for (;;) {
+        const int word = connection.NextWord();
+        if (word == WordNone)
+            break;
+        if (word >= 0)
+            terminal.DecodeWord(word & ~WordPaced, connection.m_connMode == ConnModeAscii);
+    }
+}
+
+bool WriteTextFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    return static_cast<bool>(out);
+}
+
+bool WriteOutputs(const ReplayTerminal& terminal, const Options& options)
+{
+    bool ok = true;
+    std::string error;
+    if (!options.png.empty() && !WriteDisplayPng(terminal, options.png, error)) {
+        std::fprintf(stderr, "zemlo-replay: %s\n", error.c_str());
+        ok = false;
+    }
+    const struct {
+        const std::string& path;
+        std::string content;
+    } texts[] = {{options.text, options.text.empty() ? "" : TextShadowUtf8(terminal)},
+                 {options.sent, terminal.sentLines}};
+    for (const auto& t : texts) {
+        if (!t.path.empty() && !WriteTextFile(t.path, t.content)) {
+            std::fprintf(stderr, "zemlo-replay: cannot write %s\n", t.path.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+        return Usage();
+
+    FILE* input = std::fopen(options.input.c_str(), "r");
+    if (!input) {
+        std::fprintf(stderr, "zemlo-replay: cannot read %s: %s\n", options.input.c_str(), std::strerror(errno));
+        return 2;
+    }
+    if (!options.trace.empty())
+        TraceFile::Instance().Open(options.trace);
+
+    ReplayTerminal terminal;
+    terminal.m_asciiPlainPhase = options.plain;
+    terminal.AdoptConnection(std::make_unique<ZemloTestConnection>(input));
+    DecodeAll(terminal);
+
+    TraceFile::Instance().Close();
+    return WriteOutputs(terminal, options) ? 0 : 2;
+}

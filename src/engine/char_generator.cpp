@@ -1,0 +1,262 @@
+// Character generator: classic 6-bit codes into glyph dots, the control
+// codes that move the position, and the text shadow that copying reads.
+//
+// Glyphs are 8 x 16 dots (16 x 32 in size 2), rotated a quarter turn
+// counter-clockwise in vertical writing. Memories: M0 and M1 are built in,
+// M2 and M3 are the loadable character memory. M4-M7 can be selected but
+// have no storage: their characters draw as a blank cell (clear dots per
+// the write mode) and are recorded as spaces, so that nothing is read
+// outside the tables. M2 and M3 characters have no known Unicode meaning
+// and are recorded as spaces too.
+#include <algorithm>
+
+#include "engine/glyph_tables.h"
+#include "engine/zemlo_terminal.h"
+
+namespace {
+constexpr uint16_t kSpace = 0x20;
+constexpr uint16_t kAcute = 0x0301;
+constexpr uint16_t kGrave = 0x0300;
+constexpr uint16_t kCaron = 0x030C;
+constexpr uint16_t kCedilla = 0x0327;
+constexpr int kExtraGlyphCodes = kGlyphCount - 64;  // M1 codes 0-73
+
+inline int Wrap(int v) { return v & 511; }
+}  // namespace
+
+int ShipTeamFor(int key)
+{
+    const ShipColorEntry* end = kShipColors + kShipColorCount;
+    const ShipColorEntry* it =
+        std::lower_bound(kShipColors, end, key, [](const ShipColorEntry& e, int k) { return e.key < k; });
+    return (it != end && it->key == key) ? it->team : -1;
+}
+
+uint16_t CombiningMarkFor(uint16_t spacing)
+{
+    for (const OverstrikeMark& m : kOverstrikeMarks)
+        if (m.spacing == spacing)
+            return m.combining;
+    return 0;
+}
+
+static bool OutlineApplies(bool outlineMode, int memory)
+{
+    return outlineMode && memory <= 1;
+}
+
+int ZemloTerminal::AlongStep() const
+{
+    const uint8_t b = CharModeByte();
+    if (OutlineApplies(m_outlineFontMode, CharMemorySelected()))
+        return 8;
+    const int step = (b & CharSize2) ? 16 : 8;
+    return (b & CharReverse) ? -step : step;
+}
+
+int ZemloTerminal::LineStep() const
+{
+    const uint8_t b = CharModeByte();
+    if (OutlineApplies(m_outlineFontMode, CharMemorySelected()))
+        return m_fontCharHeight;
+    const int step = (b & CharSize2) ? 32 : 16;
+    return (b & CharVertical) ? -step : step;
+}
+
+int ZemloTerminal::ScriptStep() const
+{
+    if (OutlineApplies(m_outlineFontMode, CharMemorySelected()))
+        return m_fontCharHeight / 3;
+    return LineStep() / 16 * 5;
+}
+
+void ZemloTerminal::PlotCharCode(int code)
+{
+    const int c = code & 077;
+    const uint8_t b = CharModeByte();
+    if (c == 077) {
+        SetCharModeByte(b | CharUncover);
+        return;
+    }
+    if (b & CharUncover) {
+        SetCharModeByte(b & ~CharUncover);
+        ApplyControlCode(c);
+        return;
+    }
+    const int memory = CharMemorySelected();
+    const uint16_t ch = memory <= 1 ? kGlyphUnicode[64 * memory + c] : kSpace;
+    const bool size2 = b & CharSize2;
+    if (OutlineApplies(m_outlineFontMode, memory)) {
+        StoreShadowChar(m_X, m_Y, ch, size2);
+        DrawFontChar(m_X, m_Y, ch);
+        return;
+    }
+    const bool merged = StoreShadowChar(m_X, m_Y, ch, size2);
+    PlotChar(m_X, m_Y, memory, c, merged);
+    int& along = (b & CharVertical) ? m_Y : m_X;
+    along = Wrap(along + AlongStep());
+}
+
+void ZemloTerminal::ApplyControlCode(int code)
+{
+    const uint8_t b = CharModeByte();
+    const bool vertical = b & CharVertical;
+    int& along = vertical ? m_Y : m_X;
+    int& across = vertical ? m_X : m_Y;
+    switch (code) {
+    case 010: along = Wrap(along - AlongStep()); break;
+    case 011: along = Wrap(along + AlongStep()); break;
+    case 012: across = Wrap(across - LineStep()); break;
+    case 013: across = Wrap(across + LineStep()); break;
+    case 014:
+        m_Y = vertical ? LineStep() - 1 : 512 - LineStep();
+        m_X = (b & CharReverse) ? 512 - AlongStep() : 0;
+        break;
+    case 015:
+        along = Margin();
+        across = Wrap(across - LineStep());
+        break;
+    case 016: across = Wrap(across + ScriptStep()); break;
+    case 017: across = Wrap(across - ScriptStep()); break;
+    case 020: case 021: case 022: case 023: case 024: case 025: case 026: case 027:
+        SetCharModeByte(static_cast<uint8_t>((b & ~CharMemoryMask) | ((code - 020) << 1)));
+        break;
+    case 030: SetCharModeByte(b & ~CharVertical); break;
+    case 031: SetCharModeByte(b | CharVertical); break;
+    case 032: SetCharModeByte(b & ~CharReverse); break;
+    case 033: SetCharModeByte(b | CharReverse); break;
+    case 034: SetCharModeByte(b & ~CharSize2); break;
+    case 035: SetCharModeByte(b | CharSize2); break;
+    default: break;
+    }
+}
+
+const uint16_t* ZemloTerminal::GlyphFor(int memory, int code) const
+{
+    switch (memory) {
+    case 0: return kGlyphTable[code & 077];
+    case 1: return code >= 0 && code < kExtraGlyphCodes ? kGlyphTable[64 + code] : kGlyphTable[kBlankGlyph];
+    case 2: return &m_charMemory[8 * (code & 077)];
+    case 3: return &m_charMemory[512 + 8 * (code & 077)];
+    default: return kGlyphTable[kBlankGlyph];
+    }
+}
+
+void ZemloTerminal::PlotChar(int x, int y, int memory, int code, bool merged)
+{
+    const uint32_t savedFg = m_fgPixel, savedBg = m_bgPixel;
+    const RgbColor savedCurrentFg = m_currentFg, savedCurrentBg = m_currentBg;
+    bool shipColored = false;
+    if (!m_settings.noColorShips && (memory == 2 || memory == 3)) {
+        const int team = ShipTeamFor(memory + 4 * code);
+        if (team >= 0) {
+            SetColors(m_settings.shipColor[team], m_settings.backgroundShip);
+            shipColored = true;
+        }
+    }
+
+    const uint16_t* glyph = GlyphFor(memory, code);
+    const int writeMode = WriteEraseMode();
+    uint32_t setColor = m_fgPixel, clearColor = m_bgPixel;
+    const uint16_t* selectionGlyph = glyph;
+    if (!m_xorMode && !(writeMode & 1)) {
+        std::swap(setColor, clearColor);
+        if (writeMode == ModeErase)
+            selectionGlyph = kGlyphTable[kBlankGlyph];
+    }
+    DrawGlyph(x, y, glyph, setColor, clearColor, ModeByte(), m_xorMode, m_display.data());
+    DrawGlyph(x & ~7, y & ~15, selectionGlyph, m_selectionBlack, m_selectionGray, merged ? 3 : 1, false,
+              m_selection.data());
+
+    if (shipColored) {
+        m_fgPixel = savedFg;
+        m_bgPixel = savedBg;
+        m_currentFg = savedCurrentFg;
+        m_currentBg = savedCurrentBg;
+    }
+}
+
+void ZemloTerminal::DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
+                              int modeByte, bool xorMode, uint32_t* bitmap)
+{
+    const bool keepClear = modeByte & 2;
+    const bool vertical = CharModeByte() & CharVertical;
+    const int scale = (CharModeByte() & CharSize2) ? 2 : 1;
+    const uint32_t alpha = m_alphaMask;
+    auto paint = [&](int px, int py, bool set) {
+        uint32_t& pixel = bitmap[PixelIndex(px, py)];
+        if (set)
+            pixel = xorMode ? ((pixel ^ setColor) | alpha) : setColor;
+        else if (!keepClear)
+            pixel = clearColor;
+    };
+    for (int i = 0; i < 8; ++i) {
+        const uint16_t column = glyph[i];
+        for (int j = 0; j < 16; ++j) {
+            const bool set = (column >> j) & 1;
+            if (!set && keepClear)
+                continue;
+            const int px = vertical ? x - scale * j : x + scale * i;
+            const int py = vertical ? y + scale * i : y + scale * j;
+            if (scale == 1) {
+                paint(px, py, set);
+            } else {
+                const int v = vertical ? -1 : 1;
+                paint(px, py, set);
+                paint(px + 1, py, set);
+                paint(px, py + v, set);
+                paint(px + 1, py + v, set);
+            }
+        }
+    }
+}
+
+bool ZemloTerminal::StoreShadowChar(int x, int y, uint16_t character, bool clearNeighbours)
+{
+    x = Wrap(x);
+    y = Wrap(y);
+    const uint8_t b = CharModeByte();
+    const bool vertical = b & CharVertical;
+    const bool size2 = b & CharSize2;
+    const int writeMode = WriteEraseMode();
+    bool merged = false;
+    uint16_t ch = character;
+
+    if (writeMode == ModeErase)
+        ch = kSpace;
+    if (writeMode == ModeWrite) {
+        const int deltaAlong = vertical ? y - m_lastShadowY : x - m_lastShadowX;
+        const int deltaAcross = vertical ? x - m_lastShadowX : y - m_lastShadowY;
+        const int half = size2 ? 8 : 4;
+        const bool acrossClose = size2 ? (deltaAcross >= -20 && deltaAcross <= 22)
+                                       : (deltaAcross >= -10 && deltaAcross <= 11);
+        if ((deltaAlong == 0 || deltaAlong == half) && acrossClose) {
+            merged = (ch == u'E' || ch == u'e') ? deltaAlong == half : deltaAlong == 0;
+            if (const uint16_t mark = CombiningMarkFor(ch))
+                ch = mark;
+            if (ch == kAcute && deltaAcross < 0)
+                ch = kCedilla;
+        }
+    }
+
+    ShadowCell& cell = merged ? ShadowAt(m_lastShadowX >> 3, m_lastShadowY >> 4) : ShadowAt(x >> 3, y >> 4);
+    if (merged && cell.character != 0) {
+        if (cell.mark1 == 0)
+            cell.mark1 = ch;
+        else if (ch == kAcute && cell.mark1 == kGrave)
+            cell.mark1 = kCaron;
+        else
+            cell.mark2 = ch;
+        return true;
+    }
+    cell = ShadowCell{ch, 0, 0, 0};
+    m_lastShadowX = x;
+    m_lastShadowY = y;
+    if (clearNeighbours) {
+        const int column = x >> 3, row = y >> 4;
+        ShadowAt(column + 1, row) = ShadowCell{};
+        ShadowAt(column, row + 1) = ShadowCell{};
+        ShadowAt(column + 1, row + 1) = ShadowCell{};
+    }
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 TraceFile& TraceFile::Instance()
@@ -9,6 +10,8 @@ TraceFile& TraceFile::Instance()
     static TraceFile instance;
     return instance;
 }
+
+TraceFile::TraceFile() : m_fileName("zemlo" + std::to_string(getpid()) + ".trc") {}
 
 TraceFile::~TraceFile()
 {

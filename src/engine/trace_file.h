@@ -19,18 +19,24 @@ public:
     void Close();
     bool IsOpen() const { return m_file != nullptr; }
 
+    // The file a window's trace switch opens: "zemlo<pid>.trc" in the current
+    // directory unless set; empty means standard output (replayed tests).
+    const std::string& FileName() const { return m_fileName; }
+    void SetFileName(const std::string& name) { m_fileName = name; }
+
     void TraceLine(const std::string& text);
     void TraceLineFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void TraceLineV(const char* prefix, const char* format, va_list args);
 
 private:
-    TraceFile() = default;
+    TraceFile();
     ~TraceFile();
     TraceFile(const TraceFile&) = delete;
     TraceFile& operator=(const TraceFile&) = delete;
 
     FILE* m_file = nullptr;
     bool m_ownsFile = false;
+    std::string m_fileName;
 };
 
 // Builds the "%s.%03d: " time-stamp prefix for a local time of day.

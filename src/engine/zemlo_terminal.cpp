@@ -1,0 +1,234 @@
+// Terminal state, construction and the drawing primitives.
+#include "engine/zemlo_terminal.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <thread>
+
+#include "engine/trace_file.h"
+
+namespace {
+constexpr int kSelectionGrayLevel = 140;
+constexpr int kOsLinux = 64;  // the toolkit's identifier for Linux
+}  // namespace
+
+ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout)
+    : m_settings(settings),
+      m_layout(layout),
+      m_display(ScreenSize * ScreenSize, 0),
+      m_selection(ScreenSize * ScreenSize, 0),
+      m_hiRes(HiResSize * HiResSize, 0)
+{
+    InitialiseRegisters();
+    m_X = 0;
+    m_Y = 496;
+    m_currentFg = m_hostFg = settings.foreground;
+    m_currentBg = m_hostBg = settings.background;
+    m_alphaMask = layout.alphaMask;
+    m_selectionBlack = m_alphaMask;
+    m_selectionGray = PixelOf(RgbColor::Of(kSelectionGrayLevel, kSelectionGrayLevel, kSelectionGrayLevel));
+    SetColors(m_hostFg, m_hostBg);
+    FullScreenErase();
+}
+
+ZemloTerminal::~ZemloTerminal() = default;
+
+void ZemloTerminal::InitialiseRegisters()
+{
+    m_memory[AddrModeByte] = 0x0F;
+    m_memory[AddrCharMode] = 0;
+    m_memory[AddrMargin] = 0;
+    m_memory[AddrMargin + 1] = 0;
+    m_memory[AddrKeysToMtutor] = 0;
+    m_memory[AddrConstant22EB] = 60;
+    m_memory[AddrCharMemBase] = 0x40;
+    m_memory[AddrCharMemBase + 1] = 0x23;
+    m_memory[AddrConstant2308] = 0x40;
+    m_memory[AddrConstant2308 + 1] = 0x27;
+}
+
+void ZemloTerminal::AdoptConnection(std::unique_ptr<ZemloConnection> connection)
+{
+    m_connection = std::move(connection);
+    if (m_connection)
+        m_connection->m_owner = this;
+}
+
+void ZemloTerminal::SetMargin(int v)
+{
+    m_memory[AddrMargin] = static_cast<uint8_t>(v);
+    m_memory[AddrMargin + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+uint32_t ZemloTerminal::PixelOf(const RgbColor& color) const
+{
+    return m_layout.alphaMask | (uint32_t(color.red) << (8 * m_layout.redByte)) |
+           (uint32_t(color.green) << (8 * m_layout.greenByte)) | (uint32_t(color.blue) << (8 * m_layout.blueByte));
+}
+
+void ZemloTerminal::SetColors(const RgbColor& foreground, const RgbColor& background)
+{
+    TraceMessage("fg: %d %d %d; bg: %d %d %d", foreground.red, foreground.green, foreground.blue, background.red,
+                 background.green, background.blue);
+    m_currentFg = foreground;
+    m_currentBg = background;
+    m_fgPixel = PixelOf(foreground);
+    m_bgPixel = PixelOf(background);
+}
+
+uint32_t ZemloTerminal::DotValue(uint32_t old) const
+{
+    if (m_xorMode)
+        return (old ^ m_fgPixel) | m_alphaMask;
+    return (WriteEraseMode() & 1) ? m_fgPixel : m_bgPixel;
+}
+
+void ZemloTerminal::PlotDot(int x, int y)
+{
+    uint32_t& pixel = DisplayPixel(x, y);
+    pixel = DotValue(pixel);
+}
+
+void ZemloTerminal::PlotLine(int x1, int y1, int x2, int y2)
+{
+    const int sx = x2 < x1 ? -1 : 1;
+    const int sy = y2 < y1 ? -1 : 1;
+    const long dx2 = 2L * std::labs(long(x2) - x1);
+    const long dy2 = 2L * std::labs(long(y2) - y1);
+    int x = x1;
+    int y = y1;
+    PlotDot(x, y);
+    if (dx2 > dy2) {
+        long err = dy2 - dx2 / 2;
+        while (x != x2) {
+            if (err >= 0) {
+                y += sy;
+                err -= dx2;
+            }
+            x += sx;
+            err += dy2;
+            PlotDot(x, y);
+        }
+    } else {
+        long err = dx2 - dy2 / 2;
+        while (y != y2) {
+            if (err >= 0) {
+                x += sx;
+                err -= dy2;
+            }
+            y += sy;
+            err += dx2;
+            PlotDot(x, y);
+        }
+    }
+}
+
+// Corners are sorted; a span wider than the screen wraps onto itself, so
+// at most 512 columns and rows are ever visited.
+void ZemloTerminal::FillRect(int xa, int ya, int xb, int yb)
+{
+    const int width = static_cast<int>(std::min(long(xb) - xa + 1, long(ScreenSize)));
+    const int height = static_cast<int>(std::min(long(yb) - ya + 1, long(ScreenSize)));
+    const bool xorMode = m_xorMode;
+    const uint32_t fill = (WriteEraseMode() & 1) ? m_fgPixel : m_bgPixel;
+    for (int dy = 0; dy < height; ++dy) {
+        uint32_t* row = &m_display[(511 - ((ya + dy) & 511)) * ScreenSize];
+        for (int dx = 0; dx < width; ++dx) {
+            uint32_t& pixel = row[(xa + dx) & 511];
+            pixel = xorMode ? ((pixel ^ m_fgPixel) | m_alphaMask) : fill;
+        }
+    }
+}
+
+// The cell range starts at the lower-left corner and spans the block's size,
+// so a small block straddling a cell boundary may leave a neighbour intact.
+void ZemloTerminal::BlankShadowCells(int xa, int ya, int xb, int yb)
+{
+    const int c0 = xa >> 3;
+    const int r0 = ya >> 4;
+    const int cn = static_cast<int>(std::min((long(xb) - xa) / 8 + 1, long(ShadowColumns)));
+    const int rn = static_cast<int>(std::min((long(yb) - ya) / 16 + 1, long(ShadowRows)));
+    for (int r = 0; r < rn; ++r)
+        for (int c = 0; c < cn; ++c)
+            ShadowAt(c0 + c, r0 + r) = ShadowCell{0x20, 0, 0, 0};
+    for (int y = 0; y < 16 * rn; ++y) {
+        uint32_t* row = &m_selection[(511 - ((16 * r0 + y) & 511)) * ScreenSize];
+        for (int x = 0; x < 8 * cn; ++x)
+            row[(8 * c0 + x) & 511] = m_selectionGray;
+    }
+}
+
+void ZemloTerminal::BlockErase(int x1, int y1, int x2, int y2)
+{
+    const int xa = std::min(x1, x2), xb = std::max(x1, x2);
+    const int ya = std::min(y1, y2), yb = std::max(y1, y2);
+    FillRect(xa, ya, xb, yb);
+    BlankShadowCells(xa, ya, xb, yb);
+}
+
+void ZemloTerminal::FullScreenErase()
+{
+    const bool savedXor = m_xorMode;
+    const uint8_t savedMode = ModeByte();
+    m_outlineFontMode = false;
+    m_xorMode = false;
+    SetModeByte(2);
+    BlockErase(0, 0, 511, 511);
+    m_xorMode = savedXor;
+    SetModeByte(savedMode);
+    ClearSelection();
+}
+
+void ZemloTerminal::TraceMessage(const char* format, ...)
+{
+    TraceFile& trace = TraceFile::Instance();
+    if (!trace.IsOpen())
+        return;
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "%07o seq %6u wc %3d ", m_currentWord, m_seq, m_wc);
+    va_list args;
+    va_start(args, format);
+    trace.TraceLineV(prefix, format, args);
+    va_end(args);
+}
+
+void ZemloTerminal::SetTracing(bool on)
+{
+    TraceFile& trace = TraceFile::Instance();
+    if (on == m_tracing)
+        return;
+    if (on) {
+        m_tracing = m_trace = true;
+        trace.Open(trace.FileName());
+        if (m_localBooted)
+            trace.TraceLine("Trace on, locally booted");
+        else if (AsciiMode())
+            trace.TraceLine("Trace on, ASCII terminal");
+        else
+            trace.TraceLine("Trace on, Classic terminal");
+    } else {
+        trace.TraceLine("Trace off");
+        trace.Close();
+        m_tracing = m_trace = false;
+    }
+    UpdateSessionStatus();
+}
+
+void ZemloTerminal::Pause(long milliseconds)
+{
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void ZemloTerminal::OperatingSystem(int& identifier, int& major, int& minor) const
+{
+    identifier = kOsLinux;
+    major = minor = 0;
+    utsname name{};
+    if (uname(&name) == 0)
+        std::sscanf(name.release, "%d.%d", &major, &minor);
+}

@@ -166,6 +166,7 @@ public:
     void SelectFontFamily(int number);
     void SetFontFlags(int flags);
     void ApplyFont();
+    void DrawFontChar(int x, int y, char32_t ch);
 
     // --- key sending --------------------------------------------------------
     void SendKey(int key);
@@ -222,7 +223,8 @@ public:
     virtual void Pause(long milliseconds);
     // Operating-system identifier and version, as the toolkit reports them.
     virtual void OperatingSystem(int& identifier, int& major, int& minor) const;
-    // Outline fonts: measure one character's extent, draw it into pixels.
+    // Outline fonts: measure one character's extent (false: no renderer),
+    // and draw it into the display pixels, opaque alpha included.
     virtual bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height)
     {
         (void)font; (void)ch; width = 0; height = 0;
@@ -299,7 +301,7 @@ protected:
     void ApplyControlCode(int code);
     const uint16_t* GlyphFor(int memory, int code) const;
     bool DecodeClassicWord(uint32_t word);
-    virtual bool DecodeAsciiUnit(int unit);
+    bool DecodeAsciiUnit(int unit);
 
     TerminalSettings m_settings;
     PixelLayout m_layout;

@@ -1,0 +1,17 @@
+// Exports of a terminal's screen for zemlo-replay and the tests: the display
+// as a PNG image and the text shadow as UTF-8 lines.
+#pragma once
+
+#include <string>
+
+class ZemloTerminal;
+
+// Writes the display as a 512 x 512 RGB PNG, top screen row first.
+bool WriteDisplayPng(const ZemloTerminal& terminal, const std::string& path, std::string& error);
+
+// The text shadow as 32 lines of 64 cells, top screen row first; each cell
+// is its character followed by its marks, an empty cell one space.
+std::string TextShadowUtf8(const ZemloTerminal& terminal);
+
+// Two-digit lowercase hex bytes separated by spaces.
+std::string HexLine(const unsigned char* data, int length);
