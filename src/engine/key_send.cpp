@@ -31,9 +31,10 @@ int SubstituteForFlowControl(uint8_t byte, unsigned char out[2])
 
 void ZemloTerminal::SendBytes(const unsigned char* data, int length)
 {
+    if (!m_connection)
+        return;
     OnSendData(data, length);
-    if (m_connection)
-        m_connection->SendData(data, length);
+    m_connection->SendData(data, length);
 }
 
 void ZemloTerminal::SendKey(int key)

@@ -1,0 +1,73 @@
+// A terminal with recording window hooks, and helpers to build classic words.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/zemlo_terminal.h"
+
+// A connection whose mode and backlog the test sets.
+class FakeConnection : public ZemloConnection {
+public:
+    explicit FakeConnection(int mode = ConnModeClassic) { m_connMode = mode; }
+    int ConnType() override { return ConnTypeHost; }
+    int NextWord() override { return WordNone; }
+    int PendingWords() override { return pending; }
+    void StoreWord(int word) override { stored.push_back(word); }
+    int pending = 0;
+    std::vector<int> stored;
+};
+
+class RecordingTerminal : public ZemloTerminal {
+public:
+    explicit RecordingTerminal(const TerminalSettings& settings = TerminalSettings()) : ZemloTerminal(settings) {}
+
+    void OnSendData(const unsigned char* data, int length) override
+    {
+        sent.emplace_back(data, data + length);
+    }
+    void UpdateTitle() override { ++titleUpdates; }
+    void RingBell() override { ++bells; }
+    void SetTouchEnabled(bool enabled) override { touchEnabled = enabled; }
+    void ClearSelection() override { ++selectionClears; }
+    void Pause(long) override {}
+
+    FakeConnection* Attach(int mode = ConnModeClassic)
+    {
+        auto connection = std::make_unique<FakeConnection>(mode);
+        FakeConnection* raw = connection.get();
+        AdoptConnection(std::move(connection));
+        return raw;
+    }
+    // Decodes a sequence of classic words; returns the result of the last.
+    bool Words(std::initializer_list<uint32_t> words)
+    {
+        bool changed = false;
+        for (uint32_t w : words)
+            changed = DecodeWord(static_cast<int>(w), false);
+        return changed;
+    }
+    uint32_t Pixel(int x, int y) const { return DisplayPixels()[PixelIndex(x, y)]; }
+    uint32_t SelectionPixel(int x, int y) const { return SelectionPixels()[PixelIndex(x, y)]; }
+
+    std::vector<std::vector<unsigned char>> sent;
+    int titleUpdates = 0;
+    int bells = 0;
+    int selectionClears = 0;
+    bool touchEnabled = false;
+};
+
+namespace classic {
+constexpr uint32_t Data = 1u << 18;
+// Load mode: write/erase mode w, data mode d, optional screen erase.
+constexpr uint32_t LoadMode(int w, int d, bool erase = false) { return 0100000u | (d << 3) | (w << 1) | (erase ? 1 : 0); }
+constexpr uint32_t LoadX(int v) { return 0200000u | (v & 0777); }
+constexpr uint32_t LoadY(int v) { return 0201000u | (v & 0777); }
+constexpr uint32_t Echo(int e) { return 0300000u | (e & 0177); }
+constexpr uint32_t LoadAddress(int a) { return 0400000u | (a & 077777); }
+constexpr uint32_t Point(int x, int y) { return Data | ((x & 0777) << 9) | (y & 0777); }
+constexpr uint32_t Chars(int a, int b, int c) { return Data | (a << 12) | (b << 6) | c; }
+}  // namespace classic

@@ -1,0 +1,88 @@
+// Tracing: line format, decoder prefix, open failures.
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "engine/trace_file.h"
+#include "engine_fixture.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TraceTest : public ::testing::Test {
+protected:
+    std::string path = ::testing::TempDir() + "zemlo_trace_test.trc";
+    void TearDown() override
+    {
+        TraceFile::Instance().Close();
+        std::remove(path.c_str());
+    }
+};
+
+TEST(TraceTimeStampTest, IsZeroPaddedWithMilliseconds)
+{
+    EXPECT_EQ(TraceTimeStamp(14, 2, 3, 4), "14:02:03.004: ");
+}
+
+TEST_F(TraceTest, DecoderLinesCarryTheWordPrefix)
+{
+    RecordingTerminal t;
+    TraceFile::Instance().Open(path);
+    t.DecodeWord(0100036, false);
+    t.TraceMessage("after decoding");
+    TraceFile::Instance().Close();
+    const std::string text = ReadFile(path);
+    const std::regex expected(
+        "\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: 0100036 seq      1 wc   1 load mode 15 screen 0\n"
+        "\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: 0000000 seq      1 wc   1 after decoding\n");
+    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+}
+
+TEST_F(TraceTest, OpeningTruncatesAndClosedTracingWritesNothing)
+{
+    TraceFile& trace = TraceFile::Instance();
+    trace.Open(path);
+    trace.TraceLine("first");
+    trace.Open(path);
+    trace.TraceLineFormatted("key to plato %03o", 026);
+    trace.Close();
+    trace.TraceLine("lost");
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(text.find("first"), std::string::npos);
+    EXPECT_NE(text.find(": key to plato 026\n"), std::string::npos);
+    EXPECT_EQ(text.find("lost"), std::string::npos);
+}
+
+TEST_F(TraceTest, UnwritableFileIsReportedAndLeavesTracingClosed)
+{
+    testing::internal::CaptureStderr();
+    TraceFile::Instance().Open("/nonexistent-dir/zemlo1.trc");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failure opening trace file /nonexistent-dir/zemlo1.trc\n");
+    EXPECT_FALSE(TraceFile::Instance().IsOpen());
+}
+
+TEST_F(TraceTest, WindowSwitchAnnouncesTheTerminalKind)
+{
+    EXPECT_EQ(TraceFile::Instance().FileName(), "zemlo" + std::to_string(getpid()) + ".trc");
+    TraceFile::Instance().SetFileName(path);
+    RecordingTerminal t;
+    t.Attach(ConnModeAscii);
+    t.SetTracing(true);
+    EXPECT_TRUE(t.m_trace);
+    t.SetTracing(false);
+    EXPECT_FALSE(t.m_trace);
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find(": Trace on, ASCII terminal\n"), std::string::npos);
+    EXPECT_NE(text.find(": Trace off\n"), std::string::npos);
+}
+
+}  // namespace
