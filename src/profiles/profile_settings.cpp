@@ -1,0 +1,208 @@
+#include "profiles/profile_settings.h"
+
+#include <cstdio>
+
+#include <wx/convauto.h>
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/textfile.h>
+
+#include "profiles/profile_directory.h"
+#include "profiles/profile_values.h"
+
+// cyberserv.org runs a public PLATO host on the classic port 5004.
+const char kDefaultProfileHost[] = "cyberserv.org";
+const char kDefaultSearchURL[] = "https://duckduckgo.com/?q=";
+
+namespace {
+
+const char kProfileExtension[] = "ppf";
+
+bool IsUsable(const wxFileName& file) {
+    return file.IsOk() && file.HasName();
+}
+
+// The part of a profile name after its last directory separator. Both kinds
+// of slash count on every system, so that a path typed for another system
+// cannot leave the profiles directory either (profile names never contain
+// either slash).
+wxString NamePart(const wxString& name) {
+    const wxString separators = wxString("/\\") + wxFileName::GetVolumeSeparator();
+    const size_t last = name.find_last_of(separators);
+    return last == wxString::npos ? name : name.substr(last + 1);
+}
+
+wxString ProfileText(const ProfileSettings& settings) {
+    wxString text;
+    for (const ProfileKey& key : kProfileKeys) {
+        text << FormatProfileLine(settings, key) << wxTextFile::GetEOL();
+    }
+    return text;
+}
+
+bool WriteAll(wxFile& file, const wxScopedCharBuffer& bytes) {
+    const char* next = bytes.data();
+    size_t left = bytes.length();
+    while (left > 0) {
+        const size_t written = file.Write(next, left);
+        if (written == 0) {
+            return false;
+        }
+        next += written;
+        left -= written;
+    }
+    return file.Flush();
+}
+
+// The saved file keeps the permissions of the file it replaces.
+void TakePermissionsOf(const wxString& original, const wxString& replacement) {
+    wxStructStat status;
+    if (wxStat(original, &status) == 0) {
+        wxFileName(replacement).SetPermissions(int(status.st_mode & 07777));
+    }
+}
+
+}  // namespace
+
+ProfileSettings::ProfileSettings() {
+    SetDefaults();
+}
+
+ProfileSettings::ProfileSettings(const wxString& name, bool load) {
+    SetName(name);
+    SetDefaults();
+    if (load) {
+        LoadProfile();
+    }
+}
+
+void ProfileSettings::SetDefaults() {
+    m_helpWindow = false;
+    m_valid = true;
+    restorelock = false;
+    ShellFirst.clear();
+    autoconnect = false;
+    host = kDefaultProfileHost;
+    port = 5004;
+    termtype = -1;
+    ShowSignon = false;
+    ShowSysName = false;
+    ShowHost = true;
+    ShowStation = true;
+    classicSpeed = false;
+    gswenable = true;
+    numpadArrows = true;
+    ignoreCapLock = false;
+    platoKeyboard = false;
+    UseAccel = false;
+    beep = true;
+    DisableShiftSpace = false;
+    DisableMouseDrag = false;
+    fancyscale = false;
+    scale = 1.0;
+    statusbar = true;
+    menubar = true;
+    restorex = 50;
+    restorey = 50;
+    noColor = false;
+    foreground = RgbColor::Of(255, 144, 0);
+    background = RgbColor::Of(0, 0, 0);
+    charDelay = 165;
+    lineDelay = 500;
+    autoLF = 0;
+    smartPaste = false;
+    convDot7 = false;
+    conv8Sp = false;
+    TutorColor = false;
+    TrimEnd = true;
+    SearchURL = kDefaultSearchURL;
+    MTUTORBOOT = false;
+    FLOPPY0M = false;
+    FLOPPY1M = false;
+    FLOPPY0NAM.clear();
+    FLOPPY1NAM.clear();
+}
+
+bool ProfileSettings::SetName(const wxString& name) {
+    const wxFileName file = ProfileFileName(name);
+    if (!IsUsable(file)) {
+        return false;
+    }
+    m_profileFile = file;
+    m_profileName = file.GetName();
+    return true;
+}
+
+bool ProfileSettings::LoadProfile() {
+    m_valid = false;
+    if (!IsUsable(m_profileFile) || !m_profileFile.FileExists()) {
+        return false;
+    }
+    wxLogNull quiet;  // a file that does not open is the caller's to report
+    wxTextFile file;
+    if (!file.Open(m_profileFile.GetFullPath(), wxConvAuto())) {
+        return false;
+    }
+    for (size_t i = 0; i < file.GetLineCount(); ++i) {
+        ApplyProfileLine(*this, file[i]);
+    }
+    m_valid = true;
+    return true;
+}
+
+bool ProfileSettings::SaveProfile() {
+    if (!m_valid || !IsUsable(m_profileFile)) {
+        return false;
+    }
+    wxLogNull quiet;  // failures are reported on standard output below
+    const wxString target = m_profileFile.GetFullPath();
+    wxFile file;
+    const wxString temporary = wxFileName::CreateTempFileName(target, &file);
+    if (temporary.empty() || !file.IsOpened()) {
+        fputs("profile save failed, open error\n", stdout);
+        return false;
+    }
+    TakePermissionsOf(target, temporary);
+    const bool written = WriteAll(file, ProfileText(*this).utf8_str());
+    if (!file.Close() || !written) {
+        wxRemoveFile(temporary);
+        fputs("profile save failed, write error\n", stdout);
+        return false;
+    }
+    if (!wxRenameFile(temporary, target, true)) {
+        wxRemoveFile(temporary);
+        fputs("profile save failed, rename error\n", stdout);
+        return false;
+    }
+    return true;
+}
+
+::ProfileKind ProfileSettings::ProfileKind() const {
+    if (!m_valid) {
+        return ProfileInvalid;
+    }
+    if (MTUTORBOOT) {
+        return FLOPPY0M && !FLOPPY0NAM.empty() ? ProfileLocal : ProfileInvalid;
+    }
+    return !host.empty() && port != 0 ? ProfileHost : ProfileInvalid;
+}
+
+wxFileName ProfileSettings::ProfileFileName(const wxString& name) {
+    const wxString base = NamePart(name);
+    if (base.empty()) {
+        return wxFileName();
+    }
+    wxFileName file = wxFileName::DirName(ProfileDirectory());
+    file.SetFullName(base + "." + kProfileExtension);
+    return file;
+}
+
+bool ProfileSettings::DeleteProfileFile(const wxString& name) {
+    const wxFileName file = ProfileFileName(name);
+    if (!IsUsable(file) || !file.FileExists()) {
+        return false;
+    }
+    wxLogNull quiet;
+    return wxRemoveFile(file.GetFullPath());
+}

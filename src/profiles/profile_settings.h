@@ -1,0 +1,137 @@
+// ProfileSettings: the profile record, one named set of terminal settings,
+// and its file.
+//
+// A profile says where to connect (or that the terminal boots MicroTutor
+// locally), how the window looks, how keyboard and paste behave, and the
+// Empire ship colours. Every terminal window is built from one record, the
+// profile editor edits one, and the command line and connection dialog make
+// them for new windows.
+//
+// Storage: one file per profile, ProfileDirectory() / NAME ".ppf" (see
+// profile_directory.h), holding the 47 stored keys as key=value lines in a
+// fixed order, written as UTF-8 without byte-order mark with the platform's
+// line end. Reading detects the encoding (a byte-order mark selects UTF-8,
+// UTF-16 or UTF-32; otherwise UTF-8, falling back to the 8-bit code page)
+// and tolerates malformed lines: they are ignored or read as far as they go.
+//
+// Members carry the names of their file keys; the hyphenated keys become
+// noColorShips (no-color-ships), colorRomulan (color-romulan), colorKlingon,
+// colorFederation, colorOrion and backgroundShip (background-ship).
+//
+// Safety of the file operations:
+// - A profile name only names a file inside the profiles directory: any
+//   directory part of it ("../x", "/etc/passwd", "C:\x\work") is dropped, so
+//   a name from the command line cannot reach another file.
+// - SaveProfile writes a new file beside the old one and renames it over the
+//   old one, so a failed or interrupted save leaves the old file intact. The
+//   saved file keeps the permissions of the file it replaces; a new profile
+//   file is readable by its owner only.
+// - A line break inside a string value would turn the rest of the value into
+//   a line of its own (a forged ShellFirst command, say); it is saved as a
+//   blank instead.
+//
+// Threading: a record is a plain value; the file operations run on the GUI
+// thread.
+#pragma once
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "engine/terminal_settings.h"
+
+enum ProfileKind {
+    ProfileHost = 0,
+    ProfileLocal = 1,
+    ProfileInvalid = 2,
+};
+
+class ProfileSettings {
+public:
+    // An unnamed record with the defaults.
+    ProfileSettings();
+    // A record named `name` with the defaults, filled from its file when
+    // `load` is set (m_valid then tells whether that worked).
+    ProfileSettings(const wxString& name, bool load);
+
+    ProfileSettings(const ProfileSettings&) = default;
+    ProfileSettings& operator=(const ProfileSettings&) = default;
+
+    // Gives every setting its default, except the name, the file name,
+    // noColorShips and the ship colours.
+    void SetDefaults();
+    // Names the record and its file; false (and no change) when the name
+    // leaves no usable file name.
+    bool SetName(const wxString& name);
+
+    bool LoadProfile();
+    bool SaveProfile();
+    ::ProfileKind ProfileKind() const;
+
+    // ProfileDirectory() / the name part of `name` + ".ppf"; an empty
+    // (unusable) file name when nothing of the name remains.
+    static wxFileName ProfileFileName(const wxString& name);
+    // Removes the file of that profile: true when it existed and was removed.
+    static bool DeleteProfileFile(const wxString& name);
+
+    bool m_helpWindow;           // the help window's profile; never stored
+    wxString m_profileName;      // empty for an unnamed profile
+    wxFileName m_profileFile;    // empty for an unnamed profile
+    bool m_valid;                // holds usable settings
+
+    bool restorelock;
+    wxString ShellFirst;
+    bool autoconnect;
+    wxString host;
+    long port;
+    int termtype;                // from the command line; -1 = none; never stored
+    bool ShowSignon;
+    bool ShowSysName;
+    bool ShowHost;
+    bool ShowStation;
+    bool classicSpeed;
+    bool gswenable;
+    bool numpadArrows;
+    bool ignoreCapLock;
+    bool platoKeyboard;
+    bool UseAccel;
+    bool beep;
+    bool DisableShiftSpace;
+    bool DisableMouseDrag;
+    bool fancyscale;
+    double scale;                // zoom factor; 0 keep aspect ratio, -1 stretch
+    bool statusbar;
+    bool menubar;
+    long restorex;
+    long restorey;
+    bool noColor;
+    RgbColor foreground;
+    RgbColor background;
+    long charDelay;              // milliseconds
+    long lineDelay;              // milliseconds
+    long autoLF;                 // pasted characters per line; 0 = off
+    bool smartPaste;
+    bool convDot7;
+    bool conv8Sp;
+    bool TutorColor;
+    bool TrimEnd;
+    wxString SearchURL;
+    bool MTUTORBOOT;
+    bool FLOPPY0M;
+    bool FLOPPY1M;
+    wxString FLOPPY0NAM;
+    wxString FLOPPY1NAM;
+
+    // Not reset by SetDefaults: a fresh record colours the ships (false) and
+    // has no ship colours set.
+    bool noColorShips = false;
+    RgbColor colorRomulan;
+    RgbColor colorKlingon;
+    RgbColor colorFederation;
+    RgbColor colorOrion;
+    RgbColor backgroundShip;
+};
+
+// Default host: a public PLATO host that answers on the classic port.
+extern const char kDefaultProfileHost[];
+// Default prefix of "Search this...": the selected text is appended.
+extern const char kDefaultSearchURL[];

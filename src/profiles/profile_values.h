@@ -1,0 +1,29 @@
+// Profile values: how one stored setting is written as a file line and how a
+// line read from a file changes the record.
+//
+// Written: bools as 0 or 1, integers in decimal, the zoom factor with six
+// decimals and "." as decimal point, colours as three decimal components
+// separated by blanks (an unset colour as 0 0 0), strings as they are except
+// that line breaks become blanks.
+//
+// Read: the key is the text before the first "=", the value the text after
+// it, both trimmed; keys compare exactly and unknown keys are ignored. A bool
+// is true exactly for "1". Integers (signed 32-bit) and the zoom factor are
+// read from the start of the value and trailing text is ignored; no number,
+// a number out of range or a factor that is not finite leaves the setting
+// unchanged. A colour needs three whole numbers separated by white space;
+// each is taken modulo 256 and the colour becomes set. A colour value with
+// fewer than three numbers leaves the colour as it was.
+//
+// Threading: pure functions.
+#pragma once
+
+#include <wx/string.h>
+
+#include "profiles/profile_keys.h"
+
+wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& key);
+void ApplyProfileLine(ProfileSettings& settings, const wxString& line);
+
+// The entry of `name` (compared exactly), or null for a key not stored.
+const ProfileKey* FindProfileKey(const wxString& name);

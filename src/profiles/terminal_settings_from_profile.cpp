@@ -1,0 +1,25 @@
+#include "profiles/terminal_settings_from_profile.h"
+
+TerminalSettings ToTerminalSettings(const ProfileSettings& profile) {
+    TerminalSettings settings;
+    settings.foreground = profile.foreground;
+    settings.background = profile.background;
+    settings.beep = profile.beep;
+    settings.charDelay = profile.charDelay;
+    settings.termtype = profile.termtype;
+    settings.classicSpeed = profile.classicSpeed;
+    settings.gswenable = profile.gswenable;
+    settings.noColor = profile.noColor;
+    settings.numpadArrows = profile.numpadArrows;
+    settings.ignoreCapLock = profile.ignoreCapLock;
+    settings.platoKeyboard = profile.platoKeyboard;
+    settings.DisableShiftSpace = profile.DisableShiftSpace;
+    settings.UseAccel = profile.UseAccel;
+    settings.noColorShips = profile.noColorShips;
+    settings.shipColor[0] = profile.colorRomulan;
+    settings.shipColor[1] = profile.colorKlingon;
+    settings.shipColor[2] = profile.colorFederation;
+    settings.shipColor[3] = profile.colorOrion;
+    settings.backgroundShip = profile.backgroundShip;
+    return settings;
+}

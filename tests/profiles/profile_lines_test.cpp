@@ -1,0 +1,86 @@
+// Reading profile lines: malformed lines and values never stop a load; they
+// are ignored or read as far as they go.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <functional>
+
+#include "profile_test_support.h"
+#include "profiles/profile_settings.h"
+
+namespace {
+
+struct LineCase {
+    const char* what;
+    const char* fileText;
+    // Turns a default record into the expected one.
+    std::function<void(ProfileSettings&)> expect;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
+class ProfileLinesTest : public ProfileDirTest, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(ProfileLinesTest, LoadsAsExpected) {
+    WriteBytes(ProfilePath("lines.ppf"), GetParam().fileText);
+    ProfileSettings loaded("lines", true);
+    ASSERT_TRUE(loaded.m_valid);
+
+    ProfileSettings expected;
+    GetParam().expect(expected);
+    EXPECT_EQ(StoredText(expected), StoredText(loaded));
+}
+
+const LineCase kLineCases[] = {
+    {"OnlyPort", "port=8005", [](ProfileSettings& p) { p.port = 8005; }},
+    {"EmptyFile", "", [](ProfileSettings&) {}},
+    {"BlanksAroundKeyAndValue", "ShowHost=0\nShowHost = 1 \n", [](ProfileSettings&) {}},
+    {"KeyCaseMatters", "showhost=0\n", [](ProfileSettings&) {}},
+    {"BoolOtherThanOneIsFalse", "ShowHost=yes\nbeep=true\ngswenable=01\n",
+     [](ProfileSettings& p) { p.ShowHost = p.beep = p.gswenable = false; }},
+    {"BoolOne", "FLOPPY0M=1 \r\nMTUTORBOOT=\t1\n", [](ProfileSettings& p) { p.FLOPPY0M = p.MTUTORBOOT = true; }},
+    {"LineWithoutEquals", "port 8005\njunk\n\n", [](ProfileSettings&) {}},
+    {"UnknownKeyAndEmptyKey", "portx=1\n=2\ntermtype=12\n", [](ProfileSettings&) {}},
+    {"LaterLineWins", "port=1\nport=2\n", [](ProfileSettings& p) { p.port = 2; }},
+    {"IntegerWithTrailingText", "port=12abc\n", [](ProfileSettings& p) { p.port = 12; }},
+    {"IntegerSigns", "restorex=-7\nrestorey=+9\n", [](ProfileSettings& p) { p.restorex = -7; p.restorey = 9; }},
+    {"NoIntegerLeavesValue", "port=abc\ncharDelay=\nlineDelay=+-3\n", [](ProfileSettings&) {}},
+    {"IntegerOutOfRangeLeavesValue", "port=2147483648\nrestorex=-2147483649\nautoLF=99999999999999999999\n",
+     [](ProfileSettings&) {}},
+    {"IntegerAtRangeEnds", "restorex=-2147483648\nrestorey=2147483647\n",
+     [](ProfileSettings& p) { p.restorex = -2147483648L; p.restorey = 2147483647L; }},
+    {"DecimalWithTrailingText", "scale=1.5x\n", [](ProfileSettings& p) { p.scale = 1.5; }},
+    {"DecimalSpecialValues", "scale=-1\n", [](ProfileSettings& p) { p.scale = -1; }},
+    {"NoDecimalLeavesValue", "scale=abc\nscale=,5\nscale=nan\nscale=inf\n", [](ProfileSettings&) {}},
+    {"StringKeepsEqualsSigns", "host=a=b\nShellFirst=  run  this  \n",
+     [](ProfileSettings& p) { p.host = "a=b"; p.ShellFirst = "run  this"; }},
+    {"EmptyString", "host=\n", [](ProfileSettings& p) { p.host = ""; }},
+    {"ColourComponentsModulo256", "foreground=300 10 20\nbackground=-1 256 511\n",
+     [](ProfileSettings& p) {
+         p.foreground = RgbColor::Of(44, 10, 20);
+         p.background = RgbColor::Of(255, 0, 255);
+     }},
+    {"ColourWithExtraBlanksAndTrailingText", "color-klingon=1\t 2  3 extra\n",
+     [](ProfileSettings& p) { p.colorKlingon = RgbColor::Of(1, 2, 3); }},
+    // A short colour does not borrow components from the line before it.
+    {"ColourWithFewerThanThreeNumbersLeavesValue",
+     "background=7 8 9\nforeground=1 2\ncolor-orion=5\nbackground-ship=\n",
+     [](ProfileSettings& p) { p.background = RgbColor::Of(7, 8, 9); }},
+    {"ColourOutOfRangeLeavesValue", "foreground=1 2 4294967296\n", [](ProfileSettings&) {}},
+    {"CrLfAndLoneCrLineEnds", "port=1\r\nautoLF=2\rlineDelay=3\n",
+     [](ProfileSettings& p) { p.port = 1; p.autoLF = 2; p.lineDelay = 3; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, ProfileLinesTest, testing::ValuesIn(kLineCases),
+                         [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.what); });
+
+TEST_F(ProfileDirTest, ColourReadFromFileIsSet) {
+    WriteBytes(ProfilePath("ships.ppf"), "color-romulan=0 0 0\n");
+    ProfileSettings loaded("ships", true);
+    ASSERT_TRUE(loaded.m_valid);
+    EXPECT_TRUE(loaded.colorRomulan.set);
+    EXPECT_FALSE(loaded.colorKlingon.set);
+}
+
+}  // namespace
