@@ -51,7 +51,7 @@ const LineCase kLineCases[] = {
     {"IntegerAtRangeEnds", "restorex=-2147483648\nrestorey=2147483647\n",
      [](ProfileSettings& p) { p.restorex = -2147483648L; p.restorey = 2147483647L; }},
     {"DecimalWithTrailingText", "scale=1.5x\n", [](ProfileSettings& p) { p.scale = 1.5; }},
-    {"DecimalSpecialValues", "scale=-1\n", [](ProfileSettings& p) { p.scale = -1; }},
+    {"DecimalStretchValue", "scale=-1\n", [](ProfileSettings& p) { p.scale = -1; }},
     {"NoDecimalLeavesValue", "scale=abc\nscale=,5\nscale=nan\nscale=inf\n", [](ProfileSettings&) {}},
     {"StringKeepsEqualsSigns", "host=a=b\nShellFirst=  run  this  \n",
      [](ProfileSettings& p) { p.host = "a=b"; p.ShellFirst = "run  this"; }},
