@@ -22,6 +22,8 @@ constexpr uint16_t kCedilla = 0x0327;
 constexpr int kExtraGlyphCodes = kGlyphCount - 64;  // M1 codes 0-73
 
 inline int Wrap(int v) { return v & 511; }
+// Position registers may hold any int; sums are taken without overflow.
+inline int WrapSum(int a, int b) { return static_cast<int>((static_cast<unsigned>(a) + static_cast<unsigned>(b)) & 511); }
 }  // namespace
 
 int ShipTeamFor(int key)
@@ -94,7 +96,7 @@ void ZemloTerminal::PlotCharCode(int code)
     const bool merged = StoreShadowChar(m_X, m_Y, ch, size2);
     PlotChar(m_X, m_Y, memory, c, merged);
     int& along = (b & CharVertical) ? m_Y : m_X;
-    along = Wrap(along + AlongStep());
+    along = WrapSum(along, AlongStep());
 }
 
 void ZemloTerminal::ApplyControlCode(int code)
@@ -104,20 +106,20 @@ void ZemloTerminal::ApplyControlCode(int code)
     int& along = vertical ? m_Y : m_X;
     int& across = vertical ? m_X : m_Y;
     switch (code) {
-    case 010: along = Wrap(along - AlongStep()); break;
-    case 011: along = Wrap(along + AlongStep()); break;
-    case 012: across = Wrap(across - LineStep()); break;
-    case 013: across = Wrap(across + LineStep()); break;
+    case 010: along = WrapSum(along, -AlongStep()); break;
+    case 011: along = WrapSum(along, AlongStep()); break;
+    case 012: across = WrapSum(across, -LineStep()); break;
+    case 013: across = WrapSum(across, LineStep()); break;
     case 014:
         m_Y = vertical ? LineStep() - 1 : 512 - LineStep();
         m_X = (b & CharReverse) ? 512 - AlongStep() : 0;
         break;
     case 015:
         along = Margin();
-        across = Wrap(across - LineStep());
+        across = WrapSum(across, -LineStep());
         break;
-    case 016: across = Wrap(across + ScriptStep()); break;
-    case 017: across = Wrap(across - ScriptStep()); break;
+    case 016: across = WrapSum(across, ScriptStep()); break;
+    case 017: across = WrapSum(across, -ScriptStep()); break;
     case 020: case 021: case 022: case 023: case 024: case 025: case 026: case 027:
         SetCharModeByte(static_cast<uint8_t>((b & ~CharMemoryMask) | ((code - 020) << 1)));
         break;
@@ -179,6 +181,8 @@ void ZemloTerminal::PlotChar(int x, int y, int memory, int code, bool merged)
 void ZemloTerminal::DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
                               int modeByte, bool xorMode, uint32_t* bitmap)
 {
+    x &= 511;  // every dot address is taken modulo 512 anyway
+    y &= 511;
     const bool keepClear = modeByte & 2;
     const bool vertical = CharModeByte() & CharVertical;
     const int scale = (CharModeByte() & CharSize2) ? 2 : 1;

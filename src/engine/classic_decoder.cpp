@@ -227,7 +227,8 @@ void ZemloTerminal::LoadCoordinate(uint32_t word)
     const bool isY = word & (1u << 9);
     int& coordinate = isY ? m_Y : m_X;
     if (word & (1u << 11))
-        coordinate += (word & (1u << 10)) ? -value : value;
+        coordinate = static_cast<int>(static_cast<unsigned>(coordinate) +
+                                      static_cast<unsigned>((word & (1u << 10)) ? -value : value));
     else
         coordinate = value;
     const bool margin = word & (1u << 12);

@@ -65,7 +65,7 @@ void ZemloTerminal::DrawFontChar(int x, int y, char32_t ch)
     MeasureFontChar(m_font, ch, width, height);
     m_fontCharWidth = width;
     m_fontCharHeight = height;
-    m_X += width;
+    m_X = static_cast<int>(static_cast<unsigned>(m_X) + static_cast<unsigned>(width));
     request.xorMode = m_xorMode;
     request.column = x & 511;
     request.topRow = 511 - std::min(std::max(y + height - 1, 0), 511);

@@ -133,6 +133,8 @@ void ZemloTerminal::FillRect(int xa, int ya, int xb, int yb)
 {
     const int width = static_cast<int>(std::min(long(xb) - xa + 1, long(ScreenSize)));
     const int height = static_cast<int>(std::min(long(yb) - ya + 1, long(ScreenSize)));
+    xa &= 511;
+    ya &= 511;
     const bool xorMode = m_xorMode;
     const uint32_t fill = (WriteEraseMode() & 1) ? m_fgPixel : m_bgPixel;
     for (int dy = 0; dy < height; ++dy) {
@@ -148,8 +150,8 @@ void ZemloTerminal::FillRect(int xa, int ya, int xb, int yb)
 // so a small block straddling a cell boundary may leave a neighbour intact.
 void ZemloTerminal::BlankShadowCells(int xa, int ya, int xb, int yb)
 {
-    const int c0 = xa >> 3;
-    const int r0 = ya >> 4;
+    const int c0 = (xa >> 3) & 63;
+    const int r0 = (ya >> 4) & 31;
     const int cn = static_cast<int>(std::min((long(xb) - xa) / 8 + 1, long(ShadowColumns)));
     const int rn = static_cast<int>(std::min((long(yb) - ya) / 16 + 1, long(ShadowRows)));
     for (int r = 0; r < rn; ++r)

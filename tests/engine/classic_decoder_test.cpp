@@ -235,3 +235,26 @@ TEST(ClassicModeSevenTest, FreshCallBuildsTheResidentStack)
 }
 
 }  // namespace
+
+namespace {
+// Any sequence of host words keeps every access inside the buffers and
+// tables (the sanitizer builds run this too). Data modes 5-7 hand words to
+// Z80 code and are covered by their own tests.
+TEST(ClassicRobustnessTest, RandomWordsStayInBounds)
+{
+    RecordingTerminal t;
+    t.Attach();
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 13;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t word = next() & 0x7FFFF;
+        if ((word >> 15) == 1 && ((word >> 3) & 7) >= 5)
+            word &= ~(4u << 3);
+        t.DecodeWord(static_cast<int>(word), false);
+    }
+    EXPECT_EQ(t.m_seq, 200000u);
+}
+}  // namespace
