@@ -42,6 +42,11 @@ uint16_t CombiningMarkFor(uint16_t spacing)
     return 0;
 }
 
+static bool IsCombiningMark(uint16_t ch)
+{
+    return ch >= 0x0300 && ch <= 0x036F;
+}
+
 static bool OutlineApplies(bool outlineMode, int memory)
 {
     return outlineMode && memory <= 1;
@@ -244,7 +249,11 @@ bool ZemloTerminal::StoreShadowChar(int x, int y, uint16_t character, bool clear
     }
 
     ShadowCell& cell = merged ? ShadowAt(m_lastShadowX >> 3, m_lastShadowY >> 4) : ShadowAt(x >> 3, y >> 4);
-    if (merged && cell.character != 0) {
+    // A character written over an erased (space) cell replaces the space:
+    // kept as a mark it would be lost when the cell is copied. Accents still
+    // combine with a space, giving their spacing forms.
+    const bool overBlank = cell.character == kSpace && !IsCombiningMark(ch);
+    if (merged && cell.character != 0 && !overBlank) {
         if (cell.mark1 == 0)
             cell.mark1 = ch;
         else if (ch == kAcute && cell.mark1 == kGrave)

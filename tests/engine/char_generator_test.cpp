@@ -273,3 +273,19 @@ TEST(GlyphTableTest, ShipAndOverstrikeLookups)
 }
 
 }  // namespace
+
+namespace {
+TEST(ShadowMergeTest, WritingOverAnErasedCellReplacesTheSpace)
+{
+    RecordingTerminal t;
+    t.Words({classic::LoadMode(3, 3, true), classic::LoadX(0), classic::LoadY(0)});
+    t.PlotCharCode(01);
+    EXPECT_EQ(t.ShadowAt(0, 0).character, u'a');
+    EXPECT_EQ(t.ShadowAt(0, 0).mark1, 0);
+
+    t.StoreShadowChar(80, 160, 0x20, false);
+    EXPECT_TRUE(t.StoreShadowChar(80, 160, u'^', false));
+    EXPECT_EQ(t.ShadowAt(10, 10).character, 0x20);
+    EXPECT_EQ(t.ShadowAt(10, 10).mark1, 0x0302);
+}
+}  // namespace
