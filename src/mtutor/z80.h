@@ -4,16 +4,26 @@
 // with its own 64 KiB memory. The processor knows nothing of the terminal:
 // it reaches the outside world only through three virtual hooks,
 //   InPort / OutPort  - 8-bit port I/O (upper address byte not passed on),
-//   ResidentCall      - consulted after every taken control transfer, so that
-//                       the window can run resident routines natively.
+//   ResidentCall      - consulted after every taken jump, call or return
+//                       into the resident area, so that the window can run
+//                       resident routines natively.
 // Run() executes synchronously for a budget of T-states in the calling
 // thread (the GUI thread); the object is never shared between threads.
 //
 // Memory 0x0000-0x1FFF is the resident area: the terminal side may not write
-// there (WriteRAM refuses with a message), executing Z80 code may.
+// there (WriteRAM refuses with a message), executing Z80 code may. Addresses
+// from 0x2000 up are plain RAM and never resident, so a transfer to them
+// costs the hook one comparison and no call.
+//
+// Decoding is table-driven (z80_tables.h): one class lookup and one switch
+// per instruction; register operands go through a RegisterSelector, so the
+// DD and FD forms share the code of the HL forms.
 #pragma once
 
 #include <cstdint>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the register file is addressed as bytes, low byte first");
 
 class Z80 {
 public:
@@ -27,6 +37,9 @@ public:
 
     Z80();
     virtual ~Z80();
+    // The register selectors point into the object itself.
+    Z80(const Z80&) = delete;
+    Z80& operator=(const Z80&) = delete;
 
     virtual uint8_t InPort(uint8_t port);
     virtual void OutPort(uint8_t port, uint8_t value);
@@ -79,4 +92,94 @@ public:
 protected:
     // Run's entry hook for the resident patches of the MicroTutor image.
     virtual void ApplyResidentPatches() {}
+
+private:
+    // Operand decoding for one prefix state: entries 0-7 of the Z80 operand
+    // numbering are the 8-bit registers B C D E H L (HL) A (entry 6 is never
+    // dereferenced), wordReg[0-3] are BC DE HL SP, wordReg[4-7] BC DE HL AF;
+    // the DD and FD selectors put IX or IY (and their halves) in place of HL.
+    struct RegisterSelector {
+        uint8_t* byteReg[8];
+        uint16_t* wordReg[8];
+    };
+    enum SelectorKind { SelectPlain, SelectIX, SelectIY, SelectorCount };
+    // How an instruction leaves the run loop.
+    enum class Flow { Next, Halt, Stop };
+
+    void BuildSelectors();
+
+    uint8_t& A() { return ByteOf(RegAF, 1); }
+    uint8_t& F() { return ByteOf(RegAF, 0); }
+    uint8_t& B() { return ByteOf(RegBC, 1); }
+    uint8_t& C() { return ByteOf(RegBC, 0); }
+    uint8_t& L() { return ByteOf(RegHL, 0); }
+    uint8_t& ByteOf(WordRegister r, int high) { return reinterpret_cast<uint8_t*>(&m_reg[r])[high]; }
+    uint8_t& Reg8(int field) { return *m_sel->byteReg[field]; }
+    uint8_t& PlainReg8(int field) { return *m_selector[SelectPlain].byteReg[field]; }
+    uint16_t& Reg16(int field) { return *m_sel->wordReg[field]; }
+    uint16_t& IndexReg() { return *m_sel->wordReg[RegHL]; }
+
+    void IncrementR() { m_R = (m_R & 0x80) | ((m_R + 1) & 0x7F); }
+    uint8_t FetchByte();
+    uint16_t FetchWord();
+    uint16_t ReadWord(uint16_t address) const { return ReadRAM16(address); }
+    void WriteWord(uint16_t address, uint16_t value);
+    void PushWord(uint16_t value);
+    uint16_t PopWord();
+    uint16_t MemoryOperandAddress(int indexCost);
+
+    Flow Execute(uint8_t opcode);
+    Flow ExecuteCb();
+    Flow ExecuteEd();
+    void ExecuteIndexedCb();
+    void ExecuteCbClass(uint8_t opcode, uint8_t cls, uint16_t address);
+    void StoreCbResult(uint8_t opcode, uint16_t address, uint8_t value);
+    Flow TransferTo(uint16_t target);
+    Flow CallTo(uint16_t target);
+    bool ResidentTransferStops();
+    bool Condition(int cc) const;
+    void RaiseBudget();
+
+    // 8-bit arithmetic and logic on A.
+    void Add8(uint8_t value, int carry);
+    void Sub8(uint8_t value, int carry);
+    void Compare(uint8_t value);
+    void And8(uint8_t value);
+    void Xor8(uint8_t value);
+    void Or8(uint8_t value);
+    uint8_t Inc8(uint8_t value);
+    uint8_t Dec8(uint8_t value);
+    void DecimalAdjust();
+    void SetCarry(uint8_t carryAndHalf);
+    // 16-bit arithmetic on HL (IX, IY).
+    uint16_t Add16(uint16_t a, uint16_t b);
+    void Adc16(uint16_t value);
+    void Sbc16(uint16_t value);
+    // Rotates and shifts of the CB group; they set the flags.
+    uint8_t Rlc(uint8_t v);
+    uint8_t Rrc(uint8_t v);
+    uint8_t Rl(uint8_t v);
+    uint8_t Rr(uint8_t v);
+    uint8_t Sla(uint8_t v);
+    uint8_t Sra(uint8_t v);
+    uint8_t Sll(uint8_t v);
+    uint8_t Srl(uint8_t v);
+    uint8_t ShiftFlags(uint8_t result, int carry);
+    void RotateAccumulator(uint8_t result, int carry);
+    void Bit(int bit, uint8_t value, uint8_t undocumentedSource);
+    void RotateDigit(bool left);
+
+    // One step of the block groups; each returns whether a repetition ends.
+    bool TransferStep(int direction);
+    bool CompareStep(int direction);
+    bool InputStep(int direction);
+    bool OutputStep(int direction);
+    void BlockIoFlags(unsigned sum);
+    template <bool (Z80::*Step)(int)>
+    void Repeat(int direction);
+
+    RegisterSelector m_selector[SelectorCount];
+    const RegisterSelector* m_sel = &m_selector[SelectPlain];
+    int m_elapsed = 0;
+    int m_budget = 0;
 };
