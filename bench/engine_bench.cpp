@@ -1,0 +1,74 @@
+// Engine drawing speed: characters, lines and block erases per second.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "engine/zemlo_terminal.h"
+
+namespace {
+
+// Plots a full screen of characters (2048 size-1 cells, 512 size-2) per
+// iteration through the classic code path.
+void PlotCharacters(benchmark::State& state, int writeMode, bool size2)
+{
+    ZemloTerminal terminal;
+    terminal.SetModeByte(static_cast<uint8_t>((3 << 2) | writeMode));
+    terminal.SetCharModeByte(size2 ? ZemloTerminal::CharSize2 : 0);
+    const int columns = size2 ? 32 : 64, rows = size2 ? 16 : 32;
+    const int cell = size2 ? 16 : 8, line = size2 ? 32 : 16;
+    int code = 1;
+    for (auto _ : state) {
+        for (int r = 0; r < rows; ++r) {
+            terminal.m_X = 0;
+            terminal.m_Y = r * line;
+            for (int c = 0; c < columns; ++c) {
+                terminal.PlotCharCode(code);
+                code = code == 62 ? 1 : code + 1;
+            }
+        }
+        benchmark::DoNotOptimize(terminal.DisplayPixels()[cell]);
+    }
+    state.SetItemsProcessed(state.iterations() * columns * rows);
+}
+
+void BM_CharsSize1Rewrite(benchmark::State& s) { PlotCharacters(s, ZemloTerminal::ModeRewrite, false); }
+void BM_CharsSize1Write(benchmark::State& s) { PlotCharacters(s, ZemloTerminal::ModeWrite, false); }
+void BM_CharsSize2Rewrite(benchmark::State& s) { PlotCharacters(s, ZemloTerminal::ModeRewrite, true); }
+void BM_CharsSize2Write(benchmark::State& s) { PlotCharacters(s, ZemloTerminal::ModeWrite, true); }
+BENCHMARK(BM_CharsSize1Rewrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CharsSize1Write)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CharsSize2Rewrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CharsSize2Write)->Unit(benchmark::kMicrosecond);
+
+void BM_LinesRandomEndpoints(benchmark::State& state)
+{
+    ZemloTerminal terminal;
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> coordinate(0, 511);
+    int points[1024];
+    for (int& p : points)
+        p = coordinate(random);
+    size_t i = 0;
+    for (auto _ : state) {
+        terminal.PlotLine(points[i & 1023], points[(i + 1) & 1023], points[(i + 2) & 1023], points[(i + 3) & 1023]);
+        i += 4;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LinesRandomEndpoints);
+
+void BM_BlockErase(benchmark::State& state)
+{
+    ZemloTerminal terminal;
+    const int size = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        terminal.BlockErase(10, 10, 10 + size - 1, 10 + size - 1);
+        benchmark::DoNotOptimize(terminal.DisplayPixels()[0]);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BlockErase)->Arg(16)->Arg(128)->Arg(512);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -183,40 +183,72 @@ void ZemloTerminal::PlotChar(int x, int y, int memory, int code, bool merged)
     }
 }
 
+namespace {
+// One glyph dot onto one pixel: set dots take the set colour (XOR-combined
+// in XOR mode), clear dots the clear colour unless they leave the pixel be.
+template <bool Xor, bool KeepClear>
+inline void PaintDot(uint32_t& pixel, bool set, uint32_t setColor, uint32_t clearColor, uint32_t alpha)
+{
+    if (set)
+        pixel = Xor ? ((pixel ^ setColor) | alpha) : setColor;
+    else if (!KeepClear)
+        pixel = clearColor;
+}
+
+// Walks the glyph row by row of the bitmap. Every dot of a glyph lands on
+// a distinct pixel (the cell is smaller than the screen), so the order of
+// the walk does not change the result, XOR included.
+template <bool Xor, bool KeepClear>
+void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
+               uint32_t alpha, bool vertical, int scale)
+{
+    if (!vertical) {
+        for (int j = 0; j < 16; ++j) {
+            for (int sy = 0; sy < scale; ++sy) {
+                uint32_t* row = bitmap + (511 - ((y + scale * j + sy) & 511)) * 512;
+                for (int i = 0; i < 8; ++i) {
+                    const bool set = (glyph[i] >> j) & 1;
+                    for (int sx = 0; sx < scale; ++sx)
+                        PaintDot<Xor, KeepClear>(row[(x + scale * i + sx) & 511], set, setColor, clearColor, alpha);
+                }
+            }
+        }
+        return;
+    }
+    // Vertical: bit j of column i is dot (x - s*j, y + s*i); a size-2 block
+    // grows to the right and downwards.
+    for (int i = 0; i < 8; ++i) {
+        const uint16_t column = glyph[i];
+        for (int sy = 0; sy < scale; ++sy) {
+            uint32_t* row = bitmap + (511 - ((y + scale * i - sy) & 511)) * 512;
+            for (int j = 0; j < 16; ++j) {
+                const bool set = (column >> j) & 1;
+                for (int sx = 0; sx < scale; ++sx)
+                    PaintDot<Xor, KeepClear>(row[(x - scale * j + sx) & 511], set, setColor, clearColor, alpha);
+            }
+        }
+    }
+}
+}  // namespace
+
 void ZemloTerminal::DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
                               int modeByte, bool xorMode, uint32_t* bitmap)
 {
     x &= 511;  // every dot address is taken modulo 512 anyway
     y &= 511;
     const bool keepClear = modeByte & 2;
-    const bool vertical = CharModeByte() & CharVertical;
-    const int scale = (CharModeByte() & CharSize2) ? 2 : 1;
-    const uint32_t alpha = m_alphaMask;
-    auto paint = [&](int px, int py, bool set) {
-        uint32_t& pixel = bitmap[PixelIndex(px, py)];
-        if (set)
-            pixel = xorMode ? ((pixel ^ setColor) | alpha) : setColor;
-        else if (!keepClear)
-            pixel = clearColor;
-    };
-    for (int i = 0; i < 8; ++i) {
-        const uint16_t column = glyph[i];
-        for (int j = 0; j < 16; ++j) {
-            const bool set = (column >> j) & 1;
-            if (!set && keepClear)
-                continue;
-            const int px = vertical ? x - scale * j : x + scale * i;
-            const int py = vertical ? y + scale * i : y + scale * j;
-            if (scale == 1) {
-                paint(px, py, set);
-            } else {
-                const int v = vertical ? -1 : 1;
-                paint(px, py, set);
-                paint(px + 1, py, set);
-                paint(px, py + v, set);
-                paint(px + 1, py + v, set);
-            }
-        }
+    const uint8_t b = CharModeByte();
+    const bool vertical = b & CharVertical;
+    const int scale = (b & CharSize2) ? 2 : 1;
+    if (xorMode) {
+        if (keepClear)
+            BlitGlyph<true, true>(bitmap, x, y, glyph, setColor, clearColor, m_alphaMask, vertical, scale);
+        else
+            BlitGlyph<true, false>(bitmap, x, y, glyph, setColor, clearColor, m_alphaMask, vertical, scale);
+    } else if (keepClear) {
+        BlitGlyph<false, true>(bitmap, x, y, glyph, setColor, clearColor, m_alphaMask, vertical, scale);
+    } else {
+        BlitGlyph<false, false>(bitmap, x, y, glyph, setColor, clearColor, m_alphaMask, vertical, scale);
     }
 }
 

@@ -127,6 +127,23 @@ void ZemloTerminal::PlotLine(int x1, int y1, int x2, int y2)
     }
 }
 
+namespace {
+// Applies op to columns x0 .. x0+width-1 of a row, wrapping at the edge.
+template <typename Op>
+void ForRowSpan(uint32_t* row, int x0, int width, Op op)
+{
+    const int first = std::min(width, 512 - x0);
+    op(row + x0, first);
+    if (width > first)
+        op(row, width - first);
+}
+
+void FillSpan(uint32_t* row, int x0, int width, uint32_t value)
+{
+    ForRowSpan(row, x0, width, [value](uint32_t* p, int n) { std::fill(p, p + n, value); });
+}
+}  // namespace
+
 // Corners are sorted; a span wider than the screen wraps onto itself, so
 // at most 512 columns and rows are ever visited.
 void ZemloTerminal::FillRect(int xa, int ya, int xb, int yb)
@@ -135,14 +152,17 @@ void ZemloTerminal::FillRect(int xa, int ya, int xb, int yb)
     const int height = static_cast<int>(std::min(long(yb) - ya + 1, long(ScreenSize)));
     xa &= 511;
     ya &= 511;
-    const bool xorMode = m_xorMode;
     const uint32_t fill = (WriteEraseMode() & 1) ? m_fgPixel : m_bgPixel;
+    const uint32_t fg = m_fgPixel, alpha = m_alphaMask;
     for (int dy = 0; dy < height; ++dy) {
         uint32_t* row = &m_display[(511 - ((ya + dy) & 511)) * ScreenSize];
-        for (int dx = 0; dx < width; ++dx) {
-            uint32_t& pixel = row[(xa + dx) & 511];
-            pixel = xorMode ? ((pixel ^ m_fgPixel) | m_alphaMask) : fill;
-        }
+        if (m_xorMode)
+            ForRowSpan(row, xa, width, [fg, alpha](uint32_t* p, int n) {
+                for (int i = 0; i < n; ++i)
+                    p[i] = (p[i] ^ fg) | alpha;
+            });
+        else
+            FillSpan(row, xa, width, fill);
     }
 }
 
@@ -157,11 +177,8 @@ void ZemloTerminal::BlankShadowCells(int xa, int ya, int xb, int yb)
     for (int r = 0; r < rn; ++r)
         for (int c = 0; c < cn; ++c)
             ShadowAt(c0 + c, r0 + r) = ShadowCell{0x20, 0, 0, 0};
-    for (int y = 0; y < 16 * rn; ++y) {
-        uint32_t* row = &m_selection[(511 - ((16 * r0 + y) & 511)) * ScreenSize];
-        for (int x = 0; x < 8 * cn; ++x)
-            row[(8 * c0 + x) & 511] = m_selectionGray;
-    }
+    for (int y = 0; y < 16 * rn; ++y)
+        FillSpan(&m_selection[(511 - ((16 * r0 + y) & 511)) * ScreenSize], 8 * c0, 8 * cn, m_selectionGray);
 }
 
 void ZemloTerminal::BlockErase(int x1, int y1, int x2, int y2)
