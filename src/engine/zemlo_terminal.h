@@ -140,6 +140,18 @@ public:
     using ModeHandler = bool (ZemloTerminal::*)(uint32_t);
     static const ModeHandler s_modeHandlers[8];
 
+    // --- driver loop --------------------------------------------------------
+    // One run: decode everything the connection has, up to a paced word.
+    void RunDecoder();
+    // Display-timer tick (timer 51) and idle event of the window; OnIdle
+    // returns whether more idle events are wanted (words or processor work
+    // waiting), so that a quiet window does not spin.
+    void OnDisplayTick();
+    bool OnIdle();
+    bool WantsMoreIdle() const;
+    // Continues the processor with the MicroTutor colour pair in force.
+    void ResumeMtutor();
+
     // --- drawing primitives -----------------------------------------------
     void PlotDot(int x, int y);
     void PlotLine(int x1, int y1, int x2, int y2);
@@ -231,6 +243,13 @@ public:
         return false;
     }
     virtual void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) { (void)request; (void)pixels; }
+    // Connection failed (WordBadHost, WordConnFailed) or dropped
+    // (WordConnLost): the window shows its dialog with this text.
+    virtual void ShowConnectionFailure(int code, const std::string& text) { (void)code; (void)text; }
+    // Translation of a user-visible text through the window's catalog.
+    virtual std::string Translate(const char* text) const { return text; }
+    // Boots MicroTutor from the floppy in drive 0.
+    virtual void BootMtutor() {}
     // Every SendData the terminal makes passes here first (replay --sent).
     virtual void OnSendData(const unsigned char* data, int length) { (void)data; (void)length; }
     // Bit 0 of 0x22FA: MicroTutor wants the keyboard.
@@ -265,6 +284,11 @@ public:
     std::string m_signonName, m_signonGroup, m_signonSystem, m_station;
     bool m_skipPacing = false;  // set by block erases for the driver loop
 
+    // Driver loop state.
+    int m_pendingWord = -1;  // a paced word waiting for its tick
+    int m_delayTicks = 0;
+    bool m_bootRequest = false;
+
     // Position of the last character stored unmerged in the text shadow.
     int m_lastShadowX = 0;
     int m_lastShadowY = 0;
@@ -291,6 +315,8 @@ protected:
     void BlankShadowCells(int xa, int ya, int xb, int yb);
     uint32_t DotValue(uint32_t old) const;
     void SendBytes(const unsigned char* data, int length);
+    void ReportConnectionFailure(int code);
+    void DecodeOrResume(bool fromTimer);
     void ReplyEcho(int value);
     void LoadCoordinate(uint32_t word);
     void LoadMode(uint32_t word, bool& changed);
@@ -313,4 +339,82 @@ protected:
     bool m_tracing = false;
     uint32_t m_selectionBlack = 0;
     uint32_t m_selectionGray = 0;
+
+    // ===== ASCII protocol: decoder state and extensions =====================
+    // (ascii_decoder.cpp, ascii_extensions.cpp, paint_fill.cpp,
+    // window_images.cpp; the plain-phase and flow-control flags are above.)
+public:
+    // What the next printable bytes of PLATO mode mean.
+    enum AsciiField {
+        FieldData = 0,
+        FieldCoordinate = 1,
+        FieldEcho = 2,
+        FieldAddress = 3,
+        FieldSsf = 4,
+        FieldForeground = 5,
+        FieldBackground = 6,
+        FieldGray = 7,
+        FieldPaint = 8,
+        FieldSkip = 9,
+        FieldExternal = 10,
+        FieldMetadata = 11,
+    };
+    enum CwsMode { CwsOff = 0, CwsCollecting = 1, CwsReady = 2 };
+    enum CwsFunction { CwsSave = 0, CwsRestore = 1 };
+    static constexpr int WindowSlotCount = 10;
+
+    // A saved screen region ("CWS window"); image empty = none.
+    struct WindowSlot {
+        bool saved = false;
+        int left = 0, top = 0, right = 0, bottom = 0;  // display coordinates
+        std::vector<uint32_t> image;
+    };
+
+    // Flood fill from the current position (pattern 0 = solid).
+    void PaintFill(int pattern);
+    void SaveWindowImage(int slot);
+    void RestoreWindowImage(int slot);
+
+    int m_asciiField = FieldData;
+    int m_asciiByteCount = 0;
+    int m_asciiFieldValue = 0;
+    int m_coordX = 0;
+    int m_coordY = 0;
+    bool m_metaFontRequest = false;
+    bool m_metaGetFontData = false;
+    bool m_metaGetOsInfo = false;
+    int m_cwsMode = CwsOff;
+    int m_cwsFunction = CwsSave;
+    int m_cwsCounter = 0;
+    int m_cwsWindow = 0;
+    std::array<WindowSlot, WindowSlotCount> m_windowSlots;
+
+protected:
+    bool DecodePlainUnit(int unit);
+    bool DecodePlatoUnit(int unit);
+    void PlainLineFeed();
+    bool AsciiEscape(int c);
+    void AsciiControl(int c);
+    bool AsciiFieldByte(int byte);
+    void StartAsciiField(int field);
+    void EndAsciiField();
+    bool AssembleCoordinate(int byte);
+    bool AssembleSixBits(int byte, int size, const char* label);
+    bool AsciiData(int byte);
+    bool AsciiText(int ch);
+    void AsciiEcho(int value);
+    void AsciiSsf(int value);
+    void AsciiColor(bool background);
+    void AsciiGray(int byte);
+    void AsciiPaint();
+    bool MetaDataByte(int value);
+    void FinishMetaData();
+    bool ExternalData(int value);
+    bool CwsParameter(int value);
+    void CwsInvalid(const char* format, int value);
+    int TraceDataValue();
+
+    // The paint walker's path, one direction byte per depth; this
+    // terminal's own, allocated by its first paint.
+    std::vector<uint8_t> m_walkstack;
 };

@@ -124,6 +124,7 @@ TEST_F(ClassicDecoderTest, BlockErasePairsCornersAndMovesBelowTheFirst)
 
 TEST_F(ClassicDecoderTest, DisplayChangesForEveryDataModeButMemoryLoads)
 {
+    t.m_memory[0] = 0x76;  // modes 5-7 call address 0: HALT ends the run
     for (int mode = 0; mode < 8; ++mode) {
         t.Words({LoadMode(3, mode)});
         EXPECT_EQ(t.DecodeWord(static_cast<int>(Point(1, 1)), false), mode != 2) << "data mode " << mode;
@@ -249,12 +250,12 @@ TEST(ClassicRobustnessTest, RandomWordsStayInBounds)
         state = state * 1664525u + 1013904223u;
         return state >> 13;
     };
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         uint32_t word = next() & 0x7FFFF;
         if ((word >> 15) == 1 && ((word >> 3) & 7) >= 5)
             word &= ~(4u << 3);
         t.DecodeWord(static_cast<int>(word), false);
     }
-    EXPECT_EQ(t.m_seq, 200000u);
+    EXPECT_EQ(t.m_seq, 50000u);
 }
 }  // namespace

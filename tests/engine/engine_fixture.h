@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,23 @@ public:
     std::vector<int> stored;
 };
 
+// A connection that delivers a scripted list of words, then WordNone.
+class ScriptedConnection : public ZemloConnection {
+public:
+    explicit ScriptedConnection(int mode) { m_connMode = mode; }
+    int ConnType() override { return ConnTypeTest; }
+    int NextWord() override
+    {
+        if (words.empty())
+            return WordNone;
+        const int w = words.front();
+        words.pop_front();
+        return w;
+    }
+    int PendingWords() override { return static_cast<int>(words.size()); }
+    std::deque<int> words;
+};
+
 class RecordingTerminal : public ZemloTerminal {
 public:
     explicit RecordingTerminal(const TerminalSettings& settings = TerminalSettings()) : ZemloTerminal(settings) {}
@@ -34,6 +53,25 @@ public:
     void SetTouchEnabled(bool enabled) override { touchEnabled = enabled; }
     void ClearSelection() override { ++selectionClears; }
     void Pause(long) override {}
+    void RefreshDisplay() override { ++refreshes; }
+    void StartTimer(int id, int milliseconds, bool) override { timers[id] = milliseconds; }
+    void StopTimer(int id) override { timers.erase(id); }
+    bool TimerRunning(int id) const override { return timers.count(id) != 0; }
+    void SetConnectionStatusText(const std::string& text) override { connectionStatus = text; }
+    void ShowConnectionFailure(int code, const std::string& text) override
+    {
+        failureCode = code;
+        failureText = text;
+    }
+
+    ScriptedConnection* AttachScript(int mode, std::initializer_list<int> words)
+    {
+        auto connection = std::make_unique<ScriptedConnection>(mode);
+        connection->words.assign(words);
+        ScriptedConnection* raw = connection.get();
+        AdoptConnection(std::move(connection));
+        return raw;
+    }
 
     FakeConnection* Attach(int mode = ConnModeClassic)
     {
@@ -58,6 +96,11 @@ public:
     int bells = 0;
     int selectionClears = 0;
     bool touchEnabled = false;
+    int refreshes = 0;
+    std::map<int, int> timers;
+    std::string connectionStatus;
+    int failureCode = 0;
+    std::string failureText;
 };
 
 namespace classic {

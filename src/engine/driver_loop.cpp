@@ -1,0 +1,141 @@
+// Driver loop: moves host output from the connection into the decoder on
+// the GUI thread, paces words that ask for a pause (the 1260-baud classic
+// line, ASCII NULs), shares the thread with the MicroTutor processor, and
+// reports connection failures.
+//
+// Without pacing everything available is decoded in one run with a single
+// refresh. A paced word is parked and decoded on a later display-timer
+// tick, so the window stays responsive.
+#include <ctime>
+
+#include "engine/zemlo_terminal.h"
+
+namespace {
+constexpr int kAsciiPaceMs = 8;
+constexpr int kClassicPaceMs = 17;
+constexpr int kResidentBudget = 500000000;
+
+bool EndsTheRun(int c)
+{
+    return c == WordNone || c == WordBadHost || c == WordConnLost || c == WordConnFailed;
+}
+
+std::string LocalTimeAndDate(const char* format)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char time[64], date[64];
+    std::strftime(time, sizeof time, "%X", &local);
+    std::strftime(date, sizeof date, "%x", &local);
+    char text[256];
+    std::snprintf(text, sizeof text, format, time);
+    return text + std::string(date);
+}
+}  // namespace
+
+void ZemloTerminal::RunDecoder()
+{
+    m_memory[AddrRunClear] = 0;
+    bool changed = false;
+    const bool ascii = AsciiMode();
+    if (m_pendingWord >= 0) {
+        m_skipPacing = false;
+        changed = DecodeWord(m_pendingWord, ascii);
+        m_pendingWord = -1;
+    }
+    int c = WordNone;
+    while (!m_localBooted && m_connection) {
+        c = m_connection->NextWord();
+        if (EndsTheRun(c))
+            break;
+        if (c < WordPaced) {
+            m_skipPacing = false;
+            changed |= DecodeWord(c, AsciiMode());
+            continue;
+        }
+        if ((m_skipPacing && c == WordPaced) || (c == (WordPaced | 1) && !AsciiMode()))
+            continue;
+        m_delayTicks = c >> 19;
+        m_pendingWord = c & 0x7FFFF;
+        StartTimer(TimerDisplay, AsciiMode() ? kAsciiPaceMs : kClassicPaceMs, false);
+        if (changed)
+            RefreshDisplay();
+        return;
+    }
+    if (changed)
+        RefreshDisplay();
+    if (m_localBooted)
+        return;
+    if (c == WordBadHost || c == WordConnLost || c == WordConnFailed)
+        ReportConnectionFailure(c);
+}
+
+void ZemloTerminal::ReportConnectionFailure(int code)
+{
+    SetConnectionStatusText(Translate(" Not connected"));
+    const bool dropped = code == WordConnLost;
+    const std::string message =
+        LocalTimeAndDate(Translate(dropped ? "Dropped connection @ %s on " : "Connection failed @ %s on ").c_str());
+    TraceMessage("%s", message.c_str());
+    ShowConnectionFailure(code, LocalTimeAndDate(Translate("%s on ").c_str()));
+}
+
+// The processor yields to the decoder when it has stopped itself or asked
+// to be stopped; a budget-ended run is simply continued.
+void ZemloTerminal::DecodeOrResume(bool fromTimer)
+{
+    if (!m_runActive || m_stoppedOnRequest) {
+        if (fromTimer)
+            StopTimer(TimerDisplay);
+        RunDecoder();
+        if (!TimerRunning(TimerMtutorResume))
+            return;
+        StopTimer(TimerMtutorResume);
+    }
+    ResumeMtutor();
+}
+
+void ZemloTerminal::OnDisplayTick()
+{
+    if (m_bootRequest) {
+        m_bootRequest = false;
+        BootMtutor();
+    }
+    if (--m_delayTicks > 0)
+        return;
+    DecodeOrResume(true);
+}
+
+bool ZemloTerminal::OnIdle()
+{
+    if (m_bootRequest) {
+        m_bootRequest = false;
+        BootMtutor();
+    }
+    if (!m_connection && !m_localBooted)
+        return false;
+    if (TimerRunning(TimerDisplay))
+        return false;
+    DecodeOrResume(false);
+    return WantsMoreIdle();
+}
+
+bool ZemloTerminal::WantsMoreIdle() const
+{
+    if (TimerRunning(TimerDisplay))
+        return false;
+    const bool processorBusy = m_runActive && !m_stoppedOnRequest;
+    return processorBusy || (m_connection && m_connection->PendingWords() > 0);
+}
+
+void ZemloTerminal::ResumeMtutor()
+{
+    m_savedFg = m_hostFg;
+    m_savedBg = m_hostBg;
+    SetColors(m_mtutorFg, m_mtutorBg);
+    Run(kResidentBudget);
+    m_mtutorFg = m_hostFg;
+    m_mtutorBg = m_hostBg;
+    SetColors(m_savedFg, m_savedBg);
+}
