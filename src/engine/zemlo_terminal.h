@@ -307,6 +307,12 @@ public:
     uint16_t m_mtutorKey = 0xFFFF;
     int m_lastMtutorKey = -1;
 
+    // GSW recording chosen with "Save GSW Audio": the file for the next GSW
+    // run (empty = none; the host connection clears it when the run ends)
+    // and its libsndfile major format (WAV 0x010000, AIFF 0x020000, AU 0x030000).
+    std::string m_audioFile;
+    int m_audioFormat = 0x010000;
+
     static constexpr int MetaDataLimit = 1000;
 
 protected:
