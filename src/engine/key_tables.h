@@ -1,7 +1,9 @@
-// Tables of the key-sending path; see key_tables.cpp.
+// Keyboard and key-sending tables; see key_tables.cpp.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/keyboard.h"
 
 constexpr int kNoAscii = -1;
 
@@ -20,3 +22,25 @@ extern const FlowControlSubstitution kFlowControlSubstitutions[kFlowControlSubst
 
 // ASCII byte (from kKeyToAscii) to the key MicroTutor reads, or -1.
 extern const int16_t kAsciiToMtutor[128];
+
+// A packed key sequence that sends nothing.
+constexpr uint32_t kNoKeys = 0xFFFFFFFFu;
+// Packed sequence of one key k (0xFFFFFF00 + k).
+constexpr uint32_t SingleKey(int key) { return 0xFFFFFF00u + static_cast<uint32_t>(key); }
+constexpr bool IsSingleKey(uint32_t packed) { return (packed & 0xFFFFFF00u) == 0xFFFFFF00u && packed != kNoKeys; }
+
+extern const uint32_t kCharacterKeys[128];
+
+struct KeyMapping {
+    int pcKey;
+    int platoKey;
+};
+constexpr int kAltKeyCount = 21;
+extern const KeyMapping kAltKeys[kAltKeyCount];
+constexpr int kSpecialKeyCount = 56;
+extern const KeyMapping kSpecialKeys[kSpecialKeyCount];
+constexpr int kNumpadArrowKeyCount = 16;
+extern const KeyMapping kNumpadArrowKeys[kNumpadArrowKeyCount];
+
+// The PLATO key a table gives for a PC key, or -1.
+int LookUpKey(const KeyMapping* table, int count, int pcKey);

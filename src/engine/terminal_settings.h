@@ -33,6 +33,7 @@ struct TerminalSettings {
     bool platoKeyboard = false;
     bool DisableShiftSpace = false;
     bool UseAccel = false;
+    bool TutorColor = false;
 
     // Empire ship colours, by team: romulan, klingon, federation, orion.
     bool noColorShips = false;

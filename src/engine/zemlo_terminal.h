@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/keyboard.h"
 #include "engine/terminal_settings.h"
 #include "mtutor/z80.h"
 #include "net/zemlo_connection.h"
@@ -180,7 +181,13 @@ public:
     void ApplyFont();
     void DrawFontChar(int x, int y, char32_t ch);
 
-    // --- key sending --------------------------------------------------------
+    // --- keyboard and key sending -------------------------------------------
+    // Translate the window's key events (see keyboard.h); true = consumed.
+    bool HandleKeyChar(const KeyEvent& event);
+    bool HandleKeyDown(const KeyEvent& event);
+    void SendKeySequence(uint32_t packed);
+    void SendKeyList(const int* keys);  // ends with -1
+    void SendTouch(int x, int y);
     void SendKey(int key);
     void SendExternal(int value);
     bool CanSend() const { return m_connection != nullptr || m_localBooted; }
@@ -322,6 +329,9 @@ protected:
     uint32_t DotValue(uint32_t old) const;
     void SendBytes(const unsigned char* data, int length);
     void ReportConnectionFailure(int code);
+    bool AltKey(int k, uint32_t s);
+    bool ControlKey(int k, uint32_t s, bool shiftHeld);
+    bool SpecialKey(int k, uint32_t s, bool controlHeld);
     void DecodeOrResume(bool fromTimer);
     void ReplyEcho(int value);
     void LoadCoordinate(uint32_t word);
@@ -417,7 +427,7 @@ protected:
     void FinishMetaData();
     bool ExternalData(int value);
     bool CwsParameter(int value);
-    void CwsInvalid(const char* format, int value);
+    void CwsInvalid(bool badWindow, int value);
     int TraceDataValue();
 
     // The paint walker's path, one direction byte per depth; this

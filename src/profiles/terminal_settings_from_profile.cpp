@@ -15,6 +15,7 @@ TerminalSettings ToTerminalSettings(const ProfileSettings& profile) {
     settings.platoKeyboard = profile.platoKeyboard;
     settings.DisableShiftSpace = profile.DisableShiftSpace;
     settings.UseAccel = profile.UseAccel;
+    settings.TutorColor = profile.TutorColor;
     settings.noColorShips = profile.noColorShips;
     settings.shipColor[0] = profile.colorRomulan;
     settings.shipColor[1] = profile.colorKlingon;
