@@ -103,6 +103,7 @@ bool Z80::ResidentTransferStops()
 {
     for (;;) {
         const int result = ResidentCall();
+        m_PC &= 0xFFFF;  // the hook may have moved PC
         if (result == ResidentStop) {
             m_runActive = false;
             return true;
@@ -552,15 +553,13 @@ Z80::Flow Z80::ExecuteEd()
 
 // --- plain map -------------------------------------------------------------
 
-inline Z80::Flow Z80::Execute(uint8_t opcode)
+// Inlined into Run: a call per instruction would cost more than most instructions.
+[[gnu::always_inline]] inline Z80::Flow Z80::Execute(uint8_t opcode)
 {
     m_sel = &m_selector[SelectPlain];
     for (;;) {
         IncrementR();
         m_elapsed += 4;
-        const int y = FieldY(opcode);
-        const int z = FieldZ(opcode);
-        const int p = FieldP(opcode);
         switch (kPlainClass[opcode]) {
         case PrefixDd:
         case PrefixFd:
@@ -570,20 +569,20 @@ inline Z80::Flow Z80::Execute(uint8_t opcode)
         case PrefixCb: return ExecuteCb();
         case PrefixEd: return ExecuteEd();
 
-        case LdRR: Reg8(y) = Reg8(z); break;
+        case LdRR: Reg8(FieldY(opcode)) = Reg8(FieldZ(opcode)); break;
         case LdRN:
-            Reg8(y) = FetchByte();
+            Reg8(FieldY(opcode)) = FetchByte();
             m_elapsed += 3;
             break;
         case LdRM: {
             const uint16_t address = MemoryOperandAddress(8);
-            PlainReg8(y) = m_memory[address];
+            PlainReg8(FieldY(opcode)) = m_memory[address];
             m_elapsed += 3;
             break;
         }
         case LdMR: {
             const uint16_t address = MemoryOperandAddress(8);
-            m_memory[address] = PlainReg8(z);
+            m_memory[address] = PlainReg8(FieldZ(opcode));
             m_elapsed += 3;
             break;
         }
@@ -618,7 +617,7 @@ inline Z80::Flow Z80::Execute(uint8_t opcode)
             m_elapsed += 9;
             break;
         case LdRrNn:
-            Reg16(p) = FetchWord();
+            Reg16(FieldP(opcode)) = FetchWord();
             m_elapsed += 6;
             break;
         case LdHlNnInd:
@@ -656,14 +655,14 @@ inline Z80::Flow Z80::Execute(uint8_t opcode)
             break;
         }
 
-        case AddR: Add8(Reg8(z), 0); break;
-        case AdcR: Add8(Reg8(z), F() & FlagC); break;
-        case SubR: Sub8(Reg8(z), 0); break;
-        case SbcR: Sub8(Reg8(z), F() & FlagC); break;
-        case AndR: And8(Reg8(z)); break;
-        case XorR: Xor8(Reg8(z)); break;
-        case OrR: Or8(Reg8(z)); break;
-        case CpR: Compare(Reg8(z)); break;
+        case AddR: Add8(Reg8(FieldZ(opcode)), 0); break;
+        case AdcR: Add8(Reg8(FieldZ(opcode)), F() & FlagC); break;
+        case SubR: Sub8(Reg8(FieldZ(opcode)), 0); break;
+        case SbcR: Sub8(Reg8(FieldZ(opcode)), F() & FlagC); break;
+        case AndR: And8(Reg8(FieldZ(opcode))); break;
+        case XorR: Xor8(Reg8(FieldZ(opcode))); break;
+        case OrR: Or8(Reg8(FieldZ(opcode))); break;
+        case CpR: Compare(Reg8(FieldZ(opcode))); break;
         case AddN: Add8(FetchByte(), 0); m_elapsed += 3; break;
         case AdcN: Add8(FetchByte(), F() & FlagC); m_elapsed += 3; break;
         case SubN: Sub8(FetchByte(), 0); m_elapsed += 3; break;
@@ -681,8 +680,8 @@ inline Z80::Flow Z80::Execute(uint8_t opcode)
         case OrM: Or8(m_memory[MemoryOperandAddress(8)]); m_elapsed += 3; break;
         case CpM: Compare(m_memory[MemoryOperandAddress(8)]); m_elapsed += 3; break;
 
-        case IncR: Reg8(y) = Inc8(Reg8(y)); break;
-        case DecR: Reg8(y) = Dec8(Reg8(y)); break;
+        case IncR: Reg8(FieldY(opcode)) = Inc8(Reg8(FieldY(opcode))); break;
+        case DecR: Reg8(FieldY(opcode)) = Dec8(Reg8(FieldY(opcode))); break;
         case IncM: {
             uint8_t& memory = m_memory[MemoryOperandAddress(8)];
             memory = Inc8(memory);
@@ -696,15 +695,15 @@ inline Z80::Flow Z80::Execute(uint8_t opcode)
             break;
         }
         case AddHlRr:
-            IndexReg() = Add16(IndexReg(), Reg16(p));
+            IndexReg() = Add16(IndexReg(), Reg16(FieldP(opcode)));
             m_elapsed += 7;
             break;
         case IncRr:
-            ++Reg16(p);
+            ++Reg16(FieldP(opcode));
             m_elapsed += 2;
             break;
         case DecRr:
-            --Reg16(p);
+            --Reg16(FieldP(opcode));
             m_elapsed += 2;
             break;
 
@@ -737,7 +736,7 @@ inline Z80::Flow Z80::Execute(uint8_t opcode)
         case JpCc: {
             const uint16_t target = FetchWord();
             m_elapsed += 6;
-            if (Condition(y)) {
+            if (Condition(FieldY(opcode))) {
                 return TransferTo(target);
             }
             break;
@@ -750,7 +749,7 @@ inline Z80::Flow Z80::Execute(uint8_t opcode)
         case JrCc: {
             const auto offset = static_cast<int8_t>(FetchByte());
             m_elapsed += 3;
-            if (Condition(y & 3)) {
+            if (Condition(FieldY(opcode) & 3)) {
                 m_elapsed += 5;
                 return TransferTo(static_cast<uint16_t>(m_PC + offset));
             }
@@ -774,7 +773,7 @@ inline Z80::Flow Z80::Execute(uint8_t opcode)
         case CallCc: {
             const uint16_t target = FetchWord();
             m_elapsed += 6;
-            if (Condition(y)) {
+            if (Condition(FieldY(opcode))) {
                 m_elapsed += 7;
                 return CallTo(target);
             }
@@ -785,14 +784,14 @@ inline Z80::Flow Z80::Execute(uint8_t opcode)
             return TransferTo(PopWord());
         case RetCc:
             m_elapsed += 1;
-            if (Condition(y)) {
+            if (Condition(FieldY(opcode))) {
                 m_elapsed += 6;
                 return TransferTo(PopWord());
             }
             break;
         case Rst:
             PushWord(static_cast<uint16_t>(m_PC));
-            m_PC = kRstTarget[y];
+            m_PC = kRstTarget[FieldY(opcode)];
             m_elapsed += 7;
             break;
 

@@ -38,6 +38,9 @@ constexpr std::array<uint8_t, 256> BuildSignZeroParity()
     return table;
 }
 
+// Short name that keeps the ED map's rows on one line each.
+constexpr InstructionClass Undef = EdUndefined;
+
 }  // namespace
 
 // LD r,r with the same register on both sides is entered as NOP.
@@ -83,22 +86,22 @@ const std::array<uint8_t, 256> kCbClass = {
 // Opcodes the Zilog manual does not define are ED-undefined, except the
 // undocumented mirrors of NEG, RETN/RETI and IM, which act as those.
 const std::array<uint8_t, 256> kEdClass = {
-    EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // 00
-    EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // 10
-    EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // 20
-    EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // 30
+    Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef,  // 00
+    Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef,  // 10
+    Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef,  // 20
+    Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef,  // 30
     InRC, OutCR, SbcHlRr, LdNnRr, Neg, Retn, Im, LdIRA, InRC, OutCR, AdcHlRr, LdRrNnInd, Neg, Retn, Im, LdIRA,  // 40
     InRC, OutCR, SbcHlRr, LdNnRr, Neg, Retn, Im, LdAIR, InRC, OutCR, AdcHlRr, LdRrNnInd, Neg, Retn, Im, LdAIR,  // 50
     InRC, OutCR, SbcHlRr, LdNnRr, Neg, Retn, Im, Rld, InRC, OutCR, AdcHlRr, LdRrNnInd, Neg, Retn, Im, Rld,  // 60
-    InRC, OutCR, SbcHlRr, LdNnRr, Neg, Retn, Im, EdUndefined, InRC, OutCR, AdcHlRr, LdRrNnInd, Neg, Retn, Im, EdUndefined,  // 70
-    EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // 80
-    EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // 90
-    Ldi, Cpi, Ini, Outi, EdUndefined, EdUndefined, EdUndefined, EdUndefined, Ldi, Cpi, Ini, Outi, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // A0
-    Ldir, Cpir, Inir, Otir, EdUndefined, EdUndefined, EdUndefined, EdUndefined, Ldir, Cpir, Inir, Otir, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // B0
-    EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // C0
-    EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // D0
-    EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // E0
-    EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined, EdUndefined,  // F0
+    InRC, OutCR, SbcHlRr, LdNnRr, Neg, Retn, Im, Undef, InRC, OutCR, AdcHlRr, LdRrNnInd, Neg, Retn, Im, Undef,  // 70
+    Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef,  // 80
+    Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef,  // 90
+    Ldi, Cpi, Ini, Outi, Undef, Undef, Undef, Undef, Ldi, Cpi, Ini, Outi, Undef, Undef, Undef, Undef,  // A0
+    Ldir, Cpir, Inir, Otir, Undef, Undef, Undef, Undef, Ldir, Cpir, Inir, Otir, Undef, Undef, Undef, Undef,  // B0
+    Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef,  // C0
+    Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef,  // D0
+    Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef,  // E0
+    Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef, Undef,  // F0
 };
 
 const std::array<uint8_t, 256> kSignZero = BuildSignZero();
