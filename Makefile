@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run test asan tsan bench clean
+.PHONY: all deps build run test asan tsan bench install clean
 
 all: build
 
@@ -37,6 +37,10 @@ tsan:
 
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b; done
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
