@@ -1,0 +1,21 @@
+// ProfileList: the list of saved profiles shown by the connection dialog.
+//
+// A list box of the profile names found in the profiles directory (every
+// "NAME.ppf" file), sorted without regard to case; filling it selects the
+// application's current profile when it is listed.
+//
+// Threading: GUI thread only.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/listbox.h>
+
+// Names of the profile files in a directory, sorted without regard to case.
+wxArrayString ProfileNamesIn(const wxString& directory);
+
+class ProfileList : public wxListBox {
+public:
+    ProfileList(wxWindow* parent, wxWindowID id);
+    // Reads the profiles directory again and selects `current` if listed.
+    void Fill(const wxString& current);
+};

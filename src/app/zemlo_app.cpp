@@ -1,0 +1,278 @@
+// ZemloApp: start-up, command line, window list; see zemlo_app.h.
+#include "app/zemlo_app.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <wx/aboutdlg.h>
+#include <wx/clipbrd.h>
+#include <wx/fileconf.h>
+#include <wx/imagpng.h>
+#include <wx/imagpnm.h>
+#include <wx/imagtiff.h>
+#include <wx/imagxpm.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include "app/command_line.h"
+#include "app/zemlo_conn_dialog.h"
+#include "engine/trace_file.h"
+#include "net/host_connection.h"
+#include "net/test_connection.h"
+#include "profiles/profile_directory.h"
+#include "profiles/profile_settings.h"
+#include "window/zemlo_frame.h"
+
+wxIMPLEMENT_APP(ZemloApp);
+
+namespace {
+constexpr char kCurProfileKey[] = "curProfile";
+
+void ErrorBox(const wxString& text)
+{
+    wxMessageBox(text, _("Error"), wxOK | wxICON_ERROR | wxCENTRE);
+}
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(ZemloApp, wxApp)
+    EVT_MENU(wxID_NEW, ZemloApp::OnNewWindow)
+    EVT_MENU(wxID_EXIT, ZemloApp::OnExitCommand)
+    EVT_MENU(wxID_ABOUT, ZemloApp::OnAbout)
+wxEND_EVENT_TABLE()
+
+bool ZemloApp::OnInit()
+{
+    SetAppName("Zemlo");
+    SetExitOnFrameDelete(false);
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+
+    char traceName[24];
+    std::snprintf(traceName, sizeof traceName, "zemlo%d.trc", static_cast<int>(wxGetProcessId()));
+    m_traceFileName = traceName;
+    TraceFile::Instance().SetFileName(m_traceFileName);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    InitLocale();
+    m_config = std::make_unique<wxFileConfig>("Zemlo", wxEmptyString);
+    SetUpDirectories();
+    m_curProfile = m_config->Read(kCurProfileKey, wxString());
+    if (m_curProfile == " Current ")
+        m_curProfile.clear();
+
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxPNMHandler);
+    wxImage::AddHandler(new wxTIFFHandler);
+    wxImage::AddHandler(new wxXPMHandler);
+
+    wxArrayString args;
+    for (int i = 1; i < argc; ++i)
+        args.Add(argv[i]);
+    if (args.empty())
+        ShowConnectDialog();
+    else
+        ProcessArguments(args);
+    return true;
+}
+
+int ZemloApp::OnExit()
+{
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Flush();
+        wxTheClipboard->Close();
+    }
+    if (m_config)
+        m_config->Flush();
+    m_config.reset();
+    return 0;
+}
+
+void ZemloApp::InitLocale()
+{
+    // A system language without locale data is not worth a message box.
+    wxLogNull quiet;
+    m_locale = std::make_unique<wxLocale>();
+    m_locale->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
+    wxLocale::AddCatalogLookupPathPrefix(ZEMLO_LOCALE_DIR);
+    wxLocale::AddCatalogLookupPathPrefix(ZEMLO_BUILD_LOCALE_DIR);
+    m_locale->AddCatalog("zemlo");
+}
+
+void ZemloApp::SetUpDirectories()
+{
+    m_resourceDir = wxStandardPaths::Get().GetResourcesDir();
+    m_profileDir = DefaultProfileDirectory();
+    SetProfileDirectory(m_profileDir);
+    if (!CreateProfileDirectory()) {
+        const int error = errno;
+        ErrorBox(_("Error creating application data directory ") + m_profileDir + ":\n" + wxSysErrorMsgStr(error));
+    }
+}
+
+void ZemloApp::ProcessArguments(const wxArrayString& args)
+{
+    if (args.empty() && !m_curProfile.empty()) {
+        auto profile = std::make_unique<ProfileSettings>(m_curProfile, true);
+        if (profile->m_valid && profile->autoconnect)
+            DoConnect(std::move(profile));
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const wxString& arg = args[i];
+        const ArgumentKind kind = KindOfArgument(arg);
+        if (kind == ArgumentProfile) {
+            auto profile = std::make_unique<ProfileSettings>(ProfileNameOfArgument(arg), true);
+            if (profile->m_valid)
+                DoConnect(std::move(profile));
+        } else if (kind == ArgumentFloppy) {
+            auto profile = std::make_unique<ProfileSettings>();
+            profile->MTUTORBOOT = true;
+            profile->FLOPPY0M = true;
+            profile->FLOPPY0NAM = arg;
+            DoConnect(std::move(profile));
+        } else if (kind == ArgumentTestFile) {
+            OpenTestFile(arg);
+        } else if (i == 0) {
+            OpenHostForm(args);
+            break;
+        } else {
+            wxMessageBox(wxGetTranslation(kUsageText), _("Usage"), wxOK | wxICON_ERROR | wxCENTRE);
+            break;
+        }
+    }
+    if (!m_firstFrame)
+        ShowConnectDialog();
+}
+
+void ZemloApp::OpenTestFile(const wxString& path)
+{
+    FILE* file = std::fopen(path.fn_str(), "r");
+    if (!file) {
+        const int error = errno;
+        ErrorBox(_("Error opening test data file ") + path + ":\n" + wxSysErrorMsgStr(error));
+        return;
+    }
+    m_traceFileName.clear();
+    TraceFile::Instance().SetFileName(m_traceFileName);
+    ZemloFrame* frame = OpenWindow(_("Test: ") + path, std::make_unique<ProfileSettings>(),
+                                   std::make_unique<ZemloTestConnection>(file));
+    frame->SetTracing(true);
+    frame->m_asciiPlainPhase = false;
+}
+
+void ZemloApp::OpenHostForm(const wxArrayString& args)
+{
+    const HostForm form = ParseHostForm(args);
+    auto profile = std::make_unique<ProfileSettings>();
+    profile->host = form.host;
+    profile->port = form.port;
+    profile->termtype = form.termtype;
+    auto connection = std::make_unique<ZemloHostConnection>(std::string(form.host.utf8_str()), static_cast<int>(form.port));
+    OpenWindow("Zemlo", std::move(profile), std::move(connection));
+}
+
+void ZemloApp::DoConnect(std::unique_ptr<ProfileSettings> profile)
+{
+    if (!profile->m_profileName.empty())
+        m_curProfile = profile->m_profileName;
+    m_config->Write(kCurProfileKey, m_curProfile);
+    m_config->Flush();
+    switch (profile->ProfileKind()) {
+    case ProfileHost: {
+        auto connection =
+            std::make_unique<ZemloHostConnection>(std::string(profile->host.utf8_str()), static_cast<int>(profile->port));
+        OpenWindow("Zemlo", std::move(profile), std::move(connection));
+        break;
+    }
+    case ProfileLocal:
+        OpenWindow("Zemlo local", std::move(profile), std::make_unique<ZemloLocalConnection>());
+        break;
+    default:
+        std::fputs("Unexpected profile state\n", stdout);
+        break;
+    }
+}
+
+ZemloFrame* ZemloApp::OpenWindow(const wxString& title, std::unique_ptr<ProfileSettings> profile,
+                                 std::unique_ptr<ZemloConnection> connection)
+{
+    return new ZemloFrame(title, std::move(profile), std::move(connection));
+}
+
+void ZemloApp::ShowConnectDialog()
+{
+    if (!m_connDialog)
+        m_connDialog = new ZemloConnDialog(nullptr, wxID_ANY, _("Open a new terminal window"), wxDefaultPosition,
+                                           wxSize(450, 355));
+    m_connDialog->CentreOnScreen();
+    m_connDialog->Raise();
+    m_connDialog->Show();
+}
+
+void ZemloApp::CloseAllWindows()
+{
+    ZemloFrame* frame = m_firstFrame;
+    while (frame) {
+        ZemloFrame* next = frame->m_next;
+        frame->Close(true);
+        frame = next;
+    }
+    if (m_connDialog)
+        m_connDialog->Close(true);
+}
+
+void ZemloApp::WindowGone()
+{
+    if (!m_firstFrame && !m_connDialog)
+        ExitMainLoop();
+}
+
+void ZemloApp::LinkWindow(ZemloFrame* frame)
+{
+    frame->m_prev = nullptr;
+    frame->m_next = m_firstFrame;
+    if (m_firstFrame)
+        m_firstFrame->m_prev = frame;
+    m_firstFrame = frame;
+}
+
+void ZemloApp::UnlinkWindow(ZemloFrame* frame)
+{
+    if (frame->m_prev)
+        frame->m_prev->m_next = frame->m_next;
+    else if (m_firstFrame == frame)
+        m_firstFrame = frame->m_next;
+    if (frame->m_next)
+        frame->m_next->m_prev = frame->m_prev;
+    frame->m_next = frame->m_prev = nullptr;
+}
+
+void ZemloApp::OnNewWindow(wxCommandEvent&)
+{
+    ShowConnectDialog();
+}
+
+void ZemloApp::OnExitCommand(wxCommandEvent&)
+{
+    CloseAllWindows();
+}
+
+void ZemloApp::OnAbout(wxCommandEvent&)
+{
+    ShowAbout();
+}
+
+void ZemloApp::ShowAbout()
+{
+    wxAboutDialogInfo info;
+    info.SetName(_("Zemlo"));
+    info.SetVersion(ZEMLO_VERSION);
+    info.SetDescription(wxString::Format(_("A PLATO terminal emulator.\nBuilt with %s on %s."), wxVERSION_STRING,
+                                         __DATE__));
+    info.SetCopyright(_("Free software; see the licence that came with the program."));
+    info.AddDeveloper(_("The Zemlo developers"));
+    info.AddArtist(_("The Zemlo developers"));
+    wxAboutBox(info);
+}

@@ -1,0 +1,79 @@
+// ZemloApp: the application object.
+//
+// Owns what every terminal window shares: the configuration store, the
+// profiles and resources directories, the current profile name, the trace
+// file name, the list of terminal windows and the connection dialog. It
+// starts the program from the command line (or shows the connection
+// dialog), opens terminal windows for profiles (DoConnect) and ends the
+// main loop when the last window or dialog has gone (WindowGone).
+//
+// Threading: GUI thread only.
+#pragma once
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/intl.h>
+#include <wx/string.h>
+
+class ProfileSettings;
+class ZemloFrame;
+class ZemloConnDialog;
+class ZemloConnection;
+
+class ZemloApp : public wxApp {
+public:
+    bool OnInit() override;
+    int OnExit() override;
+
+    // Arguments after the program name.
+    void ProcessArguments(const wxArrayString& args);
+    // Opens a terminal window for the profile, which the window owns from
+    // then on.
+    void DoConnect(std::unique_ptr<ProfileSettings> profile);
+    // Opens a window for an explicit connection (command-line host form and
+    // test files).
+    ZemloFrame* OpenWindow(const wxString& title, std::unique_ptr<ProfileSettings> profile,
+                           std::unique_ptr<ZemloConnection> connection);
+    void ShowConnectDialog();
+    void CloseAllWindows();
+    // A window or the connection dialog was destroyed.
+    void WindowGone();
+
+    // Window list, linked by the windows themselves.
+    void LinkWindow(ZemloFrame* frame);
+    void UnlinkWindow(ZemloFrame* frame);
+    ZemloFrame* FirstFrame() const { return m_firstFrame; }
+
+    // The connection dialog clears itself here when destroyed.
+    void ConnDialogGone() { m_connDialog = nullptr; }
+
+    const wxString& ProfileDir() const { return m_profileDir; }
+    const wxString& ResourceDir() const { return m_resourceDir; }
+    const wxString& CurProfile() const { return m_curProfile; }
+    void SetCurProfile(const wxString& name) { m_curProfile = name; }
+
+private:
+    void OnNewWindow(wxCommandEvent& event);
+    void OnExitCommand(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void ShowAbout();
+    void InitLocale();
+    void SetUpDirectories();
+    void OpenTestFile(const wxString& path);
+    void OpenHostForm(const wxArrayString& args);
+
+    std::unique_ptr<wxConfigBase> m_config;
+    wxString m_profileDir;
+    wxString m_resourceDir;
+    wxString m_curProfile;
+    std::string m_traceFileName;
+    ZemloConnDialog* m_connDialog = nullptr;
+    ZemloFrame* m_firstFrame = nullptr;
+    std::unique_ptr<wxLocale> m_locale;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(ZemloApp);

@@ -1,0 +1,48 @@
+// ZemloCanvas: the child window that paints a terminal's display.
+//
+// Paints the frame's 512 x 512 display bitmap at the frame's geometry:
+// nearest-neighbour enlargement by the drawing context's scale, bilinear
+// rescaling for non-integer factors when the profile asks for fancy
+// scaling, or pixel doubling into the high-resolution buffer on displays
+// with a content scale factor of 2 or more. The selected character cells
+// show the selection bitmap. The mouse selects cells by dragging, reports
+// a release as a touch while the host has touch input on, and the wheel
+// sends external input bytes; the right button opens the context menu.
+//
+// Threading: GUI thread only.
+#pragma once
+
+#include <wx/scrolwin.h>
+
+class ZemloFrame;
+
+class ZemloCanvas : public wxScrolledWindow {
+public:
+    explicit ZemloCanvas(ZemloFrame* frame);
+
+    void OnDraw(wxDC& dc) override;
+    void SetTouchEnabled(bool on);
+    bool TouchEnabled() const { return m_touchEnabled; }
+    // Display coordinates of a point in (scrolled) canvas coordinates.
+    void WindowToDisplay(const wxPoint& point, int& x, int& y) const;
+
+private:
+    void PaintScaled(wxDC& dc);
+    void PaintBilinear(wxDC& dc);
+    void PaintDoubled(wxDC& dc, int g);
+    void PaintSelection(wxDC& dc, int rows, int columns);
+    void ReportTouch(int x, int y);
+
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+
+    ZemloFrame* m_frame;
+    int m_dragStartX = -1;
+    int m_dragStartY = -1;
+    bool m_touchEnabled = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,616 @@
+// ZemloFrame: the terminal window; see zemlo_frame.h.
+#include "window/zemlo_frame.h"
+
+#include <wx/display.h>
+#include <wx/msgdlg.h>
+#include <wx/rawbmp.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include "app/zemlo_app.h"
+#include "app/zemlo_conn_dialog.h"
+#include "engine/pango_font_renderer.h"
+#include "profiles/profile_settings.h"
+#include "profiles/terminal_settings_from_profile.h"
+#include "window/pixel_copy.h"
+#include "window/zemlo_canvas.h"
+
+namespace {
+constexpr int kTimerCount = 5;
+constexpr int kFloppyResetTicks = 6;
+constexpr int kStatusFields = 3;
+constexpr int kFieldSelection = 0;
+constexpr int kFieldSession = 1;
+constexpr int kFieldConnection = 2;
+
+int TimerIndex(int id)
+{
+    return id - ZemloTerminal::TimerDisplay;
+}
+
+// How the toolkit's 32-bit bitmap memory orders a pixel's bytes.
+PixelLayout ProbePixelLayout()
+{
+    wxBitmap probe(1, 1, 32);
+    wxAlphaPixelData data(probe);
+    PixelLayout layout;
+    if (!data) {
+        std::fputs("no raw bitmap access\n", stdout);
+        std::exit(1);
+    }
+    wxAlphaPixelData::Iterator p(data);
+    p.Red() = 1;
+    p.Green() = 2;
+    p.Blue() = 3;
+    p.Alpha() = 4;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&p.Data());
+    for (int i = 0; i < 4; ++i) {
+        switch (bytes[i]) {
+        case 1: layout.redByte = i; break;
+        case 2: layout.greenByte = i; break;
+        case 3: layout.blueByte = i; break;
+        case 4: layout.alphaMask = 0xFFu << (8 * i); break;
+        default: break;
+        }
+    }
+    return layout;
+}
+
+wxPoint InitialPosition(const ProfileSettings& profile)
+{
+    std::vector<ScreenArea> screens;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        wxDisplay display(i);
+        const wxRect g = display.GetGeometry();
+        const wxRect c = display.GetClientArea();
+        screens.push_back({{g.x, g.y, g.width, g.height}, {c.x, c.y, c.width, c.height}});
+    }
+    int x = static_cast<int>(profile.restorex);
+    int y = static_cast<int>(profile.restorey);
+    ClampWindowPosition(screens, x, y);
+    return wxPoint(x, y);
+}
+
+// Copies the engine's pixels into a bitmap of the same size.
+void FillBitmap(wxBitmap& bitmap, const uint32_t* pixels, int size)
+{
+    wxAlphaPixelData data(bitmap);
+    if (!data)
+        return;
+    wxAlphaPixelData::Iterator p(data);
+    CopyPixels(pixels, size, size, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
+}
+
+wxColour ToColour(const RgbColor& c)
+{
+    return wxColour(c.red, c.green, c.blue);
+}
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
+    EVT_IDLE(ZemloFrame::OnIdleEvent)
+    EVT_TIMER(ZemloTerminal::TimerDisplay, ZemloFrame::OnTimer)
+    EVT_TIMER(ZemloTerminal::TimerMtutorTick, ZemloFrame::OnTimer)
+    EVT_TIMER(ZemloTerminal::TimerSecond, ZemloFrame::OnTimer)
+    EVT_TIMER(ZemloTerminal::TimerMtutorResume, ZemloFrame::OnTimer)
+    EVT_TIMER(ZemloTerminal::TimerPaste, ZemloFrame::OnTimer)
+    EVT_CLOSE(ZemloFrame::OnClose)
+    EVT_ACTIVATE(ZemloFrame::OnActivate)
+    EVT_SIZE(ZemloFrame::OnSize)
+    EVT_ICONIZE(ZemloFrame::OnIconize)
+    EVT_MENU(wxID_CLOSE, ZemloFrame::OnCloseCommand)
+    EVT_MENU(IdShowMenuBar, ZemloFrame::OnShowMenuBar)
+    EVT_MENU(IdShowStatusBar, ZemloFrame::OnShowStatusBar)
+    EVT_MENU(IdStretch, ZemloFrame::OnStretch)
+    EVT_MENU(IdKeepAspect, ZemloFrame::OnKeepAspect)
+    EVT_MENU(IdSaveLocation, ZemloFrame::OnSaveLocation)
+    EVT_MENU(IdRestoreLocation, ZemloFrame::OnRestoreLocation)
+    EVT_MENU(IdFullScreen, ZemloFrame::OnFullScreen)
+    EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
+wxEND_EVENT_TABLE()
+
+ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
+                       std::unique_ptr<ZemloConnection> connection)
+    : wxFrame(nullptr, wxID_ANY, title, InitialPosition(*profile), wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
+      ZemloTerminal(ToTerminalSettings(*profile), ProbePixelLayout()),
+      m_profile(std::move(profile)),
+      m_fontRenderer(std::make_unique<PangoFontRenderer>())
+{
+    AdoptConnection(std::move(connection));
+    m_scale = m_profile->scale;
+    const float initialScale = m_scale > 0 ? static_cast<float>(m_scale) : 1.0f;
+    m_geometry.xScale = m_geometry.yScale = initialScale;
+
+    for (int i = 0; i < kTimerCount; ++i)
+        m_timers[i] = std::make_unique<wxTimer>(this, TimerDisplay + i);
+
+    m_contentScale = GetContentScaleFactor();
+    m_zoomFactors = ZoomFactors(m_contentScale);
+    Bind(wxEVT_MENU, &ZemloFrame::OnZoom, this, IdZoomFirst, IdZoomFirst + static_cast<int>(m_zoomFactors.size()) - 1);
+
+    BuildMenuBar();
+    BuildContextMenu();
+    SetCursor(wxCursor(wxCURSOR_WAIT));
+    UpdateStatusBar();
+
+    m_displayBitmap.Create(ScreenSize, ScreenSize, 32);
+    m_selectionBitmap.Create(ScreenSize, ScreenSize, 32);
+    m_hiResBitmap.Create(HiResSize, HiResSize, 32);
+    if (!wxAlphaPixelData(m_displayBitmap)) {
+        std::fputs("no raw bitmap access\n", stdout);
+        std::exit(1);
+    }
+
+    m_canvas = new ZemloCanvas(this);
+    m_canvas->SetBackgroundColour(ToColour(m_profile->background));
+    SetColors(m_profile->foreground, m_profile->background);
+    SetClientSize(static_cast<int>(522 * m_geometry.xScale), static_cast<int>(522 * m_geometry.yScale));
+    FullScreenErase();
+    UpdateDisplayScale();
+
+    wxGetApp().LinkWindow(this);
+    if (Connection())
+        Connection()->Connect();
+    m_bootRequest = m_profile->MTUTORBOOT;
+    Show();
+}
+
+ZemloFrame::~ZemloFrame()
+{
+    // The connection's threads call WakeUp until it is gone.
+    AdoptConnection(nullptr);
+    for (auto& timer : m_timers)
+        timer->Stop();
+    if (m_menuBar && GetMenuBar() != m_menuBar)
+        delete m_menuBar;
+    wxGetApp().UnlinkWindow(this);
+    wxGetApp().WindowGone();
+}
+
+bool ZemloFrame::FancyScale() const
+{
+    return m_profile->fancyscale;
+}
+
+// --- bitmaps -------------------------------------------------------------------
+
+const wxBitmap& ZemloFrame::DisplayBitmap()
+{
+    if (m_displayStale) {
+        FillBitmap(m_displayBitmap, DisplayPixels(), ScreenSize);
+        m_displayStale = false;
+    }
+    return m_displayBitmap;
+}
+
+const wxBitmap& ZemloFrame::SelectionBitmap()
+{
+    if (m_selectionStale) {
+        FillBitmap(m_selectionBitmap, SelectionPixels(), ScreenSize);
+        m_selectionStale = false;
+    }
+    return m_selectionBitmap;
+}
+
+void ZemloFrame::RefreshDisplay()
+{
+    m_displayStale = true;
+    m_selectionStale = true;
+    if (m_canvas)
+        m_canvas->Refresh(false);
+}
+
+// --- driver loop -------------------------------------------------------------
+
+void ZemloFrame::OnIdleEvent(wxIdleEvent& event)
+{
+    if (ZemloTerminal::OnIdle())
+        event.RequestMore();
+}
+
+void ZemloFrame::WakeUp()
+{
+    wxWakeUpIdle();
+}
+
+void ZemloFrame::OnTimer(wxTimerEvent& event)
+{
+    switch (event.GetId()) {
+    case TimerDisplay:
+        OnDisplayTick();
+        break;
+    case TimerMtutorTick:
+        UpdateSessionStatus();
+        if (++m_tickCount % kFloppyResetTicks == 0)
+            m_floppyIndicator[0] = m_floppyIndicator[1] = "  ";
+        break;
+    case TimerMtutorResume:
+        ResumeMtutor();
+        break;
+    default:
+        break;
+    }
+}
+
+void ZemloFrame::StartTimer(int id, int milliseconds, bool oneShot)
+{
+    m_timers[TimerIndex(id)]->Start(milliseconds, oneShot ? wxTIMER_ONE_SHOT : wxTIMER_CONTINUOUS);
+}
+
+void ZemloFrame::StopTimer(int id)
+{
+    m_timers[TimerIndex(id)]->Stop();
+}
+
+bool ZemloFrame::TimerRunning(int id) const
+{
+    return m_timers[TimerIndex(id)]->IsRunning();
+}
+
+void ZemloFrame::ShowConnectionFailure(int code, const std::string& text)
+{
+    // Shown after the idle handler has returned: a modal loop inside the
+    // driver loop would run the driver loop again.
+    if (m_failureShown)
+        return;
+    m_failureShown = true;
+    CallAfter(&ZemloFrame::RunFailureDialog, code, wxString::FromUTF8(text));
+}
+
+void ZemloFrame::RunFailureDialog(int code, wxString text)
+{
+    Iconize(false);
+    ZemloConnFailDialog dialog(this, wxID_ANY, text, wxDefaultPosition, wxSize(320, 140), code, *m_profile);
+    dialog.CentreOnScreen();
+    const int result = dialog.ShowModal();
+    if (result == wxID_OK) {
+        wxGetApp().ShowConnectDialog();
+        return;
+    }
+    if (result == IdConnectAgain) {
+        wxCommandEvent again(wxEVT_MENU, IdConnectAgain);
+        OnConnectAgain(again);
+    }
+    Close(true);
+}
+
+// --- hooks -----------------------------------------------------------------------
+
+void ZemloFrame::UpdateTitle()
+{
+    TitleParts parts;
+    parts.showSignon = m_profile->ShowSignon;
+    parts.showSysName = m_profile->ShowSysName;
+    parts.showHost = m_profile->ShowHost;
+    parts.showStation = m_profile->ShowStation;
+    parts.hostConnection = Connection() && Connection()->ConnType() == ConnTypeHost;
+    parts.name = wxString::FromUTF8(m_signonName);
+    parts.group = wxString::FromUTF8(m_signonGroup);
+    parts.system = wxString::FromUTF8(m_signonSystem);
+    parts.station = wxString::FromUTF8(m_station);
+    parts.host = m_profile->host;
+    SetTitle(ComposeTitle(parts));
+}
+
+void ZemloFrame::SetTouchEnabled(bool enabled)
+{
+    if (m_canvas)
+        m_canvas->SetTouchEnabled(enabled);
+}
+
+void ZemloFrame::RingBell()
+{
+    wxBell();
+}
+
+void ZemloFrame::RequestAttention()
+{
+    if (!IsActive())
+        RequestUserAttention();
+}
+
+void ZemloFrame::SetStatus(int field, const wxString& text)
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (bar && bar->GetStatusText(field) != text)
+        bar->SetStatusText(text, field);
+}
+
+void ZemloFrame::SetConnectionStatusText(const std::string& text)
+{
+    SetStatus(kFieldConnection, wxString::FromUTF8(text));
+}
+
+void ZemloFrame::UpdateConnectionStatus()
+{
+    SetCursor(wxNullCursor);
+    wxString text;
+    if (ZemloConnection* connection = Connection())
+        text = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
+    SetStatus(kFieldConnection, text);
+}
+
+void ZemloFrame::UpdateSessionStatus()
+{
+    if (!GetStatusBar())
+        return;
+    SessionStatus status;
+    status.floppy0 = m_floppyIndicator[0];
+    status.floppy1 = m_floppyIndicator[1];
+    status.tracing = Tracing();
+    status.gswActive = Connection() && Connection()->m_gswActive;
+    status.platoKeyboard = m_profile->platoKeyboard;
+    status.profileName = m_profile->m_profileName;
+    SetStatus(kFieldSession, SessionStatusText(status));
+}
+
+void ZemloFrame::EnableGswAudioSave(bool enabled)
+{
+    (void)enabled;  // the Save GSW Audio item comes with the sound commands
+}
+
+void ZemloFrame::ShowError(const std::string& message)
+{
+    wxMessageBox(wxString::FromUTF8(message), _("Error"), wxOK | wxICON_ERROR, this);
+}
+
+bool ZemloFrame::MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height)
+{
+    return m_fontRenderer->Measure(font, ch, width, height);
+}
+
+void ZemloFrame::DrawFontText(const FontDrawRequest& request, uint32_t* pixels)
+{
+    m_fontRenderer->Draw(request, pixels, ZemloTerminal::Layout());
+}
+
+std::string ZemloFrame::Translate(const char* text) const
+{
+    return std::string(wxGetTranslation(wxString::FromUTF8(text)).utf8_str());
+}
+
+// --- selection -----------------------------------------------------------------
+
+void ZemloFrame::UpdateSelection(int x, int y, int startX, int startY)
+{
+    if (IsSelectionDrag(x, y, startX, startY, m_profile->DisableMouseDrag)) {
+        m_selectionRegion = SelectionFromDrag(x, y, startX, startY);
+        const bool copy = m_selectionRegion.columns > 0;
+        EnableSelectionItems(copy, copy && !m_profile->SearchURL.empty());
+        if (m_canvas)
+            m_canvas->Refresh(false);
+        return;
+    }
+    SetStatus(kFieldSelection, SelectionStatusText(m_selectionRegion));
+}
+
+void ZemloFrame::ClearSelection()
+{
+    if (!m_selectionRegion.Exists())
+        return;
+    m_selectionRegion.rows = m_selectionRegion.columns = 0;
+    EnableSelectionItems(false, false);
+    SetStatus(kFieldSelection, wxString());
+    if (m_canvas)
+        m_canvas->Refresh(false);
+}
+
+void ZemloFrame::EnableSelectionItems(bool copy, bool search)
+{
+    const std::pair<int, bool> items[] = {{wxID_COPY, copy}, {IdExecuteUrl, copy}, {IdMailTo, copy}, {IdSearchThis, search}};
+    for (const auto& [id, on] : items) {
+        if (wxMenuItem* item = m_menuBar ? m_menuBar->FindItem(id) : nullptr)
+            item->Enable(on);
+        if (wxMenuItem* item = m_contextMenu ? m_contextMenu->FindItem(id) : nullptr)
+            item->Enable(on);
+    }
+}
+
+// --- geometry --------------------------------------------------------------------
+
+void ZemloFrame::UpdateDisplayScale()
+{
+    if (!m_canvas)
+        return;
+    wxSize available = GetClientSize();
+    if (m_fullScreen)
+        available = wxDisplay(this).GetGeometry().GetSize();
+    m_geometry = ComputeDisplayGeometry(m_scale, m_fullScreen, available.x, available.y);
+    m_canvas->SetSize(available);
+    m_canvas->SetVirtualSize(m_geometry.virtualWidth, m_geometry.virtualHeight);
+    m_canvas->SetScrollRate(m_geometry.scrollRate, m_geometry.scrollRate);
+    if (m_geometry.snapClient && GetClientSize() != wxSize(m_geometry.clientWidth, m_geometry.clientHeight))
+        SetClientSize(m_geometry.clientWidth, m_geometry.clientHeight);
+    m_canvas->Refresh(false);
+    m_canvas->SetFocus();
+}
+
+void ZemloFrame::OnSize(wxSizeEvent& event)
+{
+    UpdateDisplayScale();
+    event.Skip();
+}
+
+void ZemloFrame::OnIconize(wxIconizeEvent& event)
+{
+    if (!event.IsIconized())
+        UpdateDisplayScale();
+    event.Skip();
+}
+
+void ZemloFrame::OnActivate(wxActivateEvent& event)
+{
+    if (event.GetActive() && m_canvas)
+        m_canvas->SetFocus();
+    event.Skip();
+}
+
+std::vector<ScreenArea> ZemloFrame::Screens() const
+{
+    std::vector<ScreenArea> screens;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        wxDisplay display(i);
+        const wxRect g = display.GetGeometry();
+        const wxRect c = display.GetClientArea();
+        screens.push_back({{g.x, g.y, g.width, g.height}, {c.x, c.y, c.width, c.height}});
+    }
+    return screens;
+}
+
+// --- commands --------------------------------------------------------------------
+
+void ZemloFrame::OnCloseCommand(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void ZemloFrame::OnClose(wxCloseEvent&)
+{
+    if (!m_profile->restorelock) {
+        const wxPoint position = GetPosition();
+        SaveLocationToProfileFile(false, position.x, position.y);
+    }
+    Destroy();
+}
+
+// Stores the lock and position in the profile's own file (when it has one).
+void ZemloFrame::SaveLocationToProfileFile(bool lock, int x, int y)
+{
+    if (m_profile->m_profileName.empty())
+        return;
+    ProfileSettings stored(m_profile->m_profileName, true);
+    if (!stored.m_valid)
+        return;
+    stored.restorelock = lock;
+    if (lock || !m_profile->restorelock) {
+        stored.restorex = x;
+        stored.restorey = y;
+    }
+    stored.SaveProfile();
+}
+
+void ZemloFrame::OnSaveLocation(wxCommandEvent&)
+{
+    if (m_profile->restorelock) {
+        m_profile->restorelock = false;
+        if (!m_profile->m_profileName.empty()) {
+            ProfileSettings stored(m_profile->m_profileName, true);
+            if (stored.m_valid) {
+                stored.restorelock = false;
+                stored.SaveProfile();
+            }
+        }
+    } else {
+        const wxPoint position = GetPosition();
+        m_profile->restorelock = true;
+        m_profile->restorex = position.x;
+        m_profile->restorey = position.y;
+        SaveLocationToProfileFile(true, position.x, position.y);
+    }
+    BuildMenuBar();
+    BuildContextMenu();
+}
+
+void ZemloFrame::OnRestoreLocation(wxCommandEvent&)
+{
+    int x = static_cast<int>(m_profile->restorex);
+    int y = static_cast<int>(m_profile->restorey);
+    ClampWindowPosition(Screens(), x, y);
+    Move(x, y);
+}
+
+void ZemloFrame::OnShowMenuBar(wxCommandEvent&)
+{
+    m_profile->menubar = !m_profile->menubar;
+    SetCheck(IdShowMenuBar, m_profile->menubar);
+    if (CanSend())
+        SetCheck(IdShowStatusBar, m_profile->statusbar);
+    if (!m_fullScreen)
+        SetMenuBar(m_profile->menubar ? m_menuBar : nullptr);
+    UpdateDisplayScale();
+}
+
+void ZemloFrame::OnShowStatusBar(wxCommandEvent&)
+{
+    m_profile->statusbar = !m_profile->statusbar;
+    SetCheck(IdShowStatusBar, m_profile->statusbar);
+    UpdateStatusBar();
+    UpdateDisplayScale();
+}
+
+void ZemloFrame::SetScale(double scale)
+{
+    m_profile->scale = scale;
+    m_scale = scale;
+    CheckScaleItem();
+    UpdateDisplayScale();
+}
+
+void ZemloFrame::OnStretch(wxCommandEvent&)
+{
+    SetScale(-1.0);
+}
+
+void ZemloFrame::OnKeepAspect(wxCommandEvent&)
+{
+    SetScale(0.0);
+}
+
+void ZemloFrame::OnZoom(wxCommandEvent& event)
+{
+    const size_t index = static_cast<size_t>(event.GetId() - IdZoomFirst);
+    if (index < m_zoomFactors.size())
+        SetScale(m_zoomFactors[index]);
+}
+
+void ZemloFrame::OnFullScreen(wxCommandEvent&)
+{
+    m_fullScreen = !m_fullScreen;
+    if (m_fullScreen) {
+        m_savedGeometry = wxRect(GetPosition(), GetSize());
+        SetMenuBar(nullptr);
+        UpdateStatusBar();
+        ShowFullScreen(true, wxFULLSCREEN_ALL);
+    } else {
+        ShowFullScreen(false, wxFULLSCREEN_ALL);
+        if (m_profile->menubar)
+            SetMenuBar(m_menuBar);
+        UpdateStatusBar();
+        SetSize(m_savedGeometry);
+    }
+    UpdateDisplayScale();
+}
+
+void ZemloFrame::OnConnectAgain(wxCommandEvent&)
+{
+    wxGetApp().DoConnect(std::make_unique<ProfileSettings>(*m_profile));
+}
+
+// --- status bar ------------------------------------------------------------------
+
+void ZemloFrame::UpdateStatusBar()
+{
+    const bool wanted = !m_fullScreen && m_profile->statusbar;
+    const wxSize outer = GetSize();
+    const wxSize client = GetClientSize();
+    wxStatusBar* bar = GetStatusBar();
+    if (wanted && !bar) {
+        bar = CreateStatusBar(kStatusFields, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");
+        wxString connectionText;
+        ZemloConnection* connection = Connection();
+        if (connection)
+            connectionText = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
+        bar->SetStatusText(InitialConnectionStatusText(m_profile->MTUTORBOOT, connection != nullptr,
+                                                       connection && connection->m_connected, connectionText),
+                           kFieldConnection);
+        UpdateSessionStatus();
+    } else if (!wanted && bar) {
+        SetStatusBar(nullptr);
+        bar->Destroy();
+    } else {
+        return;
+    }
+    const wxSize newClient = GetClientSize();
+    SetSize(outer.x, outer.y + client.y - newClient.y);
+}

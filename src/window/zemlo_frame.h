@@ -1,0 +1,160 @@
+// ZemloFrame: one terminal window.
+//
+// The top-level window around a ZemloTerminal engine: it owns the
+// connection (through the engine), the canvas that paints the display, the
+// menu bar with its File, Edit, View and Help menus, the context menu, the
+// optional three-field status bar, the title, the five timers (51 display,
+// 52 MicroTutor tick and status refresh, 53 one-second counter, 54
+// MicroTutor resume, 55 paste), window-location memory and full screen.
+// It implements the engine's window hooks with the toolkit.
+//
+// Driver loop: idle events and the display timer run the engine's loop.
+// More idle events are requested only while the engine says work is
+// waiting; a quiet window sleeps until the connection's receiver thread
+// wakes the GUI thread (WakeUp), so it costs no processor time.
+//
+// Threading: GUI thread, except WakeUp, which any thread may call.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include "engine/zemlo_terminal.h"
+#include "window/window_geometry.h"
+
+class ProfileSettings;
+class ZemloCanvas;
+class PangoFontRenderer;
+
+// Menu and command identifiers of the terminal window.
+enum ZemloCommand {
+    IdShowMenuBar = 1,
+    IdShowStatusBar = 2,
+    IdStretch = 3,
+    IdKeepAspect = 4,
+    IdSaveLocation = 5,
+    IdRestoreLocation = 6,
+    IdZoomFirst = 7,
+    IdConnectAgain = 40,
+    IdSessionSettings = 42,
+    IdSaveScreen = 43,
+    IdSaveGswAudio = 44,
+    IdKeyboardHelp = 45,
+    IdHelpIndex = 46,
+    IdPastePrintout = 47,
+    IdFullScreen = 48,
+    IdCopyScreen = 39,
+    IdExecuteUrl = 56,
+    IdMailTo = 57,
+    IdSearchThis = 58,
+};
+
+class ZemloFrame : public wxFrame, public ZemloTerminal {
+public:
+    ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
+               std::unique_ptr<ZemloConnection> connection);
+    ~ZemloFrame() override;
+
+    ProfileSettings& Profile() { return *m_profile; }
+    const DisplayGeometry& Geometry() const { return m_geometry; }
+    bool FullScreenMode() const { return m_fullScreen; }
+    bool FancyScale() const;
+    const SelectionRegion& Selection() const { return m_selectionRegion; }
+    // The display bitmap, brought up to date with the engine's pixels.
+    const wxBitmap& DisplayBitmap();
+    const wxBitmap& SelectionBitmap();
+    wxBitmap& HiResBitmap() { return m_hiResBitmap; }
+    wxMenu* ContextMenu() { return m_contextMenu.get(); }
+
+    void UpdateDisplayScale();
+    void UpdateSelection(int x, int y, int startX, int startY);
+    void BuildMenuBar();
+    void BuildContextMenu();
+    void UpdateStatusBar();
+
+    // Window list of the application.
+    ZemloFrame* m_next = nullptr;
+    ZemloFrame* m_prev = nullptr;
+
+    // Engine hooks.
+    void RefreshDisplay() override;
+    void UpdateTitle() override;
+    void SetTouchEnabled(bool enabled) override;
+    void ClearSelection() override;
+    void RingBell() override;
+    void RequestAttention() override;
+    void SetConnectionStatusText(const std::string& text) override;
+    void UpdateConnectionStatus() override;
+    void UpdateSessionStatus() override;
+    void EnableGswAudioSave(bool enabled) override;
+    void WakeUp() override;
+    void StartTimer(int id, int milliseconds, bool oneShot) override;
+    void StopTimer(int id) override;
+    bool TimerRunning(int id) const override;
+    void ShowError(const std::string& message) override;
+    bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override;
+    void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override;
+    void ShowConnectionFailure(int code, const std::string& text) override;
+    std::string Translate(const char* text) const override;
+
+private:
+    void AppendViewItems(wxMenu* menu);
+    wxMenu* BuildFileMenu();
+    wxMenu* BuildHelpMenu();
+    wxString Label(const wxString& label, const char* accelerator) const;
+    void EnableSelectionItems(bool copy, bool search);
+    void SetCheck(int id, bool on);
+    void CheckScaleItem();
+    void SetStatus(int field, const wxString& text);
+    void RunFailureDialog(int code, wxString text);
+    void SaveLocationToProfileFile(bool lock, int x, int y);
+    std::vector<ScreenArea> Screens() const;
+
+    void OnIdleEvent(wxIdleEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnIconize(wxIconizeEvent& event);
+    void OnCloseCommand(wxCommandEvent& event);
+    void OnShowMenuBar(wxCommandEvent& event);
+    void OnShowStatusBar(wxCommandEvent& event);
+    void OnStretch(wxCommandEvent& event);
+    void OnKeepAspect(wxCommandEvent& event);
+    void OnZoom(wxCommandEvent& event);
+    void OnSaveLocation(wxCommandEvent& event);
+    void OnRestoreLocation(wxCommandEvent& event);
+    void OnFullScreen(wxCommandEvent& event);
+    void OnConnectAgain(wxCommandEvent& event);
+    void SetScale(double scale);
+
+    std::unique_ptr<ProfileSettings> m_profile;
+    std::unique_ptr<PangoFontRenderer> m_fontRenderer;
+    ZemloCanvas* m_canvas = nullptr;
+    wxMenuBar* m_menuBar = nullptr;  // owned while hidden, by the frame while shown
+    std::unique_ptr<wxMenu> m_contextMenu;
+    std::array<std::unique_ptr<wxTimer>, 5> m_timers;
+    wxBitmap m_displayBitmap;
+    wxBitmap m_selectionBitmap;
+    wxBitmap m_hiResBitmap;
+    bool m_displayStale = true;
+    bool m_selectionStale = true;
+
+    double m_scale = 1.0;
+    DisplayGeometry m_geometry;
+    bool m_fullScreen = false;
+    wxRect m_savedGeometry;
+    std::vector<double> m_zoomFactors;
+    double m_contentScale = 1.0;
+    SelectionRegion m_selectionRegion;
+    wxString m_floppyIndicator[2];
+    int m_tickCount = 0;
+    bool m_failureShown = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

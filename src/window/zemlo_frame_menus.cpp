@@ -1,0 +1,106 @@
+// The terminal window's menus: the menu bar, the context menu and the View
+// items both carry. Menus are always rebuilt whole.
+#include "profiles/profile_settings.h"
+#include "window/zemlo_frame.h"
+
+namespace {
+bool IsHostWindow(ZemloConnection* connection)
+{
+    return connection && connection->ConnType() == ConnTypeHost;
+}
+}  // namespace
+
+wxString ZemloFrame::Label(const wxString& label, const char* accelerator) const
+{
+    return m_profile->UseAccel ? label + accelerator : label;
+}
+
+wxMenu* ZemloFrame::BuildFileMenu()
+{
+    auto* menu = new wxMenu;
+    menu->Append(wxID_NEW, Label(_("New Terminal Window..."), "\tCtrl-N"), _("New Terminal Window"));
+    if (!m_profile->MTUTORBOOT && IsHostWindow(Connection()))
+        menu->Append(IdConnectAgain, Label(_("Connect Again"), "\tCtrl-Shift-N"), _("Connect to the same host"));
+    menu->AppendSeparator();
+    menu->Append(wxID_CLOSE, Label(_("Close"), "\tCtrl-W"), _("Close this window"));
+    menu->Append(wxID_EXIT, _("Exit"), _("Quit this program"));
+    return menu;
+}
+
+wxMenu* ZemloFrame::BuildHelpMenu()
+{
+    auto* menu = new wxMenu;
+    menu->Append(wxID_ABOUT, _("About Zemlo"), _("Show about dialog"));
+    return menu;
+}
+
+void ZemloFrame::AppendViewItems(wxMenu* menu)
+{
+    menu->AppendCheckItem(IdShowMenuBar, _("Display menu bar"), _("Display menu bar"))->Check(m_profile->menubar);
+    if (!m_profile->m_helpWindow)
+        menu->AppendCheckItem(IdShowStatusBar, _("Display status bar"), _("Display status bar"))
+            ->Check(m_profile->statusbar);
+    menu->AppendSeparator();
+    if (m_profile->restorelock)
+        menu->Append(IdSaveLocation, _("Save location on close"), _("Save window location on close"));
+    else
+        menu->Append(IdSaveLocation, _("Save location now"), _("Save window location now"));
+    menu->Append(IdRestoreLocation, _("Restore Location"), _("Restore window location"));
+    menu->AppendSeparator();
+    for (size_t i = 0; i < m_zoomFactors.size() && m_zoomFactors[i] > 0; ++i) {
+        const wxString label = ZoomLabel(m_contentScale, m_zoomFactors[i]);
+        menu->AppendRadioItem(IdZoomFirst + static_cast<int>(i), label, label);
+    }
+    menu->AppendRadioItem(IdStretch, _("Stretch display"), _("Stretch display"));
+    menu->AppendRadioItem(IdKeepAspect, _("Keep aspect ratio"), _("Keep aspect ratio"));
+    menu->AppendSeparator();
+    menu->Append(IdFullScreen, Label(_("Full Screen"), "\tCtrl-U"), _("Display in full screen mode"));
+}
+
+void ZemloFrame::BuildMenuBar()
+{
+    wxMenuBar* old = m_menuBar;
+    m_menuBar = new wxMenuBar;
+    m_menuBar->Append(BuildFileMenu(), _("File"));
+    auto* view = new wxMenu;
+    AppendViewItems(view);
+    m_menuBar->Append(view, _("View"));
+    m_menuBar->Append(BuildHelpMenu(), _("Help"));
+    const bool installed = old && GetMenuBar() == old;
+    if (!m_fullScreen && m_profile->menubar)
+        SetMenuBar(m_menuBar);
+    else if (installed)
+        SetMenuBar(nullptr);
+    delete old;
+    CheckScaleItem();
+}
+
+void ZemloFrame::BuildContextMenu()
+{
+    m_contextMenu = std::make_unique<wxMenu>();
+    AppendViewItems(m_contextMenu.get());
+    CheckScaleItem();
+}
+
+void ZemloFrame::SetCheck(int id, bool on)
+{
+    for (wxMenuItem* item : {m_menuBar ? m_menuBar->FindItem(id) : nullptr,
+                             m_contextMenu ? m_contextMenu->FindItem(id) : nullptr})
+        if (item && item->IsCheckable())
+            item->Check(on);
+}
+
+void ZemloFrame::CheckScaleItem()
+{
+    int id = -1;
+    if (m_scale == -1.0)
+        id = IdStretch;
+    else if (m_scale == 0.0)
+        id = IdKeepAspect;
+    else
+        for (size_t i = 0; i < m_zoomFactors.size(); ++i)
+            if (m_zoomFactors[i] == m_scale)
+                id = IdZoomFirst + static_cast<int>(i);
+    if (id >= 0)
+        SetCheck(id, true);
+}

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Writes the demo screen: a capture of classic-protocol host output.
+
+    make_demo_screen.py OUT.bin
+
+The capture is what a PLATO host would send, 19-bit words framed in three
+bytes each, and shows what the terminal does: text in both character sizes,
+horizontal, vertical and reverse writing, upper and lower case, lines, a
+block erase and a character loaded into the terminal's character memory.
+"""
+import sys
+
+UNCOVER = 0o77
+CTRL_CR = 0o15
+CTRL_MEMORY = 0o20      # + memory number
+CTRL_HORIZONTAL, CTRL_VERTICAL = 0o30, 0o31
+CTRL_FORWARD, CTRL_REVERSE = 0o32, 0o33
+CTRL_SIZE1, CTRL_SIZE2 = 0o34, 0o35
+CTRL_NONE = 0o00        # after an uncover: changes nothing; pads data words
+
+WRITE, ERASE = 3, 2
+MODE_DOT, MODE_LINE, MODE_MEMDATA, MODE_CHARS, MODE_BLOCK_ERASE = 0, 1, 2, 3, 4
+CHAR_MEMORY_BASE = 0x2340
+PUNCTUATION = "+-*/()$= ,."
+
+
+def frame(word):
+    """Three bytes on the wire: 7 bits, then 6 and 6 with marker bits."""
+    return bytes([(word >> 12) & 0x7F, 0x80 | ((word >> 6) & 0x3F), 0xC0 | (word & 0x3F)])
+
+
+def load_mode(data_mode, write_mode=WRITE, erase=False):
+    return 0o100000 | (data_mode << 3) | (write_mode << 1) | int(erase)
+
+
+def load_coordinate(axis, value):
+    return 0o200000 | ((axis == "y") << 9) | (value & 0o777)
+
+
+def load_address(address):
+    return 0o400000 | (address & 0o77777)
+
+
+def data_word(value):
+    return (1 << 18) | (value & 0o777777)
+
+
+def point(x, y):
+    return data_word(((x & 0o777) << 9) | (y & 0o777))
+
+
+def control(code):
+    return [UNCOVER, code]
+
+
+def char_codes(text):
+    """Six-bit codes for text; capitals switch to memory M1 and back."""
+    codes, upper = [], False
+    for ch in text:
+        if ch.isupper() != upper:
+            upper = ch.isupper()
+            codes += control(CTRL_MEMORY + (1 if upper else 0))
+        c = ch.lower()
+        if "a" <= c <= "z":
+            codes.append(ord(c) - ord("a") + 1)
+        elif "0" <= c <= "9":
+            codes.append(ord(c) - ord("0") + 0o33)
+        elif c == ":":
+            codes.append(0)
+        elif c in PUNCTUATION:
+            codes.append(0o45 + PUNCTUATION.index(c))
+        else:
+            raise ValueError(f"no character code for {ch!r}")
+    if upper:
+        codes += control(CTRL_MEMORY)
+    return codes
+
+
+def chars_words(codes):
+    """Packs codes three to a data word, padded with do-nothing pairs."""
+    codes = list(codes)
+    while len(codes) % 3:
+        codes += control(CTRL_NONE)
+    return [data_word((codes[i] << 12) | (codes[i + 1] << 6) | codes[i + 2]) for i in range(0, len(codes), 3)]
+
+
+def at(x, y):
+    return [load_coordinate("x", x), load_coordinate("y", y)]
+
+
+def text(x, y, codes):
+    return at(x, y) + [load_mode(MODE_CHARS)] + chars_words(codes)
+
+
+# A small PLATO terminal in eight columns of sixteen dots, bottom bit first.
+LOADED_GLYPH = [0x0000, 0x3FFC, 0x2004, 0x27E4, 0x2424, 0x27E4, 0x3FFC, 0x0180]
+
+
+def demo_words():
+    words = [load_mode(MODE_CHARS, erase=True)]
+    words += text(96, 470, control(CTRL_SIZE2) + char_codes("Zemlo PLATO") + control(CTRL_SIZE1))
+    words += text(120, 430, char_codes("A terminal for the PLATO system."))
+    words += text(120, 410, char_codes("Classic protocol demo screen."))
+    # Vertical writing up the left edge, reverse writing right to left.
+    words += text(40, 60, control(CTRL_VERTICAL) + char_codes("vertical text") + control(CTRL_HORIZONTAL))
+    words += text(470, 360, control(CTRL_REVERSE) + char_codes("esrever") + control(CTRL_FORWARD))
+    # A frame and a star of lines.
+    words += at(80, 100) + [load_mode(MODE_LINE)]
+    words += [point(432, 100), point(432, 340), point(80, 340), point(80, 100)]
+    for x, y in ((140, 160), (256, 130), (372, 160), (372, 280), (256, 310), (140, 280)):
+        words += at(256, 220) + [load_mode(MODE_LINE), point(x, y)]
+    # A filled block with a hole erased out of it, and dots around it.
+    words += [load_mode(MODE_BLOCK_ERASE, write_mode=WRITE), point(300, 90), point(420, 40)]
+    words += [load_mode(MODE_BLOCK_ERASE, write_mode=ERASE), point(320, 75), point(400, 55)]
+    words += [load_mode(MODE_DOT)] + [point(300 + 8 * i, 30) for i in range(16)]
+    # Load character M2 0 and write it in both sizes.
+    words += [load_address(CHAR_MEMORY_BASE), load_mode(MODE_MEMDATA)]
+    words += [data_word(column) for column in LOADED_GLYPH]
+    loaded = control(CTRL_MEMORY + 2) + [0] + control(CTRL_SIZE2) + [0] + control(CTRL_SIZE1) + control(CTRL_MEMORY)
+    words += text(120, 60, char_codes("Loaded: ") + loaded)
+    return words
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("usage: make_demo_screen.py OUT.bin\n")
+        return 2
+    with open(sys.argv[1], "wb") as out:
+        for word in demo_words():
+            out.write(frame(word))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
