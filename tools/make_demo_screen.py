@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the demo screen: a capture of classic-protocol host output.
+"""Writes the demo screen: a capture of PLATO host output.
 
-    make_demo_screen.py OUT.bin
+    make_demo_screen.py [--ascii] OUT.bin
 
-The capture is what a PLATO host would send, 19-bit words framed in three
-bytes each, and shows what the terminal does: text in both character sizes,
-horizontal, vertical and reverse writing, upper and lower case, lines, a
-block erase and a character loaded into the terminal's character memory.
+The capture is what a PLATO host would send. By default it speaks the
+classic protocol, 19-bit words framed in three bytes each, and shows what
+the terminal does: text in both character sizes, horizontal, vertical and
+reverse writing, upper and lower case, lines, a block erase and a character
+loaded into the terminal's character memory. With --ascii it speaks the
+ASCII protocol instead: text in both sizes and directions, lines and a
+block erase.
 """
 import sys
 
@@ -121,13 +124,54 @@ def demo_words():
     return words
 
 
+ESC = 0x1B
+ASCII_PLATO_MODE = bytes([ESC, 0x02])
+ASCII_ERASE_SCREEN = bytes([ESC, 0x0C])
+ASCII_WRITE_MODE = bytes([ESC, 0x12])
+ASCII_ERASE_MODE = bytes([ESC, 0x13])
+ASCII_MOVE = bytes([ESC, ord("2")])
+ASCII_TEXT, ASCII_LINES, ASCII_BLOCK_ERASE = b"\x1f", b"\x1d", b"\x19"
+ASCII_VERTICAL, ASCII_HORIZONTAL = bytes([ESC, ord("K")]), bytes([ESC, ord("J")])
+ASCII_REVERSE, ASCII_FORWARD = bytes([ESC, ord("M")]), bytes([ESC, ord("L")])
+ASCII_SIZE2, ASCII_SIZE1 = bytes([ESC, ord("O")]), bytes([ESC, ord("N")])
+
+
+def ascii_coordinate(x, y):
+    """High Y, low Y, high X, low X: five bits each."""
+    return bytes([0x20 | (y >> 5) & 0x1F, 0x60 | y & 0x1F, 0x20 | (x >> 5) & 0x1F, 0x40 | x & 0x1F])
+
+
+def ascii_text(x, y, text, before=b"", after=b""):
+    return ASCII_MOVE + ascii_coordinate(x, y) + before + ASCII_TEXT + text.encode("ascii") + after
+
+
+def ascii_demo_bytes():
+    out = ASCII_PLATO_MODE + ASCII_ERASE_SCREEN + ASCII_WRITE_MODE
+    out += ascii_text(96, 470, "Zemlo ASCII", ASCII_SIZE2, ASCII_SIZE1)
+    out += ascii_text(120, 430, "The ASCII protocol, Upper and lower case.")
+    out += ascii_text(40, 60, "vertical text", ASCII_VERTICAL, ASCII_HORIZONTAL)
+    out += ascii_text(470, 360, "esrever", ASCII_REVERSE, ASCII_FORWARD)
+    out += ASCII_LINES + b"".join(ascii_coordinate(x, y) for x, y in
+                                  ((80, 100), (432, 100), (432, 340), (80, 340), (80, 100), (432, 340)))
+    out += ASCII_BLOCK_ERASE + ascii_coordinate(300, 90) + ascii_coordinate(420, 40)
+    out += ASCII_ERASE_MODE + ASCII_BLOCK_ERASE + ascii_coordinate(320, 75) + ascii_coordinate(400, 55)
+    return out
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.stderr.write("usage: make_demo_screen.py OUT.bin\n")
+    args = sys.argv[1:]
+    ascii_protocol = "--ascii" in args
+    if ascii_protocol:
+        args.remove("--ascii")
+    if len(args) != 1:
+        sys.stderr.write("usage: make_demo_screen.py [--ascii] OUT.bin\n")
         return 2
-    with open(sys.argv[1], "wb") as out:
-        for word in demo_words():
-            out.write(frame(word))
+    with open(args[0], "wb") as out:
+        if ascii_protocol:
+            out.write(ascii_demo_bytes())
+        else:
+            for word in demo_words():
+                out.write(frame(word))
     return 0
 
 

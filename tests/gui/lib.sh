@@ -1,0 +1,67 @@
+# Shared helpers of the end-to-end scripts: they run inside xvfb-run, start
+# the real programs and clean up what they started.
+set -u
+WORK=$(mktemp -d)
+PIDS=""
+cleanup() {
+    for pid in $PIDS; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+export HOME="$WORK/home"
+unset XDG_DATA_HOME XDG_CONFIG_HOME
+mkdir -p "$HOME"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# wait_for_window NAME-PATTERN [SECONDS]: prints the first matching window id.
+wait_for_window() {
+    tries=$(( ${2:-10} * 10 ))
+    while [ "$tries" -gt 0 ]; do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+window_count() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l
+}
+
+# start_host CAPTURE PORT [options...]: starts zemlo-testhost (PORT 0: a free
+# one), sets HOST_PID and PORT.
+start_host() {
+    capture=$1
+    port=$2
+    shift 2
+    "$TESTHOST" --port "$port" --serve "$capture" "$@" > "$WORK/host.out" 2> "$WORK/host.err" &
+    HOST_PID=$!
+    PIDS="$PIDS $HOST_PID"
+    if [ "$port" -ne 0 ]; then
+        PORT=$port
+        sleep 0.5
+        return
+    fi
+    tries=50
+    while [ "$tries" -gt 0 ] && [ ! -s "$WORK/host.out" ]; do sleep 0.1; tries=$((tries - 1)); done
+    PORT=$(head -1 "$WORK/host.out")
+    [ -n "$PORT" ] || fail "zemlo-testhost printed no port: $(cat "$WORK/host.err")"
+}
+
+# start_zemlo ARGS...: starts the terminal, sets ZEMLO_PID.
+start_zemlo() {
+    "$ZEMLO" "$@" > "$WORK/zemlo.out" 2>&1 &
+    ZEMLO_PID=$!
+    PIDS="$PIDS $ZEMLO_PID"
+}
+
+# cpu_ticks PID: user plus system time of a process, in clock ticks.
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
