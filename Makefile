@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run test asan tsan bench install clean
+.PHONY: all deps build run demo test asan tsan bench install clean
 
 all: build
 
@@ -20,6 +20,9 @@ build: $(BUILD)/build.ninja
 
 run: deps build
 	./$(BUILD)/src/app/zemlo $(ARGS)
+
+demo: deps build
+	./tools/run_demo.sh $(BUILD)
 
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
