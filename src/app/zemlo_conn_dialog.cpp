@@ -70,10 +70,13 @@ ZemloConnDialog::ZemloConnDialog(wxWindow* parent, wxWindowID id, const wxString
     if (m_profileList->IsEmpty())
         WriteDefaultProfiles();
     const int selected = m_profileList->GetSelection();
-    if (selected == wxNOT_FOUND)
+    if (selected == wxNOT_FOUND) {
         m_connectButton->Disable();
-    else
+        // A focused list selects its first entry by itself.
+        cancel->SetFocus();
+    } else {
         SelectProfile(selected);
+    }
 }
 
 ZemloConnDialog::~ZemloConnDialog()
