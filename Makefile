@@ -2,10 +2,11 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run demo test asan tsan bench install clean
+.PHONY: all deps build run demo test asan tsan fuzz fuzz-smoke fuzz-build bench install clean
 
 all: build
 
@@ -27,6 +28,7 @@ demo: deps build
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan
+	$(MAKE) fuzz-smoke
 
 asan:
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DZEMLO_SANITIZE=address -DZEMLO_GUI=OFF
@@ -38,6 +40,35 @@ tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -LE slow
 
+# Decoder fuzzing with libFuzzer (clang): `make fuzz` runs each target for
+# FUZZ_SECONDS, `make fuzz-smoke` (part of `make test`) for FUZZ_SMOKE_SECONDS.
+# New inputs go to $(FUZZ_BUILD)/corpus-*, seeded from tests/fuzz/corpus-*;
+# crashing inputs are written to $(FUZZ_BUILD)/.
+FUZZERS            := ascii classic
+FUZZ_SECONDS       ?= 600
+FUZZ_SMOKE_SECONDS ?= 20
+
+fuzz-build:
+	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DZEMLO_FUZZ=ON -DZEMLO_GUI=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZERS))
+
+define run-fuzzers
+	for f in $(FUZZERS); do \
+		mkdir -p $(FUZZ_BUILD)/corpus-$$f && \
+		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		./$(FUZZ_BUILD)/tests/fuzz/$${f}_fuzzer -max_total_time=$(1) -timeout=10 -rss_limit_mb=2048 \
+			-print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$f- \
+			$(FUZZ_BUILD)/corpus-$$f tests/fuzz/corpus-$$f || exit 1; \
+	done
+endef
+
+fuzz: fuzz-build
+	$(call run-fuzzers,$(FUZZ_SECONDS))
+
+fuzz-smoke: fuzz-build
+	$(call run-fuzzers,$(FUZZ_SMOKE_SECONDS))
+
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b; done
 
@@ -46,4 +77,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/pango_font_renderer.h"
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
 #include "net/test_connection.h"
@@ -36,6 +37,18 @@ public:
     }
     // Replays do not wait for the decoder's pauses.
     void Pause(long) override {}
+    // Outline fonts come from the window's renderer, so replays match it.
+    bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
+    {
+        return m_fonts.Measure(font, ch, width, height);
+    }
+    void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override
+    {
+        m_fonts.Draw(request, pixels, Layout());
+    }
+
+private:
+    PangoFontRenderer m_fonts;
 };
 
 int Usage()

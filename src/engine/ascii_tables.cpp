@@ -210,7 +210,23 @@ constexpr std::array<ControlEntry, kControlCodes> BuildControls()
     return table;
 }
 
+constexpr std::array<char16_t, 64> BuildMetaDataChars()
+{
+    std::array<char16_t, 64> table{};
+    for (int code = 1; code <= 26; ++code)
+        table[code] = static_cast<char16_t>(u'a' + code - 1);
+    for (int code = 27; code <= 36; ++code)
+        table[code] = static_cast<char16_t>(u'0' + code - 27);
+    table[38] = u'-';
+    table[40] = u'/';
+    table[44] = u'=';
+    table[45] = u' ';
+    table[63] = u';';
+    return table;
+}
+
 constexpr std::array<EscapeEntry, kEscapeCodes> kEscapes = BuildEscapes();
+constexpr std::array<char16_t, 64> kMetaDataChars = BuildMetaDataChars();
 constexpr std::array<ControlEntry, kControlCodes> kControls = BuildControls();
 
 }  // namespace
@@ -231,4 +247,9 @@ const EscapeEntry& AsciiEscapeFor(int c)
 const ControlEntry& AsciiControlFor(int c)
 {
     return kControls[static_cast<unsigned>(c) % kControlCodes];
+}
+
+char16_t MetaDataCharFor(int code)
+{
+    return kMetaDataChars[static_cast<unsigned>(code) & 63];
 }

@@ -58,3 +58,7 @@ struct ControlEntry {
 
 const EscapeEntry& AsciiEscapeFor(int c);
 const ControlEntry& AsciiControlFor(int c);
+
+// The character a 6-bit metadata code stands for (letters, digits, '-',
+// '/', '=', space, ';'), or 0 for none; both protocols' metadata use it.
+char16_t MetaDataCharFor(int code);

@@ -6,6 +6,7 @@
 // metadata strings and deferred echo replies.
 #include <cstring>
 
+#include "engine/ascii_tables.h"
 #include "engine/glyph_tables.h"
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
@@ -151,22 +152,7 @@ bool ZemloTerminal::AddClassicMetaChar(int code)
         m_metaCollecting = false;
         return true;
     }
-    char16_t ch = 0;
-    if (code >= 1 && code <= 26)
-        ch = static_cast<char16_t>(code + 0x60);
-    else if (code >= 27 && code <= 36)
-        ch = static_cast<char16_t>(code + 0x15);
-    else if (code == 38)
-        ch = u'-';
-    else if (code == 40)
-        ch = u'/';
-    else if (code == 44)
-        ch = u'=';
-    else if (code == 45)
-        ch = u' ';
-    else if (code == 63)
-        ch = u';';
-    if (ch != 0)
+    if (const char16_t ch = MetaDataCharFor(code))
         m_metaDataText += ch;
     return false;
 }

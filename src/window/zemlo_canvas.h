@@ -27,10 +27,6 @@ public:
     void WindowToDisplay(const wxPoint& point, int& x, int& y) const;
 
 private:
-    void PaintScaled(wxDC& dc);
-    void PaintBilinear(wxDC& dc);
-    void PaintDoubled(wxDC& dc, int g);
-    void PaintSelection(wxDC& dc, int rows, int columns);
     void ReportTouch(int x, int y);
 
     void OnLeftDown(wxMouseEvent& event);

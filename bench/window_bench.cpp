@@ -1,0 +1,137 @@
+// Benchmarks of the terminal window's hot paths.
+//
+// DecoderRun5000: one driver-loop run over 5000 queued classic words (text,
+// lines and dots) with the single display refresh it ends in, the copy of
+// the engine's pixels into the window's bitmap memory. Goal: under 5 ms.
+//
+// PaintZoom3: one paint of the display at zoom 3 as the canvas does it
+// (pixels into the bitmap, margins, nearest-neighbour enlargement) into a
+// 1566 x 1566 memory drawing context. Needs an X display (run under
+// xvfb-run); skipped without one. Goal: under 2 ms per frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+#include <wx/rawbmp.h>
+
+#include "engine/zemlo_terminal.h"
+#include "net/zemlo_connection.h"
+#include "window/display_painter.h"
+#include "window/pixel_copy.h"
+
+namespace {
+
+constexpr int kWords = 5000;
+
+// Serves the same prepared words on every run.
+class QueuedWords : public ZemloConnection {
+public:
+    explicit QueuedWords(std::vector<int> words) : m_words(std::move(words)) { m_connMode = ConnModeClassic; }
+    int ConnType() override { return ConnTypeHost; }
+    int NextWord() override { return m_next < m_words.size() ? m_words[m_next++] : WordNone; }
+    int PendingWords() override { return static_cast<int>(m_words.size() - m_next); }
+    void Rewind() { m_next = 0; }
+
+private:
+    std::vector<int> m_words;
+    size_t m_next = 0;
+};
+
+// A terminal whose refresh does what the window's does before painting.
+class RefreshingTerminal : public ZemloTerminal {
+public:
+    RefreshingTerminal() : m_bitmapMemory(ScreenSize * ScreenSize * 4) {}
+    void RefreshDisplay() override
+    {
+        CopyPixels(DisplayPixels(), ScreenSize, ScreenSize, m_bitmapMemory.data(), ScreenSize * 4);
+        ++refreshes;
+    }
+    long refreshes = 0;
+
+private:
+    std::vector<uint8_t> m_bitmapMemory;
+};
+
+std::vector<int> MixedClassicWords()
+{
+    auto data = [](int v) { return (1 << 18) | v; };
+    std::vector<int> words;
+    while (static_cast<int>(words.size()) < kWords) {
+        words.push_back(0100036);  // text, write mode
+        for (int i = 0; i < 40 && static_cast<int>(words.size()) < kWords; ++i)
+            words.push_back(data((1 << 12) | (2 << 6) | 3));  // "abc"
+        words.push_back(0100016);  // lines, write mode
+        for (int i = 0; i < 20 && static_cast<int>(words.size()) < kWords; ++i)
+            words.push_back(data(((i * 25) << 9) | (511 - i * 25)));
+        words.push_back(0100006);  // dots, write mode
+        for (int i = 0; i < 20 && static_cast<int>(words.size()) < kWords; ++i)
+            words.push_back(data(((i * 13) << 9) | (i * 17)));
+    }
+    words.resize(kWords);
+    return words;
+}
+
+void DecoderRun5000(benchmark::State& state)
+{
+    RefreshingTerminal terminal;
+    auto connection = std::make_unique<QueuedWords>(MixedClassicWords());
+    QueuedWords* words = connection.get();
+    terminal.AdoptConnection(std::move(connection));
+    for (auto _ : state) {
+        words->Rewind();
+        terminal.RunDecoder();
+    }
+    if (terminal.refreshes != static_cast<long>(state.iterations()))
+        state.SkipWithError("expected one refresh per run");
+    state.SetItemsProcessed(state.iterations() * kWords);
+}
+BENCHMARK(DecoderRun5000)->Unit(benchmark::kMillisecond);
+
+bool g_haveDisplay = false;
+
+void PaintZoom3(benchmark::State& state)
+{
+    if (!g_haveDisplay) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    ZemloTerminal terminal;
+    for (int i = 0; i < 512; i += 7)
+        terminal.PlotLine(0, i, 511, 511 - i);
+    wxBitmap display(512, 512, 32);
+    const DisplayGeometry geometry = ComputeDisplayGeometry(3.0, false, 1566, 1566);
+    wxBitmap target(geometry.virtualWidth, geometry.virtualHeight, 32);
+    wxMemoryDC dc(target);
+    for (auto _ : state) {
+        {
+            wxAlphaPixelData data(display);
+            wxAlphaPixelData::Iterator p(data);
+            CopyPixels(terminal.DisplayPixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
+        }
+        PaintMargins(dc, geometry, wxSize(1566, 1566), *wxBLACK);
+        PaintScaled(dc, display, geometry, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PaintZoom3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (std::getenv("DISPLAY")) {
+        wxApp::SetInstance(new wxApp);
+        g_haveDisplay = wxEntryStart(argc, argv);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_haveDisplay)
+        wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,208 @@
+#include "engine/pango_font_renderer.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <string>
+
+#include "engine/glyph_tables.h"
+
+namespace {
+constexpr int kSide = ZemloTerminal::ScreenSize;
+constexpr double kResolution = 96.0;
+constexpr int kHalfCoverage = 128;
+constexpr char32_t kReplacement = 0xFFFD;
+
+const char* GenericFamily(int family)
+{
+    switch (static_cast<FontFamily>(family)) {
+    case FontFamily::Roman: return "serif";
+    case FontFamily::Script: return "cursive";
+    case FontFamily::Swiss:
+    case FontFamily::Decorative: return "sans-serif";
+    default: return "monospace";
+    }
+}
+
+std::string Utf8Of(char32_t ch)
+{
+    if (ch == 0)
+        return std::string();
+    if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+        ch = kReplacement;
+    std::string out;
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (ch >> 18));
+        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+    return out;
+}
+
+bool SameFont(const OutlineFont& a, const OutlineFont& b)
+{
+    return a.faceName == b.faceName && a.family == b.family && a.size == b.size && a.italic == b.italic &&
+           a.bold == b.bold && a.strikeThrough == b.strikeThrough && a.underlined == b.underlined;
+}
+
+uint32_t PixelOf(const RgbColor& c, const PixelLayout& layout)
+{
+    return layout.alphaMask | (uint32_t(c.red) << (8 * layout.redByte)) |
+           (uint32_t(c.green) << (8 * layout.greenByte)) | (uint32_t(c.blue) << (8 * layout.blueByte));
+}
+
+// text over base, weighted by coverage 0-255, channel by channel.
+uint32_t Blend(uint32_t base, const RgbColor& text, int coverage, const PixelLayout& layout)
+{
+    auto channel = [&](int byteIndex, int value) {
+        const int old = (base >> (8 * byteIndex)) & 0xFF;
+        return uint32_t((value * coverage + old * (255 - coverage) + 127) / 255) << (8 * byteIndex);
+    };
+    return layout.alphaMask | channel(layout.redByte, text.red) | channel(layout.greenByte, text.green) |
+           channel(layout.blueByte, text.blue);
+}
+}  // namespace
+
+struct PangoFontRenderer::State {
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* context = nullptr;
+    PangoLayout* layout = nullptr;
+    OutlineFont font;
+    bool fontChosen = false;
+
+    State()
+    {
+        fontMap = pango_cairo_font_map_new();
+        if (!fontMap)
+            return;
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), kResolution);
+        context = pango_font_map_create_context(fontMap);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        layout = pango_layout_new(context);
+    }
+
+    ~State()
+    {
+        if (layout)
+            g_object_unref(layout);
+        if (context)
+            g_object_unref(context);
+        if (fontMap)
+            g_object_unref(fontMap);
+    }
+
+    bool Ready() const { return layout != nullptr; }
+
+    void Use(const OutlineFont& wanted)
+    {
+        if (fontChosen && SameFont(font, wanted))
+            return;
+        font = wanted;
+        fontChosen = true;
+        const std::string families = wanted.faceName + "," + GenericFamily(wanted.family);
+        PangoFontDescription* description = pango_font_description_new();
+        pango_font_description_set_family(description, families.c_str());
+        pango_font_description_set_weight(description, wanted.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(description, wanted.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_font_description_set_absolute_size(description, double(wanted.size < 1 ? 1 : wanted.size) * PANGO_SCALE);
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+
+        PangoAttrList* attributes = pango_attr_list_new();
+        if (wanted.underlined)
+            pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (wanted.strikeThrough)
+            pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+    }
+
+    // Lays out one character; its logical extent in pixels.
+    PangoRectangle Extent(const OutlineFont& wanted, char32_t ch)
+    {
+        Use(wanted);
+        const std::string text = Utf8Of(ch);
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        PangoRectangle logical{};
+        pango_layout_get_pixel_extents(layout, nullptr, &logical);
+        return logical;
+    }
+};
+
+PangoFontRenderer::PangoFontRenderer() : m_state(std::make_unique<State>()) {}
+
+PangoFontRenderer::~PangoFontRenderer() = default;
+
+bool PangoFontRenderer::Measure(const OutlineFont& font, char32_t ch, int& width, int& height)
+{
+    width = height = 0;
+    if (!m_state->Ready())
+        return false;
+    const PangoRectangle extent = m_state->Extent(font, ch);
+    width = extent.width;
+    height = extent.height;
+    return true;
+}
+
+void PangoFontRenderer::Draw(const FontDrawRequest& request, uint32_t* pixels, const PixelLayout& layout)
+{
+    if (!m_state->Ready() || !request.font)
+        return;
+    const PangoRectangle extent = m_state->Extent(*request.font, request.character);
+    if (extent.width <= 0 || extent.height <= 0)
+        return;
+
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, extent.width, extent.height);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return;
+    }
+    cairo_t* cr = cairo_create(mask);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_move_to(cr, -extent.x, -extent.y);
+    pango_cairo_show_layout(cr, m_state->layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+
+    const unsigned char* coverage = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    const uint32_t textPixel = PixelOf(request.text, layout);
+    const uint32_t backPixel = PixelOf(request.back, layout);
+    for (int r = 0; r < extent.height; ++r) {
+        const int row = request.topRow + r;
+        if (row < 0 || row >= kSide)
+            continue;
+        uint32_t* line = pixels + row * kSide;
+        for (int c = 0; c < extent.width; ++c) {
+            const int column = request.column + c;
+            if (column < 0 || column >= kSide)
+                continue;
+            const int a = coverage[r * stride + c];
+            uint32_t& pixel = line[column];
+            if (request.xorMode) {
+                if (a >= kHalfCoverage)
+                    pixel = (pixel ^ textPixel) | layout.alphaMask;
+                else if (request.opaque)
+                    pixel = (pixel ^ backPixel) | layout.alphaMask;
+            } else if (a > 0 || request.opaque) {
+                pixel = Blend(request.opaque ? backPixel : pixel, request.text, a, layout);
+            }
+        }
+    }
+    cairo_surface_destroy(mask);
+}

@@ -1,0 +1,140 @@
+// A terminal on an ASCII connection with recording window hooks, and
+// helpers that encode ASCII protocol units the way a host sends them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/trace_file.h"
+#include "engine/zemlo_terminal.h"
+
+class AsciiTestConnection : public ZemloConnection {
+public:
+    AsciiTestConnection() { m_connMode = ConnModeAscii; }
+    int ConnType() override { return ConnTypeHost; }
+    int NextWord() override { return WordNone; }
+    int PendingWords() override { return pending; }
+    int pending = 0;
+};
+
+class AsciiTerminal : public ZemloTerminal {
+public:
+    explicit AsciiTerminal(const TerminalSettings& settings = TerminalSettings()) : ZemloTerminal(settings)
+    {
+        auto connection = std::make_unique<AsciiTestConnection>();
+        link = connection.get();
+        AdoptConnection(std::move(connection));
+    }
+
+    void OnSendData(const unsigned char* data, int length) override { sent.insert(sent.end(), data, data + length); }
+    void UpdateTitle() override { ++titleUpdates; }
+    void RingBell() override { ++bells; }
+    void SetTouchEnabled(bool enabled) override
+    {
+        touchEnabled = enabled;
+        ++touchCalls;
+    }
+    void ClearSelection() override { ++selectionClears; }
+    void Pause(long) override {}
+    // Font metrics without a renderer: every character is fontWidth by
+    // fontHeight; drawing is recorded, not rasterised.
+    bool MeasureFontChar(const OutlineFont&, char32_t, int& width, int& height) override
+    {
+        width = fontWidth;
+        height = fontHeight;
+        return fakeFonts;
+    }
+    void DrawFontText(const FontDrawRequest& request, uint32_t*) override { drawnFontChars.push_back(request); }
+
+    // Feeds bytes as the connection frames them: ESC joins the next byte.
+    bool Feed(const std::string& bytes)
+    {
+        bool changed = false;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            int unit = static_cast<unsigned char>(bytes[i]);
+            if (unit == 0x1B && i + 1 < bytes.size())
+                unit = 0x1B00 | static_cast<unsigned char>(bytes[++i]);
+            changed = DecodeWord(unit, true);
+        }
+        return changed;
+    }
+    // Leaves the plain-terminal phase.
+    void Plato() { Feed("\x1b\x02"); }
+
+    uint32_t Pixel(int x, int y) const { return DisplayPixels()[PixelIndex(x, y)]; }
+
+    AsciiTestConnection* link = nullptr;
+    std::vector<unsigned char> sent;
+    std::vector<FontDrawRequest> drawnFontChars;
+    int titleUpdates = 0;
+    int bells = 0;
+    int touchCalls = 0;
+    int selectionClears = 0;
+    bool touchEnabled = false;
+    bool fakeFonts = true;
+    int fontWidth = 9;
+    int fontHeight = 18;
+};
+
+namespace ascii {
+inline std::string Esc(char c) { return std::string("\x1b") + c; }
+
+// A full coordinate: high Y, low Y, high X, low X.
+inline std::string Coord(int x, int y)
+{
+    return {static_cast<char>(0x20 | ((y >> 5) & 0x1F)), static_cast<char>(0x60 | (y & 0x1F)),
+            static_cast<char>(0x20 | ((x >> 5) & 0x1F)), static_cast<char>(0x40 | (x & 0x1F))};
+}
+
+// A six-bit field of count bytes, least significant first.
+inline std::string SixBits(int value, int count)
+{
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += static_cast<char>(0x40 | ((value >> (6 * i)) & 0x3F));
+    return bytes;
+}
+
+inline std::string MoveTo(int x, int y) { return Esc('2') + Coord(x, y); }
+inline std::string Echo(int e) { return Esc('Y') + SixBits(e, 3); }
+inline std::string Ssf(int v) { return Esc('Q') + SixBits(v, 3); }
+inline std::string Ext(int v) { return Esc('R') + SixBits(v, 3); }
+inline std::string Foreground(int rgb) { return Esc('a') + SixBits(rgb, 4); }
+inline std::string Background(int rgb) { return Esc('b') + SixBits(rgb, 4); }
+inline std::string Paint(int pattern) { return Esc('c') + SixBits(pattern, 2); }
+
+// Bytes of a reply key as the ASCII send path encodes it.
+inline std::vector<unsigned char> KeyBytes(int key)
+{
+    return {0x1B, static_cast<unsigned char>(0x40 + (key & 0x3F)), static_cast<unsigned char>(0x60 + (key >> 6))};
+}
+
+// Traces to a temporary file for the life of the object.
+class TraceCapture {
+public:
+    TraceCapture() : m_path(testing::TempDir() + "ascii_trace.trc") { TraceFile::Instance().Open(m_path); }
+    ~TraceCapture()
+    {
+        TraceFile::Instance().Close();
+        std::remove(m_path.c_str());
+    }
+    std::string Text()
+    {
+        TraceFile::Instance().Close();
+        std::ifstream in(m_path);
+        std::stringstream text;
+        text << in.rdbuf();
+        TraceFile::Instance().Open(m_path);
+        return text.str();
+    }
+
+private:
+    std::string m_path;
+};
+}  // namespace ascii

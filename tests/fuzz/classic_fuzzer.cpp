@@ -1,0 +1,15 @@
+// Fuzz target: the classic protocol decoder. After the set-up byte every
+// three bytes are one 19-bit output word, most significant byte first.
+#include "fuzz_terminal.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    FuzzTerminal terminal(FuzzSetup(data[0]), ConnModeClassic);
+    for (size_t i = 1; i + 3 <= size; i += 3) {
+        const int word = ((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]) & 0x7FFFF;
+        terminal.DecodeWord(word, false);
+    }
+    return 0;
+}
