@@ -3,12 +3,27 @@
 #include "window/zemlo_canvas.h"
 
 #include <wx/dcclient.h>
+#include <wx/utils.h>
+
+#include "engine/keyboard.h"
 
 #include "window/display_painter.h"
+#include "window/wx_key_table.h"
 #include "window/zemlo_frame.h"
 
 namespace {
 constexpr int kDots = 512;
+
+KeyEvent ToKeyEvent(const wxKeyEvent& event, int code)
+{
+    KeyEvent key;
+    key.code = code;
+    key.shift = event.ShiftDown();
+    key.control = event.RawControlDown();
+    key.alt = event.AltDown();
+    key.capsLock = wxGetKeyState(WXK_CAPITAL);
+    return key;
+}
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ZemloCanvas, wxScrolledWindow)
@@ -17,6 +32,8 @@ wxBEGIN_EVENT_TABLE(ZemloCanvas, wxScrolledWindow)
     EVT_RIGHT_UP(ZemloCanvas::OnRightUp)
     EVT_MOTION(ZemloCanvas::OnMotion)
     EVT_MOUSEWHEEL(ZemloCanvas::OnWheel)
+    EVT_KEY_DOWN(ZemloCanvas::OnKeyDown)
+    EVT_CHAR(ZemloCanvas::OnChar)
 wxEND_EVENT_TABLE()
 
 ZemloCanvas::ZemloCanvas(ZemloFrame* frame)
@@ -93,21 +110,21 @@ void ZemloCanvas::OnLeftUp(wxMouseEvent& event)
     m_frame->UpdateSelection(x, y, m_dragStartX, m_dragStartY);
     m_dragStartX = -1;
     if (m_touchEnabled && x >= 0 && x < kDots && y >= 0 && y < kDots && m_frame->CanSend())
-        ReportTouch(x, y);
+        m_frame->SendTouch(x, y);
 }
 
-void ZemloCanvas::ReportTouch(int x, int y)
+void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 {
-    if (m_frame->m_featuresReported && m_frame->Connection()) {
-        const unsigned char report[6] = {0x1B,
-                                         0x1F,
-                                         static_cast<unsigned char>(0x40 + (x & 0x1F)),
-                                         static_cast<unsigned char>(0x40 + ((x >> 5) & 0x0F)),
-                                         static_cast<unsigned char>(0x40 + (y & 0x1F)),
-                                         static_cast<unsigned char>(0x40 + ((y >> 5) & 0x0F))};
-        m_frame->Connection()->SendData(report, sizeof report);
-    }
-    m_frame->SendKey(0x100 + 16 * (x / 32) + y / 32);
+    const int code = PcKeyOfWxKey(event.GetKeyCode());
+    if (code < 0 || !m_frame->HandleKeyDown(ToKeyEvent(event, code)))
+        event.Skip();
+}
+
+void ZemloCanvas::OnChar(wxKeyEvent& event)
+{
+    const wxChar character = event.GetUnicodeKey();
+    if (character == WXK_NONE || !m_frame->HandleKeyChar(ToKeyEvent(event, static_cast<int>(character))))
+        event.Skip();
 }
 
 void ZemloCanvas::OnRightUp(wxMouseEvent& event)

@@ -8,6 +8,7 @@
 // show the selection bitmap. The mouse selects cells by dragging, reports
 // a release as a touch while the host has touch input on, and the wheel
 // sends external input bytes; the right button opens the context menu.
+// Key presses and typed characters go to the keyboard translation.
 //
 // Threading: GUI thread only.
 #pragma once
@@ -27,13 +28,14 @@ public:
     void WindowToDisplay(const wxPoint& point, int& x, int& y) const;
 
 private:
-    void ReportTouch(int x, int y);
 
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnWheel(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
 
     ZemloFrame* m_frame;
     int m_dragStartX = -1;

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Typing into the terminal window sends the keys to the host: the letters
+# "ab" reach the loopback test host as two classic key frames.
+#   keyboard_test.sh ZEMLO TESTHOST GENERATOR
+ZEMLO=$1 TESTHOST=$2 GENERATOR=$3
+. "$(dirname "$0")/lib.sh"
+
+capture="$WORK/capture.bin"
+python3 "$GENERATOR" "$capture" || fail "generator"
+start_host "$capture" 0 --keep-open --record "$WORK/sent.hex"
+start_zemlo 127.0.0.1 "$PORT"
+window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+sleep 1
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool type --window "$window" --delay 100 ab
+sleep 1
+sent=$(tr '\n' ' ' < "$WORK/sent.hex")
+echo "host received: $sent"
+# PLATO keys a (0o101) and b (0o102), two bytes each: the high bits, then
+# 0x80 and the low seven bits.
+echo "$sent" | grep -q "00 c1.*00 c2" || fail "the typed keys did not arrive"
