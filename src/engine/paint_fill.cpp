@@ -36,8 +36,8 @@ constexpr int kFirstMemoryPattern = 256;
 constexpr int kLoadableCodes = 64;
 constexpr int kLastLoadableMemory = 3;
 
-// walkstack entries: the next direction to try at that depth.
-enum : uint8_t { Visit = 0, LeftDone = 1, RightDone = 2, DownDone = 3, UpDone = 4 };
+// walkstack entries: the last direction taken from the pixel at that depth.
+enum : uint8_t { LeftDone = 1, RightDone = 2, DownDone = 3, UpDone = 4 };
 // Pixel offset of each direction, indexed by its "done" value - 1.
 constexpr int kStepOffset[4] = {-1, +1, +kSide, -kSide};
 
@@ -49,7 +49,9 @@ struct WalkResult {
 // Depth-first walk from start. visit(index) tests one pixel: it returns
 // false for a boundary, else marks the pixel (so that it is a boundary to
 // later visits) and returns true. The entry of the pixel on top of the path
-// is kept in a register; the walkstack holds those below it.
+// lives in the program counter (the label it is at); the walkstack holds
+// the entries below it. This inner loop is the whole cost of a paint, so it
+// is written with jumps rather than a dispatch per step.
 template <class VisitPixel>
 WalkResult Walk(uint8_t* stack, int start, VisitPixel visit)
 {
@@ -60,48 +62,44 @@ WalkResult Walk(uint8_t* stack, int start, VisitPixel visit)
     int depth = 0;
     int maxDepth = 0;
     int position = start;
-    int next = Visit;
-    auto step = [&](int done, int offset) {
+    // After a step the new pixel starts with its left neighbour; after a
+    // pop the pixel below resumes with the direction after the one it took.
+    auto push = [&](int done, int offset) {
         stack[depth++] = static_cast<uint8_t>(done);
         if (depth > maxDepth)
             maxDepth = depth;
         position += offset;
         ++result.pixels;
-        next = Visit;
     };
-    for (;;) {
-        switch (next) {
-        case Visit:
-            if ((position & (kSide - 1)) != 0 && visit(position - 1)) {
-                step(LeftDone, -1);
-                continue;
-            }
-            [[fallthrough]];
-        case LeftDone:
-            if ((position & (kSide - 1)) != kSide - 1 && visit(position + 1)) {
-                step(RightDone, +1);
-                continue;
-            }
-            [[fallthrough]];
-        case RightDone:
-            if (position < kPixels - kSide && visit(position + kSide)) {
-                step(DownDone, +kSide);
-                continue;
-            }
-            [[fallthrough]];
-        case DownDone:
-            if (position >= kSide && visit(position - kSide)) {
-                step(UpDone, -kSide);
-                continue;
-            }
-            [[fallthrough]];
-        default:
-            break;
+tryLeft:
+    if ((position & (kSide - 1)) != 0 && visit(position - 1)) {
+        push(LeftDone, -1);
+        goto tryLeft;
+    }
+tryRight:
+    if ((position & (kSide - 1)) != kSide - 1 && visit(position + 1)) {
+        push(RightDone, +1);
+        goto tryLeft;
+    }
+tryDown:
+    if (position < kPixels - kSide && visit(position + kSide)) {
+        push(DownDone, +kSide);
+        goto tryLeft;
+    }
+tryUp:
+    if (position >= kSide && visit(position - kSide)) {
+        push(UpDone, -kSide);
+        goto tryLeft;
+    }
+    while (depth > 0) {
+        const uint8_t done = stack[--depth];
+        position -= kStepOffset[done - 1];
+        switch (done) {
+        case LeftDone: goto tryRight;
+        case RightDone: goto tryDown;
+        case DownDone: goto tryUp;
+        default: break;  // all four directions of that pixel are done too
         }
-        if (depth == 0)
-            break;
-        next = stack[--depth];
-        position -= kStepOffset[next - 1];
     }
     result.maxStack = maxDepth + 1;
     return result;

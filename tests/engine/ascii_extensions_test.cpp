@@ -101,6 +101,19 @@ TEST_F(AsciiExtensionsTest, SolidPaintFillsExactlyTheConnectedRegion)
     EXPECT_NE(trace.Text().find("paintwalker: 0 pixels, 0 max stack"), std::string::npos);
 }
 
+TEST_F(AsciiExtensionsTest, WalkTriesLeftFirstAndReportsItsDepth)
+{
+    t.Feed(Esc('\x12'));
+    t.BlockErase(0, 200, 9, 200);
+    t.BlockErase(4, 201, 4, 203);
+    ascii::TraceCapture trace;
+    t.Feed(MoveTo(5, 200) + Paint(0));
+    // Left to x = 0 (6 deep), back, right to x = 9, back, then up the stem
+    // from x = 4 (6 deep again, no deeper).
+    EXPECT_NE(trace.Text().find("paintwalker: 13 pixels, 6 max stack"), std::string::npos);
+    EXPECT_EQ(t.Pixel(4, 203), t.m_fgPixel);
+}
+
 TEST_F(AsciiExtensionsTest, PatternTilesTheGlyphOverTheScreen)
 {
     FillScreen(0x00FF00);
