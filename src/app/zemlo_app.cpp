@@ -9,6 +9,8 @@
 #include <wx/aboutdlg.h>
 #include <wx/clipbrd.h>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/imagpng.h>
 #include <wx/imagpnm.h>
 #include <wx/imagtiff.h>
@@ -57,7 +59,7 @@ bool ZemloApp::OnInit()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     InitLocale();
-    m_config = std::make_unique<wxFileConfig>("Zemlo", wxEmptyString);
+    OpenConfig();
     SetUpDirectories();
     m_curProfile = m_config->Read(kCurProfileKey, wxString());
     if (m_curProfile == " Current ")
@@ -99,6 +101,20 @@ void ZemloApp::InitLocale()
     wxLocale::AddCatalogLookupPathPrefix(ZEMLO_LOCALE_DIR);
     wxLocale::AddCatalogLookupPathPrefix(ZEMLO_BUILD_LOCALE_DIR);
     m_locale->AddCatalog("zemlo");
+}
+
+// The per-user store: $XDG_CONFIG_HOME/zemlo/zemlo.conf (~/.config when the
+// variable is unset or not an absolute path); the directory is created so
+// that the first write succeeds.
+void ZemloApp::OpenConfig()
+{
+    wxString base;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxIsAbsolutePath(base))
+        base = wxGetHomeDir() + "/.config";
+    const wxFileName file(base + "/zemlo", "zemlo.conf");
+    file.Mkdir(wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    m_config = std::make_unique<wxFileConfig>("Zemlo", wxEmptyString, file.GetFullPath(), wxEmptyString,
+                                              wxCONFIG_USE_LOCAL_FILE);
 }
 
 void ZemloApp::SetUpDirectories()

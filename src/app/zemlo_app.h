@@ -60,6 +60,7 @@ private:
     void OnAbout(wxCommandEvent& event);
     void ShowAbout();
     void InitLocale();
+    void OpenConfig();
     void SetUpDirectories();
     void OpenTestFile(const wxString& path);
     void OpenHostForm(const wxArrayString& args);

@@ -469,24 +469,23 @@ void ZemloFrame::OnClose(wxCloseEvent&)
 {
     if (!m_profile->restorelock) {
         const wxPoint position = GetPosition();
-        SaveLocationToProfileFile(false, position.x, position.y);
+        UpdateProfileFile([position](ProfileSettings& stored) {
+            stored.restorex = position.x;
+            stored.restorey = position.y;
+        });
     }
     Destroy();
 }
 
-// Stores the lock and position in the profile's own file (when it has one).
-void ZemloFrame::SaveLocationToProfileFile(bool lock, int x, int y)
+// Changes the profile's own file, when it has one, beside the window's copy.
+void ZemloFrame::UpdateProfileFile(const std::function<void(ProfileSettings&)>& change)
 {
     if (m_profile->m_profileName.empty())
         return;
     ProfileSettings stored(m_profile->m_profileName, true);
     if (!stored.m_valid)
         return;
-    stored.restorelock = lock;
-    if (lock || !m_profile->restorelock) {
-        stored.restorex = x;
-        stored.restorey = y;
-    }
+    change(stored);
     stored.SaveProfile();
 }
 
@@ -494,19 +493,17 @@ void ZemloFrame::OnSaveLocation(wxCommandEvent&)
 {
     if (m_profile->restorelock) {
         m_profile->restorelock = false;
-        if (!m_profile->m_profileName.empty()) {
-            ProfileSettings stored(m_profile->m_profileName, true);
-            if (stored.m_valid) {
-                stored.restorelock = false;
-                stored.SaveProfile();
-            }
-        }
+        UpdateProfileFile([](ProfileSettings& stored) { stored.restorelock = false; });
     } else {
         const wxPoint position = GetPosition();
         m_profile->restorelock = true;
         m_profile->restorex = position.x;
         m_profile->restorey = position.y;
-        SaveLocationToProfileFile(true, position.x, position.y);
+        UpdateProfileFile([position](ProfileSettings& stored) {
+            stored.restorelock = true;
+            stored.restorex = position.x;
+            stored.restorey = position.y;
+        });
     }
     BuildMenuBar();
     BuildContextMenu();

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <wx/bitmap.h>
@@ -112,7 +113,7 @@ private:
     void CheckScaleItem();
     void SetStatus(int field, const wxString& text);
     void RunFailureDialog(int code, wxString text);
-    void SaveLocationToProfileFile(bool lock, int x, int y);
+    void UpdateProfileFile(const std::function<void(ProfileSettings&)>& change);
     std::vector<ScreenArea> Screens() const;
 
     void OnIdleEvent(wxIdleEvent& event);

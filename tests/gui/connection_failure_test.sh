@@ -30,4 +30,5 @@ sleep 2
 [ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "New Connection was chosen instead"
 [ "$(window_count ' on ')" -eq 0 ] || fail "the reconnected window failed too"
 kill -0 "$ZEMLO_PID" || fail "the program ended"
+assert_no_error_box
 echo "failure dialog shown; Reconnect opened a new window"

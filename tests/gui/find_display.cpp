@@ -61,6 +61,7 @@ int main(int argc, char** argv)
         return 2;
     }
     long best = reference.width * static_cast<long>(reference.height) + 1;
+    int bestX = 0, bestY = 0;
     for (int oy = 0; oy + reference.height <= shot.height; ++oy)
         for (int ox = 0; ox + reference.width <= shot.width; ++ox) {
             const long count = Mismatches(shot, reference, ox, oy, best);
@@ -68,9 +69,12 @@ int main(int argc, char** argv)
                 std::printf("%d %d\n", ox, oy);
                 return 0;
             }
-            if (count < best)
+            if (count < best) {
                 best = count;
+                bestX = ox;
+                bestY = oy;
+            }
         }
-    std::printf("no exact match; closest candidate differs in %ld pixels\n", best);
+    std::printf("no exact match; closest candidate at %d %d differs in %ld pixels\n", bestX, bestY, best);
     return 1;
 }

@@ -16,4 +16,5 @@ grep -q '^port=5004$' "$profiles/Default Classic.ppf" || fail "Default Classic: 
 grep -q '^port=8005$' "$profiles/Default Ascii.ppf" || fail "Default Ascii: port is not 8005"
 [ "$(window_count '^Zemlo')" -eq 0 ] || fail "a terminal window opened"
 kill -0 "$ZEMLO_PID" || fail "the program ended"
+assert_no_error_box
 echo "connection dialog shown, default profiles written"

@@ -14,6 +14,7 @@ sleep 1
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool type --window "$window" --delay 100 ab
 sleep 1
+assert_no_error_box
 sent=$(tr '\n' ' ' < "$WORK/sent.hex")
 echo "host received: $sent"
 # PLATO keys a (0o101) and b (0o102), two bytes each: the high bits, then

@@ -30,6 +30,11 @@ wait_for_window() {
     return 1
 }
 
+# The program's error boxes are titled "Zemlo Error".
+assert_no_error_box() {
+    [ "$(window_count 'Error$')" -eq 0 ] || fail "an error box appeared"
+}
+
 window_count() {
     xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l
 }

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The real terminal against the loopback test host shows, pixel for pixel,
-# what zemlo-replay renders from the same capture.
-#   replay_compare_test.sh ZEMLO TESTHOST REPLAY FIND_DISPLAY GENERATOR classic|ascii
-ZEMLO=$1 TESTHOST=$2 REPLAY=$3 FIND_DISPLAY=$4 GENERATOR=$5 PROTOCOL=$6
+# what zemlo-replay renders from the same capture. With a zoom factor the
+# window is opened from a profile with that scale, and every display dot
+# must show as a square of zoom x zoom identical pixels.
+#   replay_compare_test.sh ZEMLO TESTHOST REPLAY FIND_DISPLAY GENERATOR classic|ascii [ZOOM]
+ZEMLO=$1 TESTHOST=$2 REPLAY=$3 FIND_DISPLAY=$4 GENERATOR=$5 PROTOCOL=$6 ZOOM=${7:-1}
 . "$(dirname "$0")/lib.sh"
 
 capture="$WORK/capture.bin"
@@ -14,13 +16,20 @@ fi
 "$REPLAY" --bytes "$capture" --png "$WORK/reference.png" || fail "zemlo-replay"
 
 start_host "$capture" 0 --keep-open
-start_zemlo 127.0.0.1 "$PORT"
+if [ "$ZOOM" = 1 ]; then
+    start_zemlo 127.0.0.1 "$PORT"
+else
+    mkdir -p "$HOME/.local/share/zemlo"
+    printf 'host=127.0.0.1\nport=%s\nscale=%s\n' "$PORT" "$ZOOM" > "$HOME/.local/share/zemlo/zoomed.ppf"
+    start_zemlo zoomed.ppf
+    convert "$WORK/reference.png" -scale "$((ZOOM * 100))%" "$WORK/reference.png" || fail "scaling the reference"
+fi
 window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
 # The host sends everything at once; give the window time to decode and paint.
 sleep 2
 import -window "$window" "$WORK/shot.png" || fail "screen capture"
 offset=$("$FIND_DISPLAY" "$WORK/shot.png" "$WORK/reference.png") || {
-    cp "$WORK/shot.png" "/tmp/zemlo-e2e-$PROTOCOL-shot.png" 2>/dev/null
     fail "display differs from zemlo-replay ($offset)"
 }
+assert_no_error_box
 echo "display matches zemlo-replay at window offset $offset"
