@@ -69,6 +69,7 @@ bool ZemloApp::OnInit()
     wxImage::AddHandler(new wxPNMHandler);
     wxImage::AddHandler(new wxTIFFHandler);
     wxImage::AddHandler(new wxXPMHandler);
+    LoadWindowIcon();
 
     wxArrayString args;
     for (int i = 1; i < argc; ++i)
@@ -115,6 +116,18 @@ void ZemloApp::OpenConfig()
     file.Mkdir(wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     m_config = std::make_unique<wxFileConfig>("Zemlo", wxEmptyString, file.GetFullPath(), wxEmptyString,
                                               wxCONFIG_USE_LOCAL_FILE);
+}
+
+// The icon "zemlo_32": from the resources directory, the install prefix, or
+// the build tree when the program runs from there.
+void ZemloApp::LoadWindowIcon()
+{
+    const wxString places[] = {m_resourceDir + "/icons", ZEMLO_INSTALL_ICON_DIR, ZEMLO_BUILD_ICON_DIR};
+    for (const wxString& place : places) {
+        const wxString path = place + "/zemlo_32.png";
+        if (wxFileExists(path) && m_windowIcon.LoadFile(path, wxBITMAP_TYPE_PNG))
+            return;
+    }
 }
 
 void ZemloApp::SetUpDirectories()

@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/icon.h>
 #include <wx/intl.h>
 #include <wx/string.h>
 
@@ -52,6 +53,8 @@ public:
     const wxString& ProfileDir() const { return m_profileDir; }
     const wxString& ResourceDir() const { return m_resourceDir; }
     const wxString& CurProfile() const { return m_curProfile; }
+    // The windows' icon, or a null icon when none is installed.
+    const wxIcon& WindowIcon() const { return m_windowIcon; }
     void SetCurProfile(const wxString& name) { m_curProfile = name; }
 
 private:
@@ -62,6 +65,7 @@ private:
     void InitLocale();
     void OpenConfig();
     void SetUpDirectories();
+    void LoadWindowIcon();
     void OpenTestFile(const wxString& path);
     void OpenHostForm(const wxArrayString& args);
 
@@ -73,6 +77,7 @@ private:
     ZemloConnDialog* m_connDialog = nullptr;
     ZemloFrame* m_firstFrame = nullptr;
     std::unique_ptr<wxLocale> m_locale;
+    wxIcon m_windowIcon;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -125,6 +125,8 @@ ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> p
     for (int i = 0; i < kTimerCount; ++i)
         m_timers[i] = std::make_unique<wxTimer>(this, TimerDisplay + i);
 
+    if (wxGetApp().WindowIcon().IsOk())
+        SetIcon(wxGetApp().WindowIcon());
     m_contentScale = GetContentScaleFactor();
     m_zoomFactors = ZoomFactors(m_contentScale);
     Bind(wxEVT_MENU, &ZemloFrame::OnZoom, this, IdZoomFirst, IdZoomFirst + static_cast<int>(m_zoomFactors.size()) - 1);
