@@ -1,0 +1,244 @@
+// Flow control of the host connection against real loopback hosts: XOFF and
+// XON at the backlog marks, no word lost when a host floods past them, the
+// deferred echo, and a million words arriving complete and in order.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "host_fixture.h"
+#include "loopback_peer.h"
+#include "net/test_host.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Everything a test host receives, in one byte string.
+struct ReceivedBytes {
+    std::mutex lock;
+    Bytes bytes;
+    PlatoTestHost::Observer Observer()
+    {
+        return [this](const uint8_t* data, size_t count) {
+            std::lock_guard<std::mutex> guard(lock);
+            bytes.insert(bytes.end(), data, data + count);
+        };
+    }
+    Bytes Get()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return bytes;
+    }
+};
+
+// Takes every word to the end of the connection (or for at most 30 s) and
+// checks it against the stream; returns the number of stream words seen.
+size_t CheckStream(HostSession& session, size_t words, const std::function<void(size_t)>& pace)
+{
+    size_t seen = 0;
+    bool ordered = true;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int word = session.connection->NextWord();
+        if (word == WordNone) {
+            usleep(100);
+            continue;
+        }
+        if (word == WordConnLost) break;
+        if (word < 0) continue;
+        if (seen >= words || word != StreamWord(int(seen))) ordered = false;
+        seen++;
+        if (pace) pace(seen);
+    }
+    EXPECT_TRUE(ordered);
+    return seen;
+}
+
+// A host with a small send buffer that floods: it is held at the marks, and
+// the words its buffers still held when the ring filled are all kept.
+TEST(HostFlowControl, AFloodingClassicHostLosesNoWordAndIsHeldBack)
+{
+    const int total = 1000000;
+    TestHostOptions options;
+    options.sendBuffer = 16384;
+    PlatoTestHost host(ClassicStream(total), options);
+    ASSERT_TRUE(host.Listen());
+    host.Start();
+    HostSession session(host.Port());
+    testing::internal::CaptureStdout();  // no assertion until it is read back
+    session.connection->Connect();
+    bool filled = WaitUntil([&] { return session.connection->PendingWords() == ZemloHostConnection::WordRingSize - 1; });
+    bool stopped = WaitUntil([&] { return host.XoffCount() == 2; });  // at 3334 and at 3750
+    bool paused = host.Paused();
+    size_t sentWhilePaused = host.BytesSent();
+    usleep(100 * 1000);
+    size_t sentLater = host.BytesSent();
+    int pendingLater = session.connection->PendingWords();
+    int xoffsLater = host.XoffCount();
+    std::string outWhileFull = testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(filled);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(sentLater, sentWhilePaused);
+    EXPECT_LT(sentWhilePaused, size_t(total) * 3);
+    EXPECT_EQ(pendingLater, ZemloHostConnection::WordRingSize - 1);
+    EXPECT_EQ(xoffsLater, 2);
+    EXPECT_EQ(outWhileFull, "ring is full\n");  // once, however long the ring stays full
+
+    EXPECT_EQ(CheckStream(session, total, {}), size_t(total));
+    EXPECT_GE(host.XonCount(), 1);
+}
+
+TEST(HostFlowControl, AsciiHostGetsTheControlBytesWhenFlowControlIsOn)
+{
+    const int total = 400000;
+    Bytes letters(total);
+    for (int i = 0; i < total; i++) letters[size_t(i)] = uint8_t('A' + i % 26);
+    PlatoTestHost host(letters);
+    ASSERT_TRUE(host.Listen());
+    ReceivedBytes received;
+    host.Start(received.Observer());
+    HostSession session(host.Port());
+    session.terminal.m_flowControl = true;
+    session.terminal.m_asciiPlainPhase = false;
+    session.connection->Connect();
+
+    ASSERT_TRUE(WaitUntil([&] { return host.XoffCount() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return session.connection->PendingWords() == ZemloHostConnection::WordRingSize - 1; }));
+    EXPECT_EQ(received.Get(), (Bytes{0x13, 0x13}));
+
+    int seen = 0;
+    bool ordered = true;
+    while (true) {
+        int word = session.connection->NextWord();
+        if (word == WordConnLost) break;
+        if (word == WordNone) {
+            usleep(100);
+            continue;
+        }
+        if (word < 0) continue;
+        if ((word & ~WordPaced) != 'A' + seen % 26) ordered = false;
+        seen++;
+    }
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(seen, total);
+    Bytes keys = received.Get();
+    EXPECT_GE(std::count(keys.begin(), keys.end(), 0x11), 1);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), 0x11) + std::count(keys.begin(), keys.end(), 0x13),
+              long(keys.size()));
+}
+
+// 4500 words fit the socket buffers, so the host sends them all at once and
+// the backlog then only falls: every mark is crossed exactly once.
+TEST(HostFlowControl, MarksAndTheDeferredEchoOnAFallingBacklog)
+{
+    const int total = 4500;
+    PlatoTestHost host(ClassicStream(total), TestHostOptions{0, 0, true});
+    ASSERT_TRUE(host.Listen());
+    ReceivedBytes received;
+    host.Start(received.Observer());
+    HostSession session(host.Port());
+    session.connection->Connect();
+    ASSERT_TRUE(WaitUntil([&] { return session.connection->PendingWords() == total + 1; }));
+    ASSERT_TRUE(session.TakeUntil(WordConnected));
+
+    session.terminal.m_deferredEchoKey = 024;
+    int echoedAt = -1;
+    for (int taken = 0; taken < total; taken++) {
+        int pendingBefore = session.connection->PendingWords();
+        ASSERT_EQ(session.connection->NextWord(), StreamWord(taken));
+        if (echoedAt < 0 && session.terminal.m_deferredEchoKey == -1) echoedAt = pendingBefore;
+    }
+    EXPECT_EQ(echoedAt, ZemloHostConnection::EchoBacklog - 1);
+    const Bytes expected = {0x07, 0x87, 0x07, 0x87,  // XOFF at 3334 and 3750 on the way up
+                            0x00, 0x94,              // the echo of key 024 once below 3334
+                            0x07, 0x86, 0x07, 0x86}; // XON at 1666 and 1250 on the way down
+    ASSERT_TRUE(WaitUntil([&] { return received.Get().size() >= expected.size(); }));
+    EXPECT_EQ(received.Get(), expected);
+}
+
+// A backlog hovering at a mark (the host's last bytes trickling in while the
+// terminal takes words) stops or resumes the host once, not at every pass.
+TEST(HostFlowControl, ABacklogHoveringAtAMarkSendsOneKey)
+{
+    LoopbackPeer peer;
+    HostSession session(peer.Port());
+    session.connection->Connect();
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(session.TakeUntil(WordConnecting));
+    int next = 0;
+    auto hostSends = [&](int count) {
+        Bytes bytes;
+        for (int i = 0; i < count; i++) AppendClassicWord(bytes, StreamWord(next++));
+        return peer.Send(bytes);
+    };
+    auto backlogIs = [&](int n) { return WaitUntil([&] { return session.connection->PendingWords() == n; }); };
+    ASSERT_TRUE(hostSends(3333));
+    ASSERT_TRUE(backlogIs(3334));  // WordConnected and 3333 words
+    for (int i = 0; i < 5; i++) {
+        ASSERT_GE(session.connection->NextWord(), WordConnected);
+        ASSERT_TRUE(hostSends(1));
+        ASSERT_TRUE(backlogIs(3334));  // reached from below again
+    }
+    EXPECT_EQ(peer.Receive(2, 200), (Bytes{0x07, 0x87}));
+    EXPECT_TRUE(peer.Receive(1, 100).empty());
+
+    while (session.connection->PendingWords() > 1666) ASSERT_GE(session.connection->NextWord(), 0);
+    for (int i = 0; i < 5; i++) {
+        ASSERT_GE(session.connection->NextWord(), 0);  // taken at 1666
+        ASSERT_TRUE(hostSends(1));
+        ASSERT_TRUE(backlogIs(1666));
+    }
+    EXPECT_EQ(peer.Receive(2, 200), (Bytes{0x07, 0x86}));
+    EXPECT_TRUE(peer.Receive(1, 100).empty());
+}
+
+// The word ring is full and the host has stopped: the bytes left in the
+// receive ring are framed as soon as the terminal takes words again.
+TEST(HostFlowControl, FramingResumesWhenTheTerminalCatchesUp)
+{
+    const int total = 5000 + 1000;  // more than the word ring, less than the socket buffers
+    LoopbackPeer peer;
+    HostSession session(peer.Port());
+    session.connection->Connect();
+    ASSERT_TRUE(peer.Accept());
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(peer.Send(ClassicStream(total)));
+    ASSERT_TRUE(WaitUntil([&] { return session.connection->PendingWords() == ZemloHostConnection::WordRingSize - 1; }));
+    usleep(50 * 1000);
+    ASSERT_TRUE(session.TakeUntil(WordConnected));
+    std::vector<int> words = session.Take(size_t(total), 5000);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ring is full\n");
+    ASSERT_EQ(words.size(), size_t(total));
+    for (int i = 0; i < total; i++) ASSERT_EQ(words[size_t(i)], StreamWord(i)) << i;
+}
+
+// A million words at full speed, taken at a pace that keeps changing.
+TEST(HostFlowControl, AMillionWordsArriveCompleteAndInOrder)
+{
+    const int total = 1000000;
+    PlatoTestHost host(ClassicStream(total));
+    ASSERT_TRUE(host.Listen());
+    host.Start();
+    HostSession session(host.Port());
+    session.connection->Connect();
+    size_t seen = CheckStream(session, total, [](size_t n) {
+        switch ((n / 100000) % 3) {
+        case 1:
+            if (n % 64 == 0) usleep(20);  // a slow consumer
+            break;
+        case 2:
+            if (n % 25000 == 0) usleep(20 * 1000);  // one that stalls
+            break;
+        default:
+            break;
+        }
+    });
+    EXPECT_EQ(seen, size_t(total));
+    EXPECT_GE(host.XoffCount(), 1);
+    EXPECT_GE(host.XonCount(), 1);
+    EXPECT_EQ(host.BytesSent(), size_t(total) * 3);
+}
+
+}  // namespace
