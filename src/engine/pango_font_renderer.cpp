@@ -206,3 +206,39 @@ void PangoFontRenderer::Draw(const FontDrawRequest& request, uint32_t* pixels, c
     }
     cairo_surface_destroy(mask);
 }
+
+// Sanitizer builds: fontconfig, cairo and Pango keep caches for the life of
+// the process, and Pango matches fonts on its own thread, synchronised
+// through glib's futex locks, which the race detector cannot see. Reports
+// from inside those libraries are not this program's; every program that
+// draws with this renderer gets these suppressions.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZEMLO_FONT_SUPPRESSIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZEMLO_FONT_SUPPRESSIONS 1
+#endif
+#endif
+
+#ifdef ZEMLO_FONT_SUPPRESSIONS
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libcairo.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libpangocairo-1.0.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n";
+}
+
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libfontconfig.so\n"
+           "race:libglib-2.0.so\n"
+           "race:libpango-1.0.so\n"
+           "race:libpangoft2-1.0.so\n"
+           "race:libcairo.so\n"
+           "race:libfreetype.so\n";
+}
+#endif

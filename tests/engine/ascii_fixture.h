@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -118,7 +119,11 @@ inline std::vector<unsigned char> KeyBytes(int key)
 // Traces to a temporary file for the life of the object.
 class TraceCapture {
 public:
-    TraceCapture() : m_path(testing::TempDir() + "ascii_trace.trc") { TraceFile::Instance().Open(m_path); }
+    // One file per process: ctest runs the tests in parallel processes.
+    TraceCapture() : m_path(testing::TempDir() + "ascii_trace_" + std::to_string(getpid()) + ".trc")
+    {
+        TraceFile::Instance().Open(m_path);
+    }
     ~TraceCapture()
     {
         TraceFile::Instance().Close();
