@@ -1,6 +1,8 @@
 // Display painting; see display_painter.h.
 #include "window/display_painter.h"
 
+#include <cmath>
+
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/rawbmp.h>
@@ -25,10 +27,11 @@ bool IsPlainFactor(float x, float y)
 
 void PaintMargins(wxDC& dc, const DisplayGeometry& g, const wxSize& area, const wxColour& background)
 {
-    const int left = static_cast<int>(g.xOffset * g.xScale);
-    const int top = static_cast<int>(g.yOffset * g.yScale);
-    const int right = static_cast<int>((g.xOffset + kDots) * g.xScale);
-    const int bottom = static_cast<int>((g.yOffset + kDots) * g.yScale);
+    // Device pixels only partly covered by the display belong to the margins.
+    const int left = static_cast<int>(std::ceil(g.xOffset * g.xScale));
+    const int top = static_cast<int>(std::ceil(g.yOffset * g.yScale));
+    const int right = static_cast<int>(std::floor((g.xOffset + kDots) * g.xScale));
+    const int bottom = static_cast<int>(std::floor((g.yOffset + kDots) * g.yScale));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(background));
     dc.DrawRectangle(0, 0, area.x, top);
