@@ -219,7 +219,7 @@ bool ZemloTerminal::ExternalData(int value)
 
 // One parameter while CWS mode collects: the function, the window slot, then
 // its left, top, right and bottom edges.
-bool ZemloTerminal::CwsParameter(int value)
+void ZemloTerminal::CwsParameter(int value)
 {
     const int position = m_cwsCounter++;
     if (position == kCwsFunctionParameter) {
@@ -229,29 +229,28 @@ bool ZemloTerminal::CwsParameter(int value)
             TraceMessage("CWS: specify restore function");
         } else {
             CwsInvalid(false, value);
-            return false;
+            return;
         }
         m_cwsFunction = value;
-        return true;
+        return;
     }
     if (position == kCwsWindowParameter) {
         if (value < 0 || value >= WindowSlotCount) {
             CwsInvalid(true, value);
-            return false;
+            return;
         }
         TraceMessage("CWS: specify window; %d", value);
         m_cwsWindow = value;
-        return true;
+        return;
     }
     if (position < kCwsFirstEdge || position > kCwsLastEdge || m_cwsWindow < 0 || m_cwsWindow >= WindowSlotCount) {
         CwsInvalid(false, value);
-        return false;
+        return;
     }
     TraceMessage("CWS: data; %d", value);
     WindowSlot& slot = m_windowSlots[m_cwsWindow];
     int* const edges[] = {&slot.left, &slot.top, &slot.right, &slot.bottom};
     *edges[position - kCwsFirstEdge] = value;
-    return true;
 }
 
 void ZemloTerminal::CwsInvalid(bool badWindow, int value)

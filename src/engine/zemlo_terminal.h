@@ -426,7 +426,7 @@ protected:
     bool MetaDataByte(int value);
     void FinishMetaData();
     bool ExternalData(int value);
-    bool CwsParameter(int value);
+    void CwsParameter(int value);
     void CwsInvalid(bool badWindow, int value);
     int TraceDataValue();
 
