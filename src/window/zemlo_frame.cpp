@@ -2,6 +2,7 @@
 #include "window/zemlo_frame.h"
 
 #include <wx/display.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/rawbmp.h>
 #include <wx/statusbr.h>
@@ -22,6 +23,7 @@ constexpr int kStatusFields = 3;
 constexpr int kFieldSelection = 0;
 constexpr int kFieldSession = 1;
 constexpr int kFieldConnection = 2;
+constexpr int kShellFirstWaitMs = 2000;
 
 int TimerIndex(int id)
 {
@@ -133,6 +135,7 @@ ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> p
 
     BuildMenuBar();
     BuildContextMenu();
+    RunShellFirst();
     SetCursor(wxCursor(wxCURSOR_WAIT));
     UpdateStatusBar();
 
@@ -168,6 +171,19 @@ ZemloFrame::~ZemloFrame()
         delete m_menuBar;
     wxGetApp().UnlinkWindow(this);
     wxGetApp().WindowGone();
+}
+
+// The profile's command to run before connecting (a tunnel, say); it gets
+// two seconds to come up.
+void ZemloFrame::RunShellFirst()
+{
+    const wxString command = m_profile->ShellFirst.Strip(wxString::both);
+    if (command.empty())
+        return;
+    // A command that does not start is skipped without a message.
+    wxLogNull quiet;
+    if (wxExecute(command, wxEXEC_ASYNC) > 0)
+        wxMilliSleep(kShellFirstWaitMs);
 }
 
 bool ZemloFrame::FancyScale() const

@@ -133,6 +133,7 @@ private:
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
     void SetScale(double scale);
+    void RunShellFirst();
 
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
