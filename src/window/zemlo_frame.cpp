@@ -58,7 +58,7 @@ PixelLayout ProbePixelLayout()
     return layout;
 }
 
-wxPoint InitialPosition(const ProfileSettings& profile)
+std::vector<ScreenArea> AllScreens()
 {
     std::vector<ScreenArea> screens;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
@@ -67,9 +67,15 @@ wxPoint InitialPosition(const ProfileSettings& profile)
         const wxRect c = display.GetClientArea();
         screens.push_back({{g.x, g.y, g.width, g.height}, {c.x, c.y, c.width, c.height}});
     }
+    return screens;
+}
+
+// Where a window remembered at the profile's location may open.
+wxPoint RestoredPosition(const ProfileSettings& profile)
+{
     int x = static_cast<int>(profile.restorex);
     int y = static_cast<int>(profile.restorey);
-    ClampWindowPosition(screens, x, y);
+    ClampWindowPosition(AllScreens(), x, y);
     return wxPoint(x, y);
 }
 
@@ -113,7 +119,7 @@ wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
                        std::unique_ptr<ZemloConnection> connection)
-    : wxFrame(nullptr, wxID_ANY, title, InitialPosition(*profile), wxDefaultSize,
+    : wxFrame(nullptr, wxID_ANY, title, RestoredPosition(*profile), wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
       ZemloTerminal(ToTerminalSettings(*profile), ProbePixelLayout()),
       m_profile(std::move(profile)),
@@ -238,10 +244,17 @@ void ZemloFrame::OnTimer(wxTimerEvent& event)
     case TimerDisplay:
         OnDisplayTick();
         break;
-    case TimerMtutorTick:
+    case TimerMtutorTick: {
+        // MicroTutor's 17 ms clock lives in terminal memory.
+        const uint16_t ticks = static_cast<uint16_t>(ReadRAM16(AddrTickCounter) + 1);
+        WriteRAM16(AddrTickCounter, ticks);
         UpdateSessionStatus();
-        if (++m_tickCount % kFloppyResetTicks == 0)
+        if (ticks % kFloppyResetTicks == 0)
             m_floppyIndicator[0] = m_floppyIndicator[1] = "  ";
+        break;
+    }
+    case TimerSecond:
+        ++m_secondTicks;
         break;
     case TimerMtutorResume:
         ResumeMtutor();
@@ -363,11 +376,6 @@ void ZemloFrame::UpdateSessionStatus()
     SetStatus(kFieldSession, SessionStatusText(status));
 }
 
-void ZemloFrame::EnableGswAudioSave(bool enabled)
-{
-    (void)enabled;  // the Save GSW Audio item comes with the sound commands
-}
-
 void ZemloFrame::ShowError(const std::string& message)
 {
     wxMessageBox(wxString::FromUTF8(message), _("Error"), wxOK | wxICON_ERROR, this);
@@ -464,18 +472,6 @@ void ZemloFrame::OnActivate(wxActivateEvent& event)
     event.Skip();
 }
 
-std::vector<ScreenArea> ZemloFrame::Screens() const
-{
-    std::vector<ScreenArea> screens;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
-        wxDisplay display(i);
-        const wxRect g = display.GetGeometry();
-        const wxRect c = display.GetClientArea();
-        screens.push_back({{g.x, g.y, g.width, g.height}, {c.x, c.y, c.width, c.height}});
-    }
-    return screens;
-}
-
 // --- commands --------------------------------------------------------------------
 
 void ZemloFrame::OnCloseCommand(wxCommandEvent&)
@@ -529,10 +525,7 @@ void ZemloFrame::OnSaveLocation(wxCommandEvent&)
 
 void ZemloFrame::OnRestoreLocation(wxCommandEvent&)
 {
-    int x = static_cast<int>(m_profile->restorex);
-    int y = static_cast<int>(m_profile->restorey);
-    ClampWindowPosition(Screens(), x, y);
-    Move(x, y);
+    Move(RestoredPosition(*m_profile));
 }
 
 void ZemloFrame::OnShowMenuBar(wxCommandEvent&)

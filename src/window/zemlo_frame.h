@@ -92,7 +92,6 @@ public:
     void SetConnectionStatusText(const std::string& text) override;
     void UpdateConnectionStatus() override;
     void UpdateSessionStatus() override;
-    void EnableGswAudioSave(bool enabled) override;
     void WakeUp() override;
     void StartTimer(int id, int milliseconds, bool oneShot) override;
     void StopTimer(int id) override;
@@ -114,7 +113,6 @@ private:
     void SetStatus(int field, const wxString& text);
     void RunFailureDialog(int code, wxString text);
     void UpdateProfileFile(const std::function<void(ProfileSettings&)>& change);
-    std::vector<ScreenArea> Screens() const;
 
     void OnIdleEvent(wxIdleEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -155,7 +153,6 @@ private:
     double m_contentScale = 1.0;
     SelectionRegion m_selectionRegion;
     wxString m_floppyIndicator[2];
-    int m_tickCount = 0;
     bool m_failureShown = false;
 
     wxDECLARE_EVENT_TABLE();
