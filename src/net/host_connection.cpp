@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "engine/zemlo_terminal.h"
 
@@ -197,7 +198,9 @@ void ZemloHostConnection::OnData(SocketLink* link, int count, void* user)
     (void)count;
     ZemloHostConnection* self = static_cast<ZemloHostConnection*>(user);
     std::lock_guard<std::mutex> guard(self->m_framingLock);
+    self->m_framingInCallback = true;
     self->ReceiveWords(link);
+    self->m_framingInCallback = false;
 }
 
 void ZemloHostConnection::ReceiveWords(SocketLink* link)
@@ -264,7 +267,12 @@ int ZemloHostConnection::LoseLink(SocketLink* link)
         m_linkLost = true;
         m_link = nullptr;
     }
-    NetClose(link, true);
+    // Closing waits for a receiver callback under way, which may be waiting
+    // for the framing lock: off the receiver thread the close comes after it.
+    if (m_framingInCallback)
+        NetClose(link, true);
+    else
+        m_linkToClose = link;
     return WordConnLost;
 }
 
@@ -331,12 +339,17 @@ int ZemloHostConnection::ReadAsciiWord(SocketLink* link)
 // full word ring and the receiver may be waiting for bytes that never come.
 void ZemloHostConnection::ResumeFraming()
 {
-    std::unique_lock<std::mutex> guard(m_framingLock, std::try_to_lock);
-    if (!guard.owns_lock()) return;
-    SocketLink* link = m_link.load();
-    if (!link) return;
-    m_framingStalled = false;
-    ReceiveWords(link);
+    SocketLink* lost;
+    {
+        std::unique_lock<std::mutex> guard(m_framingLock, std::try_to_lock);
+        if (!guard.owns_lock()) return;
+        SocketLink* link = m_link.load();
+        if (!link) return;
+        m_framingStalled = false;
+        ReceiveWords(link);
+        lost = std::exchange(m_linkToClose, nullptr);
+    }
+    NetClose(lost, true);
 }
 
 // --- the word ring -------------------------------------------------------------

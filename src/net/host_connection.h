@@ -150,6 +150,10 @@ private:
     std::atomic<uint32_t> m_connectAddress{0};
 
     std::mutex m_framingLock;
+    // Under m_framingLock: whether the pass runs in the receiver's callback,
+    // and a link lost by a pass outside it, to be closed once it is over.
+    bool m_framingInCallback = false;
+    SocketLink* m_linkToClose = nullptr;
     std::mutex m_sendLock;
     std::atomic<bool> m_linkLost{false};
     std::atomic<bool> m_framingStalled{false};

@@ -95,7 +95,9 @@ TEST(HostFlowControl, AsciiHostGetsTheControlBytesWhenFlowControlIsOn)
     const int total = 400000;
     Bytes letters(total);
     for (int i = 0; i < total; i++) letters[size_t(i)] = uint8_t('A' + i % 26);
-    PlatoTestHost host(letters);
+    TestHostOptions options;
+    options.sendBuffer = 16384;  // so that the host cannot finish without XON
+    PlatoTestHost host(letters, options);
     ASSERT_TRUE(host.Listen());
     ReceivedBytes received;
     host.Start(received.Observer());
@@ -218,7 +220,9 @@ TEST(HostFlowControl, FramingResumesWhenTheTerminalCatchesUp)
 TEST(HostFlowControl, AMillionWordsArriveCompleteAndInOrder)
 {
     const int total = 1000000;
-    PlatoTestHost host(ClassicStream(total));
+    TestHostOptions options;
+    options.sendBuffer = 65536;  // the stream is far larger than what the sockets hold
+    PlatoTestHost host(ClassicStream(total), options);
     ASSERT_TRUE(host.Listen());
     host.Start();
     HostSession session(host.Port());
