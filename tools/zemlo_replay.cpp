@@ -2,10 +2,14 @@
 //
 //   zemlo-replay FILE.trc [--png OUT.png] [--text OUT.txt] [--sent OUT.hex]
 //                         [--trace OUT.trc] [--plain]
+//   zemlo-replay --bytes CAPTURE [the same outputs]
 //
 // Replays a trace file through the terminal engine with default settings
 // and writes the resulting display, text shadow and the bytes the terminal
-// sent back. Exit status 0, or 2 with a message when the input can't be read.
+// sent back. With --bytes, a raw capture of what a host sent is served on a
+// loopback socket to a real host connection instead, so it goes through
+// protocol detection, framing and flow control as a live host's bytes do.
+// Exit status 0, or 2 with a message when the input can't be read.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,14 +19,16 @@
 #include "engine/pango_font_renderer.h"
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
+#include "net/host_replay.h"
 #include "net/test_connection.h"
+#include "net/test_host.h"
 #include "screen_export.h"
 
 namespace {
 
 struct Options {
     std::string input;
-    std::string png, text, sent, trace;
+    std::string png, text, sent, trace, bytes;
     bool plain = false;
 };
 
@@ -55,7 +61,8 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: zemlo-replay FILE.trc [--png OUT.png] [--text OUT.txt] [--sent OUT.hex] "
-                 "[--trace OUT.trc] [--plain]\n");
+                 "[--trace OUT.trc] [--plain]\n"
+                 "       zemlo-replay --bytes CAPTURE [the same options]\n");
     return 2;
 }
 
@@ -72,6 +79,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             target = &options.sent;
         else if (arg == "--trace")
             target = &options.trace;
+        else if (arg == "--bytes")
+            target = &options.bytes;
         else if (arg == "--plain")
             options.plain = true;
         else if (!arg.empty() && arg[0] != '-' && options.input.empty())
@@ -84,7 +93,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
             *target = argv[i];
         }
     }
-    return !options.input.empty();
+    return options.input.empty() != options.bytes.empty();
 }
 
 void DecodeAll(ZemloTerminal& terminal)
@@ -136,9 +145,12 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
         return Usage();
 
-    FILE* input = std::fopen(options.input.c_str(), "r");
-    if (!input) {
-        std::fprintf(stderr, "zemlo-replay: cannot read %s: %s\n", options.input.c_str(), std::strerror(errno));
+    const bool fromHost = !options.bytes.empty();
+    std::vector<uint8_t> capture;
+    FILE* input = fromHost ? nullptr : std::fopen(options.input.c_str(), "r");
+    if (fromHost ? !ReadWholeFile(options.bytes, capture) : !input) {
+        const std::string& path = fromHost ? options.bytes : options.input;
+        std::fprintf(stderr, "zemlo-replay: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
         return 2;
     }
     if (!options.trace.empty())
@@ -146,8 +158,15 @@ int main(int argc, char** argv)
 
     ReplayTerminal terminal;
     terminal.m_asciiPlainPhase = options.plain;
-    terminal.AdoptConnection(std::make_unique<ZemloTestConnection>(input));
-    DecodeAll(terminal);
+    if (fromHost) {
+        if (!ReplayHostBytes(terminal, capture)) {
+            std::fprintf(stderr, "zemlo-replay: cannot listen on the loopback interface: %s\n", std::strerror(errno));
+            return 2;
+        }
+    } else {
+        terminal.AdoptConnection(std::make_unique<ZemloTestConnection>(input));
+        DecodeAll(terminal);
+    }
 
     TraceFile::Instance().Close();
     return WriteOutputs(terminal, options) ? 0 : 2;
