@@ -163,15 +163,13 @@ void ZemloHostConnection::RunConnect(const std::shared_ptr<ConnectJob>& job, con
     StoreWord(WordConnFailed);
 }
 
-// The receiver thread frames with the link it is given, so it may have
-// framed, or even lost, the link before the connect call returned.
+// The receiver thread starts inside the connect call and may frame, send
+// flow-control keys, or even lose the link before that call returns: the
+// link is published by whichever of the two threads comes first.
 void ZemloHostConnection::AdoptLink(SocketLink* link)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_sendLock);
-        if (m_linkLost) return;
-        m_link = link;
-    }
+    std::lock_guard<std::mutex> guard(m_sendLock);
+    if (!m_linkLost) m_link = link;
 }
 
 void ZemloHostConnection::AbandonConnect()
@@ -197,6 +195,7 @@ void ZemloHostConnection::OnData(SocketLink* link, int count, void* user)
 {
     (void)count;
     ZemloHostConnection* self = static_cast<ZemloHostConnection*>(user);
+    if (!self->m_link.load(std::memory_order_relaxed)) self->AdoptLink(link);
     std::lock_guard<std::mutex> guard(self->m_framingLock);
     self->m_framingInCallback = true;
     self->ReceiveWords(link);
@@ -390,6 +389,10 @@ int ZemloHostConnection::TakeWord(int& pendingBefore)
 {
     int word = WordNone;
     pendingBefore = 0;
+    if (m_ringIn.load(std::memory_order_acquire) == m_ringOut.load(std::memory_order_relaxed)) {
+        if (m_framingStalled) ResumeFraming();
+        return WordNone;
+    }
     {
         std::lock_guard<std::mutex> guard(m_ringLock);
         int out = m_ringOut.load(std::memory_order_relaxed);
@@ -452,7 +455,8 @@ void ZemloHostConnection::SendFlowKeyLocked(int key)
 // The terminal's ASCII flow-control state, as the sending threads see it.
 void ZemloHostConnection::UpdateFlowKeys()
 {
-    m_asciiFlowKeys = m_owner->m_flowControl && !m_owner->m_asciiPlainPhase;
+    bool enabled = m_owner->m_flowControl && !m_owner->m_asciiPlainPhase;
+    if (m_asciiFlowKeys.load(std::memory_order_relaxed) != enabled) m_asciiFlowKeys = enabled;
 }
 
 void ZemloHostConnection::SendDeferredEcho(int pending)
@@ -586,7 +590,7 @@ void ZemloHostConnection::RequestGswReset()
 
 void ZemloHostConnection::ApplyGswReset()
 {
-    if (!m_gswResetPending.exchange(false)) return;
+    if (!m_gswResetPending.load(std::memory_order_relaxed) || !m_gswResetPending.exchange(false)) return;
     m_parkedWord = 0;
     m_gswStartWord = 0;
     if (!m_gswActive) return;

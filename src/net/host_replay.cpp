@@ -31,6 +31,9 @@ bool ReplayHostBytes(ZemloTerminal& terminal, const std::vector<uint8_t>& bytes)
         else if (word >= 0)
             terminal.DecodeWord(word & ~WordPaced, connection.m_connMode == ConnModeAscii);
     }
+    // The connection's threads call the terminal's hooks until it is gone,
+    // so it goes while the whole terminal still exists.
+    terminal.AdoptConnection(nullptr);
     host.Stop();
     host.Join();
     return true;

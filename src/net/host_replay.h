@@ -11,6 +11,7 @@
 
 class ZemloTerminal;
 
-// Gives the terminal a host connection to the served bytes and decodes
-// until the connection ends; false when the loopback host cannot listen.
+// Gives the terminal a host connection to the served bytes, decodes until
+// the connection ends and leaves the terminal without a connection again;
+// false when the loopback host cannot listen.
 bool ReplayHostBytes(ZemloTerminal& terminal, const std::vector<uint8_t>& bytes);
