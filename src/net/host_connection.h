@@ -9,14 +9,18 @@
 //
 // Host bytes are framed into words on the network receiver thread and
 // queued in a 5000-entry word ring; the GUI thread takes them with
-// NextWord. Flow control works on the backlog: XOFF at 3334 and 3750
-// pending words, XON when taking brings it down through 1666 and 1250. A
-// host word is never dropped: when the word ring is full, framing stops and
-// the bytes stay in the socket's receive ring, so TCP holds the host back
-// until the terminal has caught up.
+// NextWord. Status codes replace the words pending before them, except
+// WordConnLost, which comes after the host's last words. Flow control
+// works on the backlog: XOFF when it rises to 3334 (again at 3750), XON
+// when taking brings it down to 1666 (again at 1250), each once per stop or
+// resume however long the backlog hovers at a mark. A host word is never
+// dropped: when the word ring is full, framing stops and the bytes stay in
+// the socket's receive ring, so TCP holds the host back until the terminal
+// has caught up; "ring is full" is printed once for each such stop.
 //
 // While GSW sound plays, words go to the sound engine first (GswNextWord on
-// its thread) and reach the display through a 100-entry GSW ring.
+// its thread) and reach the display through a 100-entry GSW ring. The
+// audio starts once 50 words wait, or half a second after GSW started.
 //
 // Threads and locks:
 // - GUI thread: construction, Connect, NextWord, SendData, StoreWord (typed
@@ -27,8 +31,8 @@
 // - GSW producer thread: GswNextWord.
 // m_framingLock serialises the word ring's producers and the readers of the
 // receive ring; m_ringLock every change of the read position m_ringOut;
-// m_sendLock the send ring's writers and every use of m_link. Order when
-// nested: framing, then send or ring.
+// m_sendLock the send ring's writers, the flow-control state and every use
+// of m_link. Order when nested: framing, then send or ring.
 //
 // Lifetime: destruction is safe at any moment. It stops GSW, abandons a
 // connect under way (a resolution cannot be interrupted; its thread is left
