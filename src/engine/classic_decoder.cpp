@@ -9,6 +9,7 @@
 #include "engine/ascii_tables.h"
 #include "engine/glyph_tables.h"
 #include "engine/trace_file.h"
+#include "engine/utf8.h"
 #include "engine/zemlo_terminal.h"
 
 namespace {
@@ -20,21 +21,6 @@ constexpr int kDefaultTermType = 10;
 inline int Bits(uint32_t word, int low, int count)
 {
     return static_cast<int>((word >> low) & ((1u << count) - 1));
-}
-
-// Appends one UTF-16 code unit (BMP only) to a UTF-8 string.
-void AppendUtf8(std::string& out, uint16_t unit)
-{
-    if (unit < 0x80) {
-        out += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-        out += static_cast<char>(0xC0 | (unit >> 6));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (unit >> 12));
-        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-    }
 }
 
 std::string Narrow(const std::u16string& text)

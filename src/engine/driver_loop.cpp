@@ -75,8 +75,9 @@ void ZemloTerminal::ReportConnectionFailure(int code)
 {
     SetConnectionStatusText(Translate(" Not connected"));
     const bool dropped = code == WordConnLost;
-    const std::string message =
-        LocalTimeAndDate(Translate(dropped ? "Dropped connection @ %s on " : "Connection failed @ %s on ").c_str());
+    const std::string format =
+        dropped ? Translate("Dropped connection @ %s on ") : Translate("Connection failed @ %s on ");
+    const std::string message = LocalTimeAndDate(format.c_str());
     TraceMessage("%s", message.c_str());
     ShowConnectionFailure(code, LocalTimeAndDate(Translate("%s on ").c_str()));
 }

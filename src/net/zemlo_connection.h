@@ -11,6 +11,8 @@
 // NextWord and SendData are called on the GUI thread only.
 #pragma once
 
+#include <atomic>
+
 class ZemloTerminal;
 
 enum ConnMode { ConnModeUnknown = 0, ConnModeClassic = 1, ConnModeAscii = 2 };
@@ -46,10 +48,11 @@ public:
     virtual void StoreWord(int word) { (void)word; }
     virtual void Connect();
 
-    bool m_connected = false;
+    // Written by the network receiver thread, read by the GUI thread.
+    std::atomic<bool> m_connected{false};
     ZemloTerminal* m_owner = nullptr;
-    bool m_gswActive = false;
-    int m_connMode = ConnModeUnknown;
+    std::atomic<bool> m_gswActive{false};
+    std::atomic<int> m_connMode{ConnModeUnknown};
 };
 
 class ZemloLocalConnection : public ZemloConnection {
