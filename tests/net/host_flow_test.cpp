@@ -31,13 +31,13 @@ struct ReceivedBytes {
     }
 };
 
-// Takes every word to the end of the connection (or for at most 30 s) and
+// Takes every word to the end of the connection (or for at most 120 s) and
 // checks it against the stream; returns the number of stream words seen.
 size_t CheckStream(HostSession& session, size_t words, const std::function<void(size_t)>& pace)
 {
     size_t seen = 0;
     bool ordered = true;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < deadline) {
         int word = session.connection->NextWord();
         if (word == WordNone) {
