@@ -14,15 +14,11 @@
 #include <vector>
 
 #include "engine/zemlo_terminal.h"
+#include "key_host.h"
 #include "net/host_connection.h"
 #include "net/test_host.h"
 
 namespace {
-
-class BenchTerminal : public ZemloTerminal {
-public:
-    ~BenchTerminal() override { m_connection.reset(); }
-};
 
 std::vector<uint8_t> ClassicWords(int count)
 {
@@ -66,45 +62,11 @@ void BM_WordsFramedPerSecond(benchmark::State& state)
 }
 BENCHMARK(BM_WordsFramedPerSecond)->Arg(3000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A bare host socket: the key's two bytes are read as soon as they arrive.
-struct KeyHost {
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int connection = -1;
-    int port = 0;
-    KeyHost()
-    {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof local;
-        bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local);
-        listen(listener, 1);
-        getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length);
-        port = ntohs(local.sin_port);
-    }
-    ~KeyHost()
-    {
-        if (connection >= 0) close(connection);
-        close(listener);
-    }
-    bool ReadKey()
-    {
-        unsigned char bytes[2];
-        return recv(connection, bytes, 2, MSG_WAITALL) == 2;
-    }
-};
-
 void BM_SendKeyToHostLatency(benchmark::State& state)
 {
     KeyHost host;
     BenchTerminal terminal;
-    terminal.AdoptConnection(std::make_unique<ZemloHostConnection>("127.0.0.1", host.port));
-    ZemloConnection& connection = *terminal.Connection();
-    connection.Connect();
-    host.connection = accept4(host.listener, nullptr, nullptr, SOCK_CLOEXEC);
-    while (connection.NextWord() != WordConnecting) {
-    }
-    usleep(10 * 1000);  // the connect call has handed the link over
+    host.Attach(terminal);
     std::vector<double> samples;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -116,9 +78,9 @@ void BM_SendKeyToHostLatency(benchmark::State& state)
         samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     if (samples.empty()) return;
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_us"] = samples[samples.size() / 2];
-    state.counters["p99_us"] = samples[samples.size() * 99 / 100];
+    const LatencySummary summary = Summarize(samples);
+    state.counters["median_us"] = summary.median;
+    state.counters["p99_us"] = summary.p99;
 }
 BENCHMARK(BM_SendKeyToHostLatency)->Iterations(20000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
