@@ -2,6 +2,8 @@
 // zemlo_canvas.h.
 #include "window/zemlo_canvas.h"
 
+#include "profiles/profile_settings.h"
+
 #include <wx/dcclient.h>
 #include <wx/utils.h>
 
@@ -116,8 +118,13 @@ void ZemloCanvas::OnLeftUp(wxMouseEvent& event)
 void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 {
     const int code = PcKeyOfWxKey(event.GetKeyCode());
-    if (code < 0 || !m_frame->HandleKeyDown(ToKeyEvent(event, code)))
-        event.Skip();
+    if (code >= 0 && m_frame->HandleKeyDown(ToKeyEvent(event, code)))
+        return;
+    // Without UseAccel the menus carry no Ctrl shortcuts; passing a Ctrl
+    // key on would still let GTK run its stock ones (Ctrl+W closes).
+    if (event.ControlDown() && !event.AltDown() && !m_frame->Profile().UseAccel)
+        return;
+    event.Skip();
 }
 
 void ZemloCanvas::OnChar(wxKeyEvent& event)

@@ -20,3 +20,9 @@ echo "host received: $sent"
 # PLATO keys a (0o101) and b (0o102), two bytes each: the high bits, then
 # 0x80 and the low seven bits.
 echo "$sent" | grep -q "00 c1.*00 c2" || fail "the typed keys did not arrive"
+
+# Without UseAccel the menus have no Ctrl shortcuts: Ctrl+W must not close
+# the window (it is no PLATO key either, so nothing is sent).
+xdotool key --window "$window" ctrl+w
+sleep 1
+[ "$(window_count '^Zemlo$')" -ge 1 ] || fail "Ctrl+W closed the window"
