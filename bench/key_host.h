@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -70,4 +73,27 @@ inline LatencySummary Summarize(std::vector<double> samples)
     if (samples.empty()) return {};
     std::sort(samples.begin(), samples.end());
     return {samples[samples.size() / 2], samples[samples.size() * 99 / 100]};
+}
+
+// Times sendOneKey from the call to the key's bytes arriving at the host,
+// reporting the median and 99th percentile in microseconds.
+template <typename SendOneKey>
+void MeasureKeyToWire(benchmark::State& state, SendOneKey sendOneKey)
+{
+    KeyHost host;
+    BenchTerminal terminal;
+    host.Attach(terminal);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        sendOneKey(terminal);
+        if (!host.ReadKey()) {
+            state.SkipWithError("key lost");
+            break;
+        }
+        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    const LatencySummary summary = Summarize(samples);
+    state.counters["median_us"] = summary.median;
+    state.counters["p99_us"] = summary.p99;
 }

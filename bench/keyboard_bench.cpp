@@ -4,34 +4,10 @@
 // a typed character (the key-down passes on, the character event sends).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <vector>
-
 #include "engine/keyboard.h"
 #include "key_host.h"
 
 namespace {
-
-template <typename SendOneKey>
-void MeasureKeyToWire(benchmark::State& state, SendOneKey sendOneKey)
-{
-    KeyHost host;
-    BenchTerminal terminal;
-    host.Attach(terminal);
-    std::vector<double> samples;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        sendOneKey(terminal);
-        if (!host.ReadKey()) {
-            state.SkipWithError("key lost");
-            break;
-        }
-        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    const LatencySummary summary = Summarize(samples);
-    state.counters["median_us"] = summary.median;
-    state.counters["p99_us"] = summary.p99;
-}
 
 void BM_KeyDownToWire(benchmark::State& state)
 {

@@ -64,23 +64,7 @@ BENCHMARK(BM_WordsFramedPerSecond)->Arg(3000000)->Unit(benchmark::kMillisecond)-
 
 void BM_SendKeyToHostLatency(benchmark::State& state)
 {
-    KeyHost host;
-    BenchTerminal terminal;
-    host.Attach(terminal);
-    std::vector<double> samples;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        terminal.SendKey(0101);
-        if (!host.ReadKey()) {
-            state.SkipWithError("key lost");
-            break;
-        }
-        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    if (samples.empty()) return;
-    const LatencySummary summary = Summarize(samples);
-    state.counters["median_us"] = summary.median;
-    state.counters["p99_us"] = summary.p99;
+    MeasureKeyToWire(state, [](ZemloTerminal& terminal) { terminal.SendKey(0101); });
 }
 BENCHMARK(BM_SendKeyToHostLatency)->Iterations(20000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
