@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/glyph_tables.h"
+#include "engine/utf8.h"
 
 namespace {
 constexpr int kSide = ZemloTerminal::ScreenSize;
 constexpr double kResolution = 96.0;
 constexpr int kHalfCoverage = 128;
-constexpr char32_t kReplacement = 0xFFFD;
 
 const char* GenericFamily(int family)
 {
@@ -24,29 +24,10 @@ const char* GenericFamily(int family)
     }
 }
 
-std::string Utf8Of(char32_t ch)
+// A NUL measures and draws as nothing.
+std::string TextOf(char32_t ch)
 {
-    if (ch == 0)
-        return std::string();
-    if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
-        ch = kReplacement;
-    std::string out;
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-    return out;
+    return ch == 0 ? std::string() : Utf8Of(ch);
 }
 
 bool SameFont(const OutlineFont& a, const OutlineFont& b)
@@ -136,7 +117,7 @@ struct PangoFontRenderer::State {
     PangoRectangle Extent(const OutlineFont& wanted, char32_t ch)
     {
         Use(wanted);
-        const std::string text = Utf8Of(ch);
+        const std::string text = TextOf(ch);
         pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
         PangoRectangle logical{};
         pango_layout_get_pixel_extents(layout, nullptr, &logical);
