@@ -1,12 +1,13 @@
 // Key sending: one PLATO key code onto the wire of the current protocol,
 // or into MicroTutor when a MicroTutor program has taken the keyboard.
 //
-// Classic: two bytes per key, (key >> 7) then (key & 0x7F) | 0x80.
-// ASCII: one byte from the key table (with flow-control substitutions), or
-// ESC + two bytes for codes of 0200 and up (echo replies, touches, ...).
+// Classic: two bytes per key. ASCII: one byte from the key table (with
+// flow-control substitutions), or ESC + two bytes for codes of 0200 and up
+// (echo replies, touches, ...); the frames are in key_frames.h.
 #include "engine/key_tables.h"
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
+#include "net/key_frames.h"
 
 namespace {
 constexpr int kMtutorStop1 = 0x3A;
@@ -49,9 +50,8 @@ void ZemloTerminal::SendKey(int key)
 
     const bool toMtutor = KeysToMtutor();
     if (!toMtutor && !m_localBooted && !AsciiMode()) {
-        const unsigned char frame[2] = {static_cast<unsigned char>((key >> 7) & 0xFF),
-                                        static_cast<unsigned char>((key & 0x7F) | 0x80)};
-        SendBytes(frame, 2);
+        const KeyBytes frame = ClassicKeyBytes(key);
+        SendBytes(frame.data, frame.length);
         return;
     }
 
@@ -101,39 +101,30 @@ void ZemloTerminal::SendKey(int key)
             m_mtutorKey = static_cast<uint16_t>(key);
         return;
     }
-    unsigned char bytes[3];
-    int length = 1;
+    KeyBytes bytes;
     if (key == KeyXoff || key == KeyXon) {
         if (!m_flowControl)
             return;
-        bytes[0] = key == KeyXoff ? 0x13 : 0x11;
+        bytes = {{key == KeyXoff ? kAsciiXoffByte : kAsciiXonByte, 0, 0}, 1};
         if (m_tracing)
             TraceFile::Instance().TraceLineFormatted("ascii mode key to plato %s", key == KeyXoff ? "XOFF" : "XON");
     } else {
-        bytes[0] = 0x1B;
-        bytes[1] = static_cast<unsigned char>(0x40 + (key & 0x3F));
-        bytes[2] = static_cast<unsigned char>((0x60 + (key >> 6)) & 0xFF);
-        length = 3;
+        bytes = AsciiEscapedKeyBytes(key);
         if (m_tracing)
-                TraceFile::Instance().TraceLineFormatted("ascii mode key to plato 0x%02x 0x%02x 0x%02x", bytes[0],
-                                                     bytes[1], bytes[2]);
+            TraceFile::Instance().TraceLineFormatted("ascii mode key to plato 0x%02x 0x%02x 0x%02x", bytes.data[0],
+                                                     bytes.data[1], bytes.data[2]);
     }
     if (!m_localBooted)
-        SendBytes(bytes, length);
+        SendBytes(bytes.data, bytes.length);
     else if (key > 0xFF)
         m_mtutorKey = static_cast<uint16_t>(key);
 }
 
+// External data is the key 0x200 + value, framed for the protocol but not
+// a key press: no timers, no MicroTutor delivery.
 void ZemloTerminal::SendExternal(int value)
 {
-    value &= 0xFF;
-    if (AsciiMode()) {
-        const unsigned char bytes[3] = {0x1B, static_cast<unsigned char>(0x40 | (value & 0x3F)),
-                                        static_cast<unsigned char>(0x68 | (value >> 6))};
-        SendBytes(bytes, 3);
-    } else {
-        const unsigned char bytes[2] = {static_cast<unsigned char>(0x04 | (value >> 7)),
-                                        static_cast<unsigned char>(value | 0x80)};
-        SendBytes(bytes, 2);
-    }
+    const int key = 0x200 + (value & 0xFF);
+    const KeyBytes bytes = AsciiMode() ? AsciiEscapedKeyBytes(key) : ClassicKeyBytes(key);
+    SendBytes(bytes.data, bytes.length);
 }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/zemlo_terminal.h"
+#include "net/key_frames.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr int kGswNotAStart = 0x38001;
 constexpr int kGswStationWords[] = {0x3B000, 0x3F000};
 const char* const kGswQuirkStation = "0-1";
 
-constexpr unsigned char kAsciiXoff = 0x13;
-constexpr unsigned char kAsciiXon = 0x11;
 constexpr unsigned char kAsciiEsc = 0x1B;
 constexpr int kAsciiEscapedPrefix = 0xFF;
 constexpr int kAsciiNul = 0x80000;
@@ -443,13 +442,12 @@ void ZemloHostConnection::SendFlowKeyLocked(int key)
 {
     if (m_connMode == ConnModeAscii) {
         if (!m_asciiFlowKeys) return;
-        unsigned char byte = key == ZemloTerminal::KeyXoff ? kAsciiXoff : kAsciiXon;
+        unsigned char byte = key == ZemloTerminal::KeyXoff ? kAsciiXoffByte : kAsciiXonByte;
         NetSend(m_link.load(), &byte, 1);
         return;
     }
-    const unsigned char frame[2] = {static_cast<unsigned char>((key >> 7) & 0xFF),
-                                    static_cast<unsigned char>((key & 0x7F) | 0x80)};
-    NetSend(m_link.load(), frame, 2);
+    const KeyBytes frame = ClassicKeyBytes(key);
+    NetSend(m_link.load(), frame.data, frame.length);
 }
 
 // The terminal's ASCII flow-control state, as the sending threads see it.
