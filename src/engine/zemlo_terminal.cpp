@@ -20,8 +20,7 @@ ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout
     : m_settings(settings),
       m_layout(layout),
       m_display(ScreenSize * ScreenSize, 0),
-      m_selection(ScreenSize * ScreenSize, 0),
-      m_hiRes(HiResSize * HiResSize, 0)
+      m_selection(ScreenSize * ScreenSize, 0)
 {
     InitialiseRegisters();
     m_X = 0;

@@ -73,7 +73,7 @@ struct FontDrawRequest {
 class ZemloTerminal : public Z80 {
 public:
     static constexpr int ScreenSize = 512;
-    static constexpr int HiResSize = 1024;
+    static constexpr int HiResSize = 1024;  // the canvas's pixel-doubling buffer
     static constexpr int ShadowColumns = 64;
     static constexpr int ShadowRows = 32;
     static constexpr int CharMemoryWords = 1024;
@@ -213,7 +213,6 @@ public:
     const uint32_t* DisplayPixels() const { return m_display.data(); }
     uint32_t* SelectionPixels() { return m_selection.data(); }
     const uint32_t* SelectionPixels() const { return m_selection.data(); }
-    uint32_t* HiResPixels() { return m_hiRes.data(); }
     uint32_t& DisplayPixel(int x, int y) { return m_display[PixelIndex(x, y)]; }
     ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
@@ -349,7 +348,6 @@ protected:
     PixelLayout m_layout;
     std::vector<uint32_t> m_display;
     std::vector<uint32_t> m_selection;
-    std::vector<uint32_t> m_hiRes;
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
     std::unique_ptr<ZemloConnection> m_connection;
     bool m_tracing = false;
