@@ -38,10 +38,9 @@ void ZemloTerminal::RunDecoder()
 {
     m_memory[AddrRunClear] = 0;
     bool changed = false;
-    const bool ascii = AsciiMode();
     if (m_pendingWord >= 0) {
         m_skipPacing = false;
-        changed = DecodeWord(m_pendingWord, ascii);
+        changed = DecodeWord(m_pendingWord, AsciiMode());
         m_pendingWord = -1;
     }
     int c = WordNone;
@@ -97,12 +96,17 @@ void ZemloTerminal::DecodeOrResume(bool fromTimer)
     ResumeMtutor();
 }
 
-void ZemloTerminal::OnDisplayTick()
+void ZemloTerminal::ServeBootRequest()
 {
     if (m_bootRequest) {
         m_bootRequest = false;
         BootMtutor();
     }
+}
+
+void ZemloTerminal::OnDisplayTick()
+{
+    ServeBootRequest();
     if (--m_delayTicks > 0)
         return;
     DecodeOrResume(true);
@@ -110,10 +114,7 @@ void ZemloTerminal::OnDisplayTick()
 
 bool ZemloTerminal::OnIdle()
 {
-    if (m_bootRequest) {
-        m_bootRequest = false;
-        BootMtutor();
-    }
+    ServeBootRequest();
     if (!m_connection && !m_localBooted)
         return false;
     if (TimerRunning(TimerDisplay))

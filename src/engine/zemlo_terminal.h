@@ -332,6 +332,7 @@ protected:
     bool ControlKey(int k, uint32_t s, bool shiftHeld);
     bool SpecialKey(int k, uint32_t s, bool controlHeld);
     void DecodeOrResume(bool fromTimer);
+    void ServeBootRequest();
     void ReplyEcho(int value);
     void LoadCoordinate(uint32_t word);
     void LoadMode(uint32_t word, bool& changed);
