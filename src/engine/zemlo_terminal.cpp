@@ -151,17 +151,15 @@ void ZemloTerminal::FillRect(int xa, int ya, int xb, int yb)
     const int height = static_cast<int>(std::min(long(yb) - ya + 1, long(ScreenSize)));
     xa &= 511;
     ya &= 511;
-    const uint32_t fill = (WriteEraseMode() & 1) ? m_fgPixel : m_bgPixel;
-    const uint32_t fg = m_fgPixel, alpha = m_alphaMask;
     for (int dy = 0; dy < height; ++dy) {
         uint32_t* row = &m_display[(511 - ((ya + dy) & 511)) * ScreenSize];
         if (m_xorMode)
-            ForRowSpan(row, xa, width, [fg, alpha](uint32_t* p, int n) {
+            ForRowSpan(row, xa, width, [this](uint32_t* p, int n) {
                 for (int i = 0; i < n; ++i)
-                    p[i] = (p[i] ^ fg) | alpha;
+                    p[i] = DotValue(p[i]);
             });
         else
-            FillSpan(row, xa, width, fill);
+            FillSpan(row, xa, width, DotValue(0));  // the same value for every dot
     }
 }
 
