@@ -103,8 +103,7 @@ void DecodeAll(ZemloTerminal& terminal)
         const int word = connection.NextWord();
         if (word == WordNone)
             break;
-        if (word >= 0)
-            terminal.DecodeWord(word & ~WordPaced, connection.m_connMode == ConnModeAscii);
+        terminal.DecodeAtOnce(word);
     }
 }
 

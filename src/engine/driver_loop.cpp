@@ -70,6 +70,12 @@ void ZemloTerminal::RunDecoder()
         ReportConnectionFailure(c);
 }
 
+void ZemloTerminal::DecodeAtOnce(int c)
+{
+    if (c >= 0)
+        DecodeWord(c & 0x7FFFF, AsciiMode());
+}
+
 void ZemloTerminal::ReportConnectionFailure(int code)
 {
     SetConnectionStatusText(Translate(" Not connected"));

@@ -150,6 +150,9 @@ public:
     void OnDisplayTick();
     bool OnIdle();
     bool WantsMoreIdle() const;
+    // For replays: a word from the connection decoded at once, paced or
+    // not; status codes change nothing.
+    void DecodeAtOnce(int c);
     // Continues the processor with the MicroTutor colour pair in force.
     void ResumeMtutor();
 

@@ -28,8 +28,8 @@ bool ReplayHostBytes(ZemloTerminal& terminal, const std::vector<uint8_t>& bytes)
         if (EndsTheConnection(word)) break;
         if (word == WordNone)
             usleep(kIdlePollUs);
-        else if (word >= 0)
-            terminal.DecodeWord(word & ~WordPaced, connection.m_connMode == ConnModeAscii);
+        else
+            terminal.DecodeAtOnce(word);
     }
     // The connection's threads call the terminal's hooks until it is gone,
     // so it goes while the whole terminal still exists.
