@@ -2,14 +2,20 @@
 //
 //   zemlo-replay FILE.trc [--png OUT.png] [--text OUT.txt] [--sent OUT.hex]
 //                         [--trace OUT.trc] [--plain]
-//   zemlo-replay --bytes CAPTURE [the same outputs]
+//   zemlo-replay --bytes CAPTURE [the same outputs] [--wav OUT.wav|.aiff|.au]
 //
 // Replays a trace file through the terminal engine with default settings
 // and writes the resulting display, text shadow and the bytes the terminal
 // sent back. With --bytes, a raw capture of what a host sent is served on a
 // loopback socket to a real host connection instead, so it goes through
 // protocol detection, framing and flow control as a live host's bytes do.
-// Exit status 0, or 2 with a message when the input can't be read.
+// With --wav, the GSW music of the capture is played through the sound
+// engine as the window plays it, but without an audio device: every word
+// lasts 1/60 s at 22,050 samples per second, rendered as fast as the words
+// come, and the first piece is written to the sound file (its format by
+// the extension). A capture without GSW words writes no file and says so.
+// Exit status 0, or 2 with a message when the input can't be read or an
+// output can't be written.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -23,12 +29,14 @@
 #include "net/test_connection.h"
 #include "net/test_host.h"
 #include "screen_export.h"
+#include "sound/sound_engine.h"
+#include "sound/sound_file_format.h"
 
 namespace {
 
 struct Options {
     std::string input;
-    std::string png, text, sent, trace, bytes;
+    std::string png, text, sent, trace, bytes, wav;
     bool plain = false;
 };
 
@@ -62,7 +70,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: zemlo-replay FILE.trc [--png OUT.png] [--text OUT.txt] [--sent OUT.hex] "
                  "[--trace OUT.trc] [--plain]\n"
-                 "       zemlo-replay --bytes CAPTURE [the same options]\n");
+                 "       zemlo-replay --bytes CAPTURE [the same options] [--wav OUT.wav|.aiff|.au]\n");
     return 2;
 }
 
@@ -81,6 +89,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             target = &options.trace;
         else if (arg == "--bytes")
             target = &options.bytes;
+        else if (arg == "--wav")
+            target = &options.wav;
         else if (arg == "--plain")
             options.plain = true;
         else if (!arg.empty() && arg[0] != '-' && options.input.empty())
@@ -93,7 +103,47 @@ bool ParseOptions(int argc, char** argv, Options& options)
             *target = argv[i];
         }
     }
-    return options.input.empty() != options.bytes.empty();
+    const bool wavNeedsBytes = options.wav.empty() || !options.bytes.empty();
+    return options.input.empty() != options.bytes.empty() && wavNeedsBytes;
+}
+
+// The sound engine of a replay: an audio device without a clock, asked for
+// a buffer whenever a whole buffer's words wait, or the host has closed and
+// no more will come, so that a replay never renders a word shortage that a
+// live host at its own pace would not have caused.
+class OfflineSound {
+public:
+    OfflineSound() : m_engine(m_device) {}
+    GswSink* Sink() { return &m_engine; }
+    bool Render(ZemloConnection& connection)
+    {
+        if (!m_device.Playing()) return false;
+        if (connection.PendingWords() < kWordsPerBuffer && connection.m_connected) return false;
+        m_recorded = m_recorded || m_engine.Recording();
+        return m_device.RenderBuffer();
+    }
+    bool Recorded() const { return m_recorded; }
+
+private:
+    static constexpr int kWordsPerBuffer =
+        SoundEngine::BufferSamples / (SoundEngine::SampleRate / GswSynth::WordsPerSecond) + 2;
+    OfflineAudioDevice m_device;
+    SoundEngine m_engine;
+    bool m_recorded = false;
+};
+
+// After the replay: whether the music went into the sound file.
+bool ReportSoundFile(const ReplayTerminal& terminal, const OfflineSound& sound, const Options& options)
+{
+    if (options.wav.empty()) return true;
+    if (!terminal.m_audioFile.empty()) {
+        std::fprintf(stderr, "zemlo-replay: no GSW sound in %s; %s not written\n", options.bytes.c_str(),
+                     options.wav.c_str());
+        return true;
+    }
+    if (sound.Recorded()) return true;
+    std::fprintf(stderr, "zemlo-replay: cannot write %s\n", options.wav.c_str());
+    return false;
 }
 
 void DecodeAll(ZemloTerminal& terminal)
@@ -157,8 +207,16 @@ int main(int argc, char** argv)
 
     ReplayTerminal terminal;
     terminal.m_asciiPlainPhase = options.plain;
+    OfflineSound sound;
     if (fromHost) {
-        if (!ReplayHostBytes(terminal, capture)) {
+        HostReplayHooks hooks;
+        if (!options.wav.empty()) {
+            terminal.m_audioFile = options.wav;
+            terminal.m_audioFormat = SoundFileFormatFor(options.wav);
+            hooks.gswSink = sound.Sink();
+            hooks.idle = [&sound](ZemloConnection& connection) { return sound.Render(connection); };
+        }
+        if (!ReplayHostBytes(terminal, capture, hooks)) {
             std::fprintf(stderr, "zemlo-replay: cannot listen on the loopback interface: %s\n", std::strerror(errno));
             return 2;
         }
@@ -168,5 +226,6 @@ int main(int argc, char** argv)
     }
 
     TraceFile::Instance().Close();
-    return WriteOutputs(terminal, options) ? 0 : 2;
+    const bool soundOk = ReportSoundFile(terminal, sound, options);
+    return WriteOutputs(terminal, options) && soundOk ? 0 : 2;
 }

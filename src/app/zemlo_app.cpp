@@ -27,6 +27,7 @@
 #include "net/test_connection.h"
 #include "profiles/profile_directory.h"
 #include "profiles/profile_settings.h"
+#include "sound/sound_engine.h"
 #include "window/zemlo_frame.h"
 
 wxIMPLEMENT_APP(ZemloApp);
@@ -37,6 +38,14 @@ constexpr char kCurProfileKey[] = "curProfile";
 void ErrorBox(const wxString& text)
 {
     wxMessageBox(text, _("Error"), wxOK | wxICON_ERROR | wxCENTRE);
+}
+
+// Every host connection plays its GSW music through the process's sound engine.
+std::unique_ptr<ZemloHostConnection> NewHostConnection(const wxString& host, long port)
+{
+    auto connection = std::make_unique<ZemloHostConnection>(std::string(host.utf8_str()), static_cast<int>(port));
+    connection->SetGswSink(&ProcessSoundEngine());
+    return connection;
 }
 }  // namespace
 
@@ -198,7 +207,7 @@ void ZemloApp::OpenHostForm(const wxArrayString& args)
     profile->host = form.host;
     profile->port = form.port;
     profile->termtype = form.termtype;
-    auto connection = std::make_unique<ZemloHostConnection>(std::string(form.host.utf8_str()), static_cast<int>(form.port));
+    auto connection = NewHostConnection(form.host, form.port);
     OpenWindow("Zemlo", std::move(profile), std::move(connection));
 }
 
@@ -210,8 +219,7 @@ void ZemloApp::DoConnect(std::unique_ptr<ProfileSettings> profile)
     m_config->Flush();
     switch (profile->ProfileKind()) {
     case ProfileHost: {
-        auto connection =
-            std::make_unique<ZemloHostConnection>(std::string(profile->host.utf8_str()), static_cast<int>(profile->port));
+        auto connection = NewHostConnection(profile->host, profile->port);
         OpenWindow("Zemlo", std::move(profile), std::move(connection));
         break;
     }

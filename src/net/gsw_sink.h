@@ -4,7 +4,7 @@
 // audio output once enough words wait, and stops it when the music ends, the
 // host discards its output, the link is lost or the connection goes away.
 // While GSW runs, the sound engine pulls words with
-// ZemloHostConnection::GswNextWord on its own thread.
+// GswWordSource::GswNextWord on its own thread.
 //
 // The base class is the engine of a build without sound: it refuses every
 // start, so the words stay ordinary display output. All three operations
@@ -13,7 +13,16 @@
 
 #include <string>
 
-class ZemloHostConnection;
+// Where the sound engine takes its words: the host connection that started
+// GSW, or any other producer of a word stream (tests, offline rendering).
+class GswWordSource {
+public:
+    virtual ~GswWordSource() = default;
+    // Called on the sound engine's thread: the next word (0..0x7FFFF), or
+    // WordNone (-1) when none can be had now, or WordGswEnd (-4) when none
+    // can be had and atEnd is set (the music is over).
+    virtual int GswNextWord(bool atEnd) = 0;
+};
 
 class GswSink {
 public:
@@ -22,7 +31,7 @@ public:
     // 0 when sound is set up for source (recording to fileName in the
     // libsndfile major format when fileName is not empty); -1 when another
     // connection is playing or there is no audio device.
-    virtual int GswStart(ZemloHostConnection* source, const std::string& fileName, int format)
+    virtual int GswStart(GswWordSource* source, const std::string& fileName, int format)
     {
         (void)source;
         (void)fileName;

@@ -226,7 +226,8 @@ void ZemloHostConnection::ReceiveWords(SocketLink* link)
             EmptyWordRing();
         }
         if (value < 0) {
-            RequestGswReset();
+            // The link is lost: the host's last words still play and show,
+            // and the sound ends when the code comes out behind them.
             StoreWordLocked(value);
             break;
         }
@@ -479,6 +480,7 @@ int ZemloHostConnection::NextWord()
                 GswEnd();
                 continue;
             }
+            if (entry == WordConnLost && m_gswActive) GswEnd();
             if (entry >= 0) SendDeferredEcho(PendingWords());
             return entry;
         }
@@ -574,7 +576,8 @@ int ZemloHostConnection::GswNextWord(bool atEnd)
     m_gswRing[in] = word;
     m_gswIn.store(next, std::memory_order_release);
     WakeOwner();
-    return word;
+    // The end of the connection is for the display; the sound falls silent.
+    return word == WordConnLost ? WordNone : word;
 }
 
 // The receiver thread asks; the GUI thread stops the sound at its next

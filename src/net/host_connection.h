@@ -62,7 +62,7 @@ using HostResolver = std::function<bool(const std::string& hostName, std::vector
 // The system resolver (getaddrinfo, IPv4 only; safe on any thread).
 bool ResolveHostIpv4(const std::string& hostName, std::vector<uint32_t>& addresses);
 
-class ZemloHostConnection : public ZemloConnection {
+class ZemloHostConnection : public ZemloConnection, public GswWordSource {
 public:
     static constexpr int WordRingSize = 5000;
     static constexpr int GswRingSize = 100;
@@ -88,7 +88,7 @@ public:
     void Connect() override;
 
     // GSW producer thread: the next word for the sound engine.
-    int GswNextWord(bool atEnd);
+    int GswNextWord(bool atEnd) override;
 
     // Before Connect: the sound engine (default: refuses every start) and
     // the resolver (default: ResolveHostIpv4).

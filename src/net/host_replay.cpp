@@ -15,21 +15,24 @@ constexpr useconds_t kIdlePollUs = 200;
 bool EndsTheConnection(int word) { return word == WordConnLost || word == WordConnFailed || word == WordBadHost; }
 }  // namespace
 
-bool ReplayHostBytes(ZemloTerminal& terminal, const std::vector<uint8_t>& bytes)
+bool ReplayHostBytes(ZemloTerminal& terminal, const std::vector<uint8_t>& bytes, const HostReplayHooks& hooks)
 {
     PlatoTestHost host(bytes);
     if (!host.Listen()) return false;
     host.Start();
-    terminal.AdoptConnection(std::make_unique<ZemloHostConnection>("127.0.0.1", host.Port()));
+    auto hostConnection = std::make_unique<ZemloHostConnection>("127.0.0.1", host.Port());
+    hostConnection->SetGswSink(hooks.gswSink);
+    terminal.AdoptConnection(std::move(hostConnection));
     ZemloConnection& connection = *terminal.Connection();
     connection.Connect();
     for (;;) {
         int word = connection.NextWord();
         if (EndsTheConnection(word)) break;
-        if (word == WordNone)
-            usleep(kIdlePollUs);
-        else
+        if (word == WordNone) {
+            if (!hooks.idle || !hooks.idle(connection)) usleep(kIdlePollUs);
+        } else {
             terminal.DecodeAtOnce(word);
+        }
     }
     // The connection's threads call the terminal's hooks until it is gone,
     // so it goes while the whole terminal still exists.

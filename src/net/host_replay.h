@@ -7,11 +7,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class GswSink;
+class ZemloConnection;
 class ZemloTerminal;
+
+struct HostReplayHooks {
+    GswSink* gswSink = nullptr;  // the sound engine of the connection; none = no sound
+    // Asked whenever no word is ready, before the replay waits a moment;
+    // true when it did some work (then the replay asks for words at once).
+    std::function<bool(ZemloConnection& connection)> idle;
+};
 
 // Gives the terminal a host connection to the served bytes, decodes until
 // the connection ends and leaves the terminal without a connection again;
 // false when the loopback host cannot listen.
-bool ReplayHostBytes(ZemloTerminal& terminal, const std::vector<uint8_t>& bytes);
+bool ReplayHostBytes(ZemloTerminal& terminal, const std::vector<uint8_t>& bytes,
+                     const HostReplayHooks& hooks = HostReplayHooks());

@@ -115,6 +115,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdRestoreLocation, ZemloFrame::OnRestoreLocation)
     EVT_MENU(IdFullScreen, ZemloFrame::OnFullScreen)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
+    EVT_MENU(IdSaveGswAudio, ZemloFrame::OnSaveGswAudio)
 wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,

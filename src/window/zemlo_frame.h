@@ -42,6 +42,7 @@ enum ZemloCommand {
     IdRestoreLocation = 6,
     IdZoomFirst = 7,
     IdConnectAgain = 40,
+    IdSaveGswAudio = 44,
     IdFullScreen = 48,
     IdExecuteUrl = 56,
     IdMailTo = 57,
@@ -85,6 +86,7 @@ public:
     void SetConnectionStatusText(const std::string& text) override;
     void UpdateConnectionStatus() override;
     void UpdateSessionStatus() override;
+    void EnableGswAudioSave(bool enabled) override;
     void WakeUp() override;
     void StartTimer(int id, int milliseconds, bool oneShot) override;
     void StopTimer(int id) override;
@@ -123,6 +125,7 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnSaveGswAudio(wxCommandEvent& event);
     void SetScale(double scale);
     void RunShellFirst();
 

@@ -22,6 +22,12 @@ wxMenu* ZemloFrame::BuildFileMenu()
     if (!m_profile->MTUTORBOOT && IsHostWindow(Connection()))
         menu->Append(IdConnectAgain, Label(_("Connect Again"), "\tCtrl-Shift-N"), _("Connect to the same host"));
     menu->AppendSeparator();
+    if (IsHostWindow(Connection())) {
+        // Enabled once the host speaks the classic protocol.
+        menu->Append(IdSaveGswAudio, _("Save GSW Audio"), _("Save GSW sound to audio file"))
+            ->Enable(Connection()->m_connMode == ConnModeClassic);
+        menu->AppendSeparator();
+    }
     menu->Append(wxID_CLOSE, Label(_("Close"), "\tCtrl-W"), _("Close this window"));
     menu->Append(wxID_EXIT, _("Exit"), _("Quit this program"));
     return menu;

@@ -14,9 +14,9 @@ struct FakeSink : GswSink {
     int starts = 0, unpauses = 0, stops = 0;
     std::string fileName;
     int format = 0;
-    ZemloHostConnection* source = nullptr;
+    GswWordSource* source = nullptr;
 
-    int GswStart(ZemloHostConnection* s, const std::string& file, int f) override
+    int GswStart(GswWordSource* s, const std::string& file, int f) override
     {
         starts++;
         source = s;
@@ -184,8 +184,10 @@ TEST(HostGsw, DestroyingTheConnectionStopsGsw)
     EXPECT_EQ(gsw.session.terminal.m_audioFile, "");
 }
 
-// Word 2 and the loss of the link come from the receiver thread; the sound
-// stops at the next NextWord and what it held is discarded.
+// Word 2 comes from the receiver thread; the sound stops at the next
+// NextWord and what it held is discarded. The loss of the link comes after
+// the host's last words: they still pass through the sound engine, and the
+// sound stops when the display reaches the end of the connection.
 TEST(HostGsw, WordTwoAndLinkLossStopGsw)
 {
     for (bool lose : {false, true}) {
@@ -208,7 +210,10 @@ TEST(HostGsw, WordTwoAndLinkLossStopGsw)
         if (lose) {
             peer.CloseConnection();
             ASSERT_TRUE(WaitUntil([&] { return session.connection->PendingWords() == 2; }));
-            EXPECT_EQ(session.TakeToEnd(), (std::vector<int>{0x22222, WordConnLost}));
+            EXPECT_EQ(session.connection->GswNextWord(false), 0x22222);
+            EXPECT_EQ(session.connection->GswNextWord(false), WordNone);  // silence from here
+            EXPECT_EQ(session.connection->m_gswActive, true);
+            EXPECT_EQ(session.TakeToEnd(), (std::vector<int>{0x11111, 0x22222, WordConnLost}));
         } else {
             bytes.clear();
             for (int w : {2, 0x33333}) AppendClassicWord(bytes, w);
