@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo screen: a capture of PLATO host output.
 
-    make_demo_screen.py [--ascii] OUT.bin
+    make_demo_screen.py [--ascii | --music] OUT.bin
 
 The capture is what a PLATO host would send. By default it speaks the
 classic protocol, 19-bit words framed in three bytes each, and shows what
@@ -9,7 +9,9 @@ the terminal does: text in both character sizes, horizontal, vertical and
 reverse writing, upper and lower case, lines, a block erase and a character
 loaded into the terminal's character memory. With --ascii it speaks the
 ASCII protocol instead: text in both sizes and directions, lines and a
-block erase.
+block erase. With --music a short GSW tune comes first (classic protocol):
+one voice playing about 440 Hz for half a second, then about 880 Hz for
+half a second, then a rest; the screen is drawn after it.
 """
 import sys
 
@@ -158,20 +160,36 @@ def ascii_demo_bytes():
     return out
 
 
+# GSW words, one per sixtieth of a second: a voice-control word (one voice,
+# volume 7) and frequency words whose divider n sounds at 3,872,000 / (4n + 2) Hz.
+GSW_ONE_VOICE_LOUD = 0x30E00
+GSW_NOTE = 0x38000
+TUNE = ((2199, 30), (1099, 30), (0, 12))   # (divider, words)
+
+
+def music_words():
+    words = [GSW_ONE_VOICE_LOUD]
+    for divider, count in TUNE:
+        words += [GSW_NOTE | divider] * count
+    return words
+
+
 def main():
     args = sys.argv[1:]
-    ascii_protocol = "--ascii" in args
-    if ascii_protocol:
-        args.remove("--ascii")
-    if len(args) != 1:
-        sys.stderr.write("usage: make_demo_screen.py [--ascii] OUT.bin\n")
+    options = [a for a in args if a in ("--ascii", "--music")]
+    args = [a for a in args if a not in options]
+    if len(args) != 1 or len(options) > 1:
+        sys.stderr.write("usage: make_demo_screen.py [--ascii | --music] OUT.bin\n")
         return 2
     with open(args[0], "wb") as out:
-        if ascii_protocol:
+        if "--ascii" in options:
             out.write(ascii_demo_bytes())
-        else:
-            for word in demo_words():
-                out.write(frame(word))
+            return 0
+        words = demo_words()
+        if "--music" in options:
+            words = music_words() + words
+        for word in words:
+            out.write(frame(word))
     return 0
 
 

@@ -11,6 +11,10 @@ SdlAudioDevice::~SdlAudioDevice()
 bool SdlAudioDevice::Open(int sampleRate, int bufferSamples, FillCallback fill, void* user, Granted& granted,
                           std::string& error)
 {
+    // SDL's audio brings up its event queue, which would take SIGINT and
+    // SIGTERM for a quit event that nobody reads: the program must still
+    // end on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
