@@ -302,7 +302,7 @@ TEST(AsciiEcho, RepliesThroughTheSendPath)
         t.Plato();
         t.Feed(Echo(c.echo));
         const std::vector<unsigned char> expected =
-            c.reply < 0 ? std::vector<unsigned char>{} : KeyBytes(0x80 + c.reply);
+            c.reply < 0 ? std::vector<unsigned char>{} : ReplyBytes(0x80 + c.reply);
         EXPECT_EQ(t.sent, expected) << std::hex << c.echo;
     }
 }
@@ -321,7 +321,7 @@ TEST(AsciiEcho, FlagsBellMarAndDeferral)
     EXPECT_TRUE(t.sent.empty());
     t.Feed(Esc('W') + SixBits(0x8123, 3) + Echo(0x7D));
     EXPECT_EQ(t.m_memoryAddress, 0x0123u);
-    EXPECT_EQ(t.sent, KeyBytes(0x80 + 0x123));
+    EXPECT_EQ(t.sent, ReplyBytes(0x80 + 0x123));
 
     t.sent.clear();
     t.link->pending = ZemloTerminal::DeferredEchoThreshold + 1;
