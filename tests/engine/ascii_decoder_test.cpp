@@ -70,6 +70,20 @@ TEST(AsciiPlainPhase, IgnoresEscapesAndHighBytes)
     EXPECT_TRUE(t.m_asciiPlainPhase);
 }
 
+// The connection sends XON/XOFF from its own threads: it learns at once
+// when the host turns flow control on and when PLATO mode ends.
+TEST(AsciiPlatoMode, TheConnectionFollowsTheFlowControlSwitch)
+{
+    AsciiTerminal t;
+    t.Feed(Echo(0x52));
+    EXPECT_FALSE(t.link->settings.asciiFlowControl);  // plain phase: no flow control
+    t.Plato();
+    t.Feed(Echo(0x52));
+    EXPECT_TRUE(t.link->settings.asciiFlowControl);
+    t.Feed(Esc('\x03'));
+    EXPECT_FALSE(t.link->settings.asciiFlowControl);
+}
+
 TEST(AsciiPlatoMode, EnteringAndLeaving)
 {
     AsciiTerminal t;

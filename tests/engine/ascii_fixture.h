@@ -21,7 +21,9 @@ public:
     int ConnType() override { return ConnTypeHost; }
     int NextWord() override { return WordNone; }
     int PendingWords() override { return pending; }
+    void ApplySettings(const ConnectionSettings& s) override { settings = s; }
     int pending = 0;
+    ConnectionSettings settings;
 };
 
 class AsciiTerminal : public ZemloTerminal {

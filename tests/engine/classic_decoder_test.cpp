@@ -180,8 +180,10 @@ TEST_F(ClassicDecoderTest, TouchSsfSwitchesTheTouchPanel)
 
 TEST_F(ClassicDecoderTest, StationWordSetsTheStationText)
 {
+    FakeConnection* connection = t.Attach();
     t.Words({042000u | (3u << 5) | 17});
     EXPECT_EQ(t.m_station, "3-17");
+    EXPECT_EQ(connection->settings.station, "3-17");  // the GSW start rule reads it
     EXPECT_EQ(t.titleUpdates, 1);
 }
 
