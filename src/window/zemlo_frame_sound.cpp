@@ -25,4 +25,5 @@ void ZemloFrame::OnSaveGswAudio(wxCommandEvent&)
     // The connection hands the name to the sound library in the narrow
     // encoding of the file system.
     m_audioFile = std::string(wxString::FromUTF8(path).fn_str());
+    PushConnectionSettings();
 }

@@ -43,7 +43,7 @@ TEST(GswLive, TheAudioThreadPullsWhileTheReceiverFrames)
         shown.pop_back();
         shown.erase(shown.begin(), std::find(shown.begin(), shown.end(), words[0]));
         EXPECT_EQ(shown, words);  // every word, in order, through the sound engine
-        EXPECT_EQ(session.terminal.sessionUpdates, 2);  // the music started and ended
+        EXPECT_EQ(session.owner.sessionUpdates, 2);  // the music started and ended
         EXPECT_FALSE(session.connection->m_gswActive);
         EXPECT_FALSE(engine.Active());
     }
