@@ -10,13 +10,6 @@
 
 namespace {
 
-void Frame(std::vector<uint8_t>& bytes, int word)
-{
-    bytes.push_back(static_cast<uint8_t>((word >> 12) & 0x7F));
-    bytes.push_back(static_cast<uint8_t>(0x80 | ((word >> 6) & 0x3F)));
-    bytes.push_back(static_cast<uint8_t>(0xC0 | (word & 0x3F)));
-}
-
 TEST(GswLive, TheAudioThreadPullsWhileTheReceiverFrames)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -24,7 +17,7 @@ TEST(GswLive, TheAudioThreadPullsWhileTheReceiverFrames)
     for (int i = 0; i < 100; ++i) words.push_back(0x38000 | (1000 + 10 * i));
     for (int i = 0; i < 20; ++i) words.push_back(0x41000 + i);  // display output after the music
     std::vector<uint8_t> bytes;
-    for (int word : words) Frame(bytes, word);
+    for (int word : words) AppendClassicWord(bytes, word);
 
     SdlAudioDevice device;
     SoundEngine engine(device);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../net/host_fixture.h"
 #include "../sound/sound_test_support.h"
 
 namespace {
@@ -24,23 +25,16 @@ constexpr int kRestWords = 12;
 const std::vector<int> kText = {0100036, 0200020, 0201620, (1 << 18) | (1 << 12) | (2 << 6) | 3,
                                 (1 << 18) | (4 << 12) | (5 << 6) | 6};
 
-void Frame(std::vector<uint8_t>& bytes, int word)
-{
-    bytes.push_back(static_cast<uint8_t>((word >> 12) & 0x7F));
-    bytes.push_back(static_cast<uint8_t>(0x80 | ((word >> 6) & 0x3F)));
-    bytes.push_back(static_cast<uint8_t>(0xC0 | (word & 0x3F)));
-}
-
 std::vector<uint8_t> Capture(bool withMusic)
 {
     std::vector<uint8_t> bytes;
     if (withMusic) {
-        Frame(bytes, kOneVoiceLoud);
-        for (int i = 0; i < kNoteWords; ++i) Frame(bytes, kNoteA);
-        for (int i = 0; i < kNoteWords; ++i) Frame(bytes, kNoteB);
-        for (int i = 0; i < kRestWords; ++i) Frame(bytes, kRest);
+        AppendClassicWord(bytes, kOneVoiceLoud);
+        for (int i = 0; i < kNoteWords; ++i) AppendClassicWord(bytes, kNoteA);
+        for (int i = 0; i < kNoteWords; ++i) AppendClassicWord(bytes, kNoteB);
+        for (int i = 0; i < kRestWords; ++i) AppendClassicWord(bytes, kRest);
     }
-    for (int word : kText) Frame(bytes, word);
+    for (int word : kText) AppendClassicWord(bytes, word);
     return bytes;
 }
 
