@@ -450,11 +450,18 @@ void ZemloHostConnection::SendFlowKeyLocked(int key)
 }
 
 // The ASCII flow-control switch is also read by the sending threads.
+// Switching GSW off stops the music under way; what the sound engine has
+// already taken still reaches the display, and the rest comes straight.
 void ZemloHostConnection::ApplySettings(const ConnectionSettings& settings)
 {
     m_settings = settings;
     if (m_asciiFlowKeys.load(std::memory_order_relaxed) != settings.asciiFlowControl)
         m_asciiFlowKeys = settings.asciiFlowControl;
+    if (!settings.gswEnable) {
+        m_parkedWord = 0;
+        m_gswStartWord = 0;
+        if (m_gswActive) GswEnd();
+    }
 }
 
 void ZemloHostConnection::SendDeferredEcho(int pending)

@@ -32,6 +32,10 @@ public:
     static constexpr int BufferSamples = 4096;
 
     explicit SoundEngine(AudioDevice& device) : m_device(device) {}
+    // No callback may reach the engine once it is gone.
+    ~SoundEngine() override { GswStop(); }
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
 
     int GswStart(GswWordSource* source, const std::string& fileName, int format) override;
     void GswUnpause() override;

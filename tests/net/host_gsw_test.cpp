@@ -174,6 +174,24 @@ TEST(HostGsw, ARefusedStartLeavesTheWordsToTheDisplay)
     EXPECT_FALSE(plain.connection->m_gswActive);
 }
 
+TEST(HostGsw, SwitchingGswOffStopsTheMusicAndLosesNoWord)
+{
+    GswSession gsw;
+    ZemloHostConnection& c = gsw.Connection();
+    gsw.Store({0x3A000, 0x3A001, 0x3A002, 0x12345});
+    ASSERT_EQ(c.NextWord(), 0x3A000);
+    EXPECT_EQ(c.GswNextWord(false), 0x3A000);  // the start word
+    EXPECT_EQ(c.GswNextWord(false), 0x3A001);  // held in the GSW ring
+
+    gsw.session.settings.gswEnable = false;
+    gsw.session.ApplySettings();
+    EXPECT_EQ(gsw.sink.stops, 1);
+    EXPECT_FALSE(c.m_gswActive);
+    EXPECT_EQ(gsw.session.owner.recordingsEnded, 1);
+    EXPECT_EQ(gsw.session.Take(3), (std::vector<int>{0x3A001, 0x3A002, 0x12345}));
+    EXPECT_EQ(gsw.sink.starts, 1);  // and no new start while it is off
+}
+
 TEST(HostGsw, DestroyingTheConnectionStopsGsw)
 {
     GswSession gsw;
