@@ -495,7 +495,8 @@ void ZemloFrame::UpdateProfileFile(const std::function<void(ProfileSettings&)>& 
     if (!stored.m_valid)
         return;
     change(stored);
-    stored.SaveProfile();
+    if (const ProfileSaveResult saved = stored.SaveProfile(); !saved)
+        ShowError(saved.Message().utf8_string());
 }
 
 void ZemloFrame::OnSaveLocation(wxCommandEvent&)
