@@ -225,6 +225,7 @@ public:
     uint32_t& DisplayPixel(int x, int y) { return m_display[PixelIndex(x, y)]; }
     ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
+    const ShadowCell* TextShadow() const { return m_textShadow.data(); }
     static int PixelIndex(int x, int y) { return (511 - (y & 511)) * ScreenSize + (x & 511); }
 
     const TerminalSettings& Settings() const { return m_settings; }
