@@ -136,14 +136,14 @@ public:
     wxString FLOPPY0NAM;
     wxString FLOPPY1NAM;
 
-    // Not reset by SetDefaults: a fresh record colours the ships (false) and
-    // has no ship colours set.
+    // Not reset by SetDefaults: a fresh record colours the ships (false)
+    // with visible colours of its own.
     bool noColorShips = false;
-    RgbColor colorRomulan;
-    RgbColor colorKlingon;
-    RgbColor colorFederation;
-    RgbColor colorOrion;
-    RgbColor backgroundShip;
+    RgbColor colorRomulan = kDefaultShipColors[0];
+    RgbColor colorKlingon = kDefaultShipColors[1];
+    RgbColor colorFederation = kDefaultShipColors[2];
+    RgbColor colorOrion = kDefaultShipColors[3];
+    RgbColor backgroundShip = kDefaultShipBackground;
 };
 
 // Default host: a public PLATO host that answers on the classic port.

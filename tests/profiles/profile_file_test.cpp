@@ -64,10 +64,10 @@ const char kDefaultProfileText[] =
     "FLOPPY0NAM=\n"
     "FLOPPY1NAM=\n"
     "no-color-ships=0\n"
-    "color-romulan=0 0 0\n"
-    "color-klingon=0 0 0\n"
-    "color-federation=0 0 0\n"
-    "color-orion=0 0 0\n"
+    "color-romulan=0 200 0\n"
+    "color-klingon=255 64 64\n"
+    "color-federation=64 160 255\n"
+    "color-orion=255 220 0\n"
     "background-ship=0 0 0\n";
 
 // Every stored setting away from its default.
@@ -216,6 +216,10 @@ TEST_F(ProfileFileTest, EveryStoredKeySurvivesSaveAndLoad) {
 TEST_F(ProfileFileTest, UnsetShipColoursComeBackSetToBlack) {
     ProfileSettings saved;
     ASSERT_TRUE(saved.SetName("ships"));
+    for (RgbColor* color : {&saved.colorRomulan, &saved.colorKlingon, &saved.colorFederation, &saved.colorOrion,
+                            &saved.backgroundShip}) {
+        *color = RgbColor();
+    }
     ASSERT_TRUE(saved.SaveProfile());
 
     ProfileSettings loaded("ships", true);
@@ -225,6 +229,8 @@ TEST_F(ProfileFileTest, UnsetShipColoursComeBackSetToBlack) {
         ExpectSameColor(RgbColor::Of(0, 0, 0), *color, "ship colour");
     }
 }
+
+
 
 TEST_F(ProfileFileTest, LineBreaksInStringsCannotForgeOtherKeys) {
     ProfileSettings saved;
