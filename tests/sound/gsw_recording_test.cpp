@@ -13,7 +13,6 @@ namespace {
 
 TEST(GswRecording, EachFormatReadsBackAsSixteenBitMonoAtTheRate)
 {
-    TestDirectory dir;
     const struct {
         const char* name;
         int major;
@@ -23,7 +22,7 @@ TEST(GswRecording, EachFormatReadsBackAsSixteenBitMonoAtTheRate)
     for (const auto& f : formats) {
         SCOPED_TRACE(f.name);
         ASSERT_EQ(SoundFileFormatFor(f.name), f.major);
-        const std::string path = dir.File(f.name);
+        const std::string path = TestFilePath(f.name);
         {
             GswRecorder recorder;
             ASSERT_TRUE(recorder.Open(path, 22050, f.major));
@@ -43,10 +42,9 @@ TEST(GswRecording, EachFormatReadsBackAsSixteenBitMonoAtTheRate)
 
 TEST(GswRecording, AFileThatCannotBeCreatedIsReported)
 {
-    TestDirectory dir;
     GswRecorder recorder;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(recorder.Open(dir.File("no/such/dir/tune.wav"), 22050, SF_FORMAT_WAV));
+    EXPECT_FALSE(recorder.Open(TestFilePath("no/such/dir/tune.wav"), 22050, SF_FORMAT_WAV));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error opening sound file\n");
     EXPECT_FALSE(recorder.Recording());
     recorder.Write(nullptr, 0);  // nothing to write to
@@ -76,12 +74,11 @@ private:
 
 TEST(GswRecording, AWriteErrorStopsTheRecording)
 {
-    TestDirectory dir;
     GswRecorder recorder;
     std::string printed;
     {
         FileSizeLimit limit(1000);
-        ASSERT_TRUE(recorder.Open(dir.File("tune.wav"), 22050, SF_FORMAT_WAV));
+        ASSERT_TRUE(recorder.Open(TestFilePath("tune.wav"), 22050, SF_FORMAT_WAV));
         std::vector<int16_t> samples(4096, 1000);
         testing::internal::CaptureStdout();
         recorder.Write(samples.data(), 4096);

@@ -46,18 +46,17 @@ TEST(SoundEngine, OneSourceAtATimeAndTheOutputStartsPaused)
 
 TEST(SoundEngine, RecordsFromStartToStopSilenceIncluded)
 {
-    TestDirectory dir;
     OfflineAudioDevice device;
     SoundEngine engine(device);
     ListSource source({kOneVoiceLoud, kNote}, 20);
-    ASSERT_EQ(engine.GswStart(&source, dir.File("tune.au"), SF_FORMAT_AU), 0);
+    ASSERT_EQ(engine.GswStart(&source, TestFilePath("tune.au"), SF_FORMAT_AU), 0);
     EXPECT_TRUE(engine.Recording());
     engine.GswUnpause();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(device.RenderBuffer());
     engine.GswStop();
     EXPECT_FALSE(engine.Recording());
 
-    const SoundFile file = ReadSoundFile(dir.File("tune.au"));
+    const SoundFile file = ReadSoundFile(TestFilePath("tune.au"));
     ASSERT_TRUE(file.opened);
     EXPECT_EQ(file.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_AU);
     ASSERT_EQ(file.samples.size(), 3u * 4096);
@@ -110,9 +109,8 @@ private:
 
 TEST(SoundEngine, TheDiskDriverPlaysTheNoteIntoItsFile)
 {
-    TestDirectory dir;
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", TestFilePath("out.raw").c_str(), 1);
     CountingSource source;
     {
         SdlAudioDevice device;
@@ -125,7 +123,7 @@ TEST(SoundEngine, TheDiskDriverPlaysTheNoteIntoItsFile)
         engine.GswStop();
         ASSERT_GT(source.Taken(), 62);
     }
-    std::ifstream raw(dir.File("out.raw"), std::ios::binary);
+    std::ifstream raw(TestFilePath("out.raw"), std::ios::binary);
     std::vector<int16_t> samples;
     int16_t sample;
     while (raw.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);

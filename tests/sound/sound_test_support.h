@@ -1,5 +1,5 @@
-// Helpers of the sound tests: word sources, zero-crossing pitch, a private
-// directory per test and libsndfile read-back.
+// Helpers of the sound tests: word sources, zero-crossing pitch and
+// libsndfile read-back (files are named with TestFilePath).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "net/gsw_sink.h"
 #include "net/zemlo_connection.h"
+#include "test_files.h"
 
 // Plays a fixed list of words, then "no word" (or the end mark when asked
 // at end); remembers every atEnd flag it was asked with.
@@ -52,24 +52,6 @@ inline int SignChanges(const int16_t* samples, size_t count)
 
 // The pitch a square wave at this divider sounds at.
 inline double GswPitch(int divider) { return 3872000.0 / (4.0 * divider + 2.0); }
-
-// A directory of the running test's own, removed at the end.
-class TestDirectory {
-public:
-    TestDirectory()
-    {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = std::filesystem::temp_directory_path() /
-                 (std::string("zemlo_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid()));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TestDirectory() { std::filesystem::remove_all(m_path); }
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 struct SoundFile {
     bool opened = false;

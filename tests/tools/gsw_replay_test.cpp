@@ -43,17 +43,17 @@ struct ReplayRun {
     std::string errors;
 };
 
-ReplayRun Replay(const TestDirectory& dir, bool withMusic, const std::string& soundFile)
+ReplayRun Replay(bool withMusic, const std::string& soundFile)
 {
-    const std::string capture = dir.File("capture.bin");
+    const std::string capture = TestFilePath("capture.bin");
     const std::vector<uint8_t> bytes = Capture(withMusic);
     std::ofstream(capture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    const std::string command = std::string(ZEMLO_REPLAY) + " --bytes " + capture + " --wav " + dir.File(soundFile) +
-                                " --text " + dir.File("screen.txt") + " 2>" + dir.File("errors.txt");
+    const std::string command = std::string(ZEMLO_REPLAY) + " --bytes " + capture + " --wav " + TestFilePath(soundFile) +
+                                " --text " + TestFilePath("screen.txt") + " 2>" + TestFilePath("errors.txt");
     ReplayRun run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(dir.File("errors.txt"));
+    std::ifstream in(TestFilePath("errors.txt"));
     std::stringstream text;
     text << in.rdbuf();
     run.errors = text.str();
@@ -68,10 +68,9 @@ size_t FirstSound(const std::vector<int16_t>& samples, size_t from)
 
 TEST(GswReplay, TheSoundFileHoldsTheNotesAtOneWordPerSixtiethSecond)
 {
-    TestDirectory dir;
-    const ReplayRun run = Replay(dir, true, "music.wav");
+    const ReplayRun run = Replay(true, "music.wav");
     ASSERT_EQ(run.status, 0) << run.errors;
-    const SoundFile wav = ReadSoundFile(dir.File("music.wav"));
+    const SoundFile wav = ReadSoundFile(TestFilePath("music.wav"));
     ASSERT_TRUE(wav.opened);
     EXPECT_EQ(wav.info.samplerate, 22050);
     EXPECT_EQ(wav.info.channels, 1);
@@ -92,7 +91,7 @@ TEST(GswReplay, TheSoundFileHoldsTheNotesAtOneWordPerSixtiethSecond)
     const size_t restStart = size_t(1 + 2 * kNoteWords) * kPerWord;
     EXPECT_EQ(FirstSound(wav.samples, restStart + 200), wav.samples.size());
 
-    std::ifstream screen(dir.File("screen.txt"));
+    std::ifstream screen(TestFilePath("screen.txt"));
     std::stringstream text;
     text << screen.rdbuf();
     EXPECT_NE(text.str().find("abcdef"), std::string::npos) << text.str();
@@ -100,18 +99,17 @@ TEST(GswReplay, TheSoundFileHoldsTheNotesAtOneWordPerSixtiethSecond)
 
 TEST(GswReplay, TheExtensionChoosesTheFormatOfTheSameSamples)
 {
-    TestDirectory dir;
-    ASSERT_EQ(Replay(dir, true, "music.wav").status, 0);
-    const SoundFile wav = ReadSoundFile(dir.File("music.wav"));
+    ASSERT_EQ(Replay(true, "music.wav").status, 0);
+    const SoundFile wav = ReadSoundFile(TestFilePath("music.wav"));
     const struct {
         const char* name;
         int major;
     } formats[] = {{"music.aiff", SF_FORMAT_AIFF}, {"music.au", SF_FORMAT_AU}};
     for (const auto& f : formats) {
         SCOPED_TRACE(f.name);
-        const ReplayRun run = Replay(dir, true, f.name);
+        const ReplayRun run = Replay(true, f.name);
         ASSERT_EQ(run.status, 0) << run.errors;
-        const SoundFile file = ReadSoundFile(dir.File(f.name));
+        const SoundFile file = ReadSoundFile(TestFilePath(f.name));
         ASSERT_TRUE(file.opened);
         EXPECT_EQ(file.info.format, f.major | SF_FORMAT_PCM_16);
         EXPECT_EQ(file.samples, wav.samples);
@@ -120,17 +118,15 @@ TEST(GswReplay, TheExtensionChoosesTheFormatOfTheSameSamples)
 
 TEST(GswReplay, ACaptureWithoutMusicWritesNoFileAndSaysSo)
 {
-    TestDirectory dir;
-    const ReplayRun run = Replay(dir, false, "silence.wav");
+    const ReplayRun run = Replay(false, "silence.wav");
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_FALSE(std::ifstream(dir.File("silence.wav")).good());
+    EXPECT_FALSE(std::ifstream(TestFilePath("silence.wav")).good());
     EXPECT_NE(run.errors.find("no GSW sound"), std::string::npos) << run.errors;
 }
 
 TEST(GswReplay, ASoundFileThatCannotBeWrittenFailsTheRun)
 {
-    TestDirectory dir;
-    const ReplayRun run = Replay(dir, true, "no/such/dir/music.wav");
+    const ReplayRun run = Replay(true, "no/such/dir/music.wav");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("cannot write"), std::string::npos) << run.errors;
 }
