@@ -20,7 +20,10 @@
 //
 // While GSW sound plays, words go to the sound engine first (GswNextWord on
 // its thread) and reach the display through a 100-entry GSW ring. The
-// audio starts once 50 words wait, or half a second after GSW started.
+// audio starts once 50 words wait, or half a second after GSW started. The
+// music ends with the sound engine's end mark, at the host's discard word
+// 2, when the settings switch GSW off, or when the loss of the link comes
+// out behind the host's last words.
 //
 // Threads and locks:
 // - GUI thread: construction, Connect, NextWord, SendData, StoreWord (typed
