@@ -41,7 +41,9 @@ enum ZemloCommand {
     IdSaveLocation = 5,
     IdRestoreLocation = 6,
     IdZoomFirst = 7,
+    IdCopyScreen = 39,
     IdConnectAgain = 40,
+    IdPastePrintout = 47,
     IdFullScreen = 48,
     IdExecuteUrl = 56,
     IdMailTo = 57,
@@ -94,11 +96,18 @@ public:
     void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override;
     void ShowConnectionFailure(int code, const std::string& text) override;
     std::string Translate(const char* text) const override;
+    bool RunMenuShortcut(int key) override;
+
+    // The selection's text: the copy form, or with url the URL form.
+    wxString GetSelectionText(bool url) const;
 
 private:
     void AppendViewItems(wxMenu* menu);
     wxMenu* BuildFileMenu();
     wxMenu* BuildHelpMenu();
+    wxMenu* BuildEditMenu();
+    void AppendClipboardItems(wxMenu* menu, bool contextMenu);
+    bool HasPasteCommands();
     wxString Label(const wxString& label, const char* accelerator) const;
     void EnableSelectionItems(bool copy, bool search);
     void SetCheck(int id, bool on);
@@ -123,6 +132,10 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnCopyScreen(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnUpdatePaste(wxUpdateUIEvent& event);
     void SetScale(double scale);
     void RunShellFirst();
 
