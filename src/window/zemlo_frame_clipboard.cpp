@@ -33,6 +33,20 @@ bool ClipboardHasText()
     return wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
 }
 
+// Gives data to the clipboard, which owns it from then on; reports what
+// went wrong.
+void PutOnClipboard(wxDataObject* data, const wxString& failure)
+{
+    std::unique_ptr<wxDataObject> owned(data);
+    wxClipboardLocker clipboard;
+    if (!clipboard) {
+        wxLogError("%s", _("Can't open clipboard."));
+        return;
+    }
+    if (!wxTheClipboard->SetData(owned.release()))
+        wxLogError("%s", failure);
+}
+
 // The item of a menu (or its submenus) whose shortcut is Ctrl+key.
 wxMenuItem* FindShortcut(wxMenu* menu, int key)
 {
@@ -57,14 +71,7 @@ wxString ZemloFrame::GetSelectionText(bool url) const
 
 void ZemloFrame::OnCopy(wxCommandEvent&)
 {
-    const wxString text = GetSelectionText(false);
-    wxClipboardLocker clipboard;
-    if (!clipboard) {
-        wxLogError(_("Can't open clipboard."));
-        return;
-    }
-    if (!wxTheClipboard->SetData(new wxTextDataObject(text)))
-        wxLogError(_("Can't copy text to the clipboard"));
+    PutOnClipboard(new wxTextDataObject(GetSelectionText(false)), _("Can't copy text to the clipboard"));
 }
 
 void ZemloFrame::OnCopyScreen(wxCommandEvent&)
@@ -73,13 +80,7 @@ void ZemloFrame::OnCopyScreen(wxCommandEvent&)
     // under the clipboard's feet otherwise.
     const wxBitmap& display = DisplayBitmap();
     const wxBitmap image = display.GetSubBitmap(wxRect(0, 0, display.GetWidth(), display.GetHeight()));
-    wxClipboardLocker clipboard;
-    if (!clipboard) {
-        wxLogError(_("Can't open clipboard."));
-        return;
-    }
-    if (!wxTheClipboard->SetData(new wxBitmapDataObject(image)))
-        wxLogError(_("Can't copy image to the clipboard"));
+    PutOnClipboard(new wxBitmapDataObject(image), _("Can't copy image to the clipboard"));
 }
 
 void ZemloFrame::OnPaste(wxCommandEvent& event)

@@ -4,7 +4,9 @@
 # runs "Copy text" and xclip reads the rows back, trimmed, with CR LF line
 # ends. Text put on the clipboard with xclip and pasted with Ctrl+V reaches
 # the host as keys, paced: charDelay between characters, lineDelay after a
-# line end. A key typed during a long paste stops it and is not sent.
+# line end. "Copy Screen" from the context menu puts the whole display on
+# the clipboard as a 512 x 512 image, selection or not. A key typed during
+# a paste of 100 KB stops it and is not sent.
 #   copy_paste_test.sh ZEMLO TESTHOST REPLAY FIND_DISPLAY
 ZEMLO=$1 TESTHOST=$2 REPLAY=$3 FIND_DISPLAY=$4
 . "$(dirname "$0")/lib.sh"
@@ -39,7 +41,16 @@ xclip -o -selection clipboard > "$WORK/copied.txt" 2>/dev/null || fail "nothing 
 printf 'Hello\r\nline\r\n\r\n' > "$WORK/expected.txt"
 cmp -s "$WORK/copied.txt" "$WORK/expected.txt" || fail "copied text: $(od -An -tx1 "$WORK/copied.txt")"
 
-# stamps_after N: the receives after the first N lines, as "ms bytes".
+# "Copy Screen", the first item of the context menu, with the selection on.
+xdotool mousemove --window "$window" $((ox + 100)) $((oy + 300)) click 3
+sleep 0.5
+xdotool mousemove --window "$window" $((ox + 120)) $((oy + 312)) click 1
+sleep 0.5
+xclip -o -selection clipboard -t image/png > "$WORK/screen.png" 2>/dev/null || fail "no image on the clipboard"
+[ "$("$FIND_DISPLAY" "$WORK/screen.png" "$WORK/reference.png")" = "0 0" ] ||
+    fail "the copied image is not the display: $(file "$WORK/screen.png")"
+
+# Receives so far (one line each, "ms bytes").
 sent_lines() { wc -l < "$WORK/sent.hex"; }
 before=$(sent_lines)
 printf 'ab\ncd' | xclip -selection clipboard
@@ -58,7 +69,7 @@ set -- $gaps
 
 # A long paste, stopped by a typed key.
 before=$(sent_lines)
-head -c 400 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
+head -c 100000 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
 xdotool key --window "$window" ctrl+v
 sleep 1.5
 xdotool key --window "$window" q
