@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +14,9 @@
 
 namespace {
 
-const std::string kDir = ::testing::TempDir();
+// Each test runs in a process of its own (ctest -j): the process id keeps
+// their files apart.
+const std::string kDir = ::testing::TempDir() + "replay_tool_" + std::to_string(getpid()) + "_";
 
 std::string ReadFile(const std::string& path)
 {
