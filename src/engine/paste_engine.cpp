@@ -8,7 +8,7 @@
 namespace {
 constexpr int kKeyTab = 014;
 constexpr int kKeyNext = 026;
-constexpr int kKeySpaceShifted = 055;  // what a printout's apostrophe gives alone
+constexpr int kKeyLoneApostrophe = 055;  // a printout apostrophe that shifts nothing
 constexpr int kShift = 040;
 constexpr int kTabStop = 8;
 constexpr char16_t kEmbedOpen = u'\u2993';
@@ -136,7 +136,7 @@ void PasteEngine::TypePrintout(Unit& unit, PasteKeySink& keys)
     if (key == kPrintoutShift) {
         const int following = unit.nx < 128 ? table[unit.nx] : kPrintoutNoKey;
         if ((following & kShift) || unit.nx == u'=' || IsDigit(unit.nx)) {
-            keys.SendKey(kKeySpaceShifted);
+            keys.SendKey(kKeyLoneApostrophe);
         } else {
             keys.SendKey(following | kShift);
             ++unit.next;
