@@ -13,7 +13,7 @@ python3 - "$(dirname "$GENERATOR")" "$capture" <<'PY' || fail "generator"
 import sys
 sys.path.insert(0, sys.argv[1])
 import make_demo_screen as demo
-lead_in = [demo.load_coordinate("x", 0)] * 1200      # six seconds at the host's rate
+lead_in = [demo.load_coordinate("x", 0)] * 2000      # ten seconds at the host's rate
 with open(sys.argv[2], "wb") as out:
     for word in lead_in + demo.music_words() + demo.demo_words():
         out.write(demo.frame(word))
