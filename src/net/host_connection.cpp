@@ -225,8 +225,11 @@ void ZemloHostConnection::ReceiveWords(SocketLink* link)
         }
         if (value < 0) {
             // The link is lost: the host's last words still play and show,
-            // and the sound ends when the code comes out behind them.
+            // and the sound ends when the code comes out behind them. The
+            // flag goes once the code is queued, so whoever sees it cleared
+            // finds every word of the connection in the ring.
             StoreWordLocked(value);
+            m_connected = false;
             break;
         }
         StoreWordLocked(value);
@@ -258,7 +261,6 @@ int ZemloHostConnection::EndOfData(SocketLink* link, int needed)
 
 int ZemloHostConnection::LoseLink(SocketLink* link)
 {
-    m_connected = false;
     {
         std::lock_guard<std::mutex> guard(m_sendLock);
         m_linkLost = true;
@@ -482,7 +484,7 @@ int ZemloHostConnection::NextWord()
                 GswEnd();
                 continue;
             }
-            if (entry == WordConnLost && m_gswActive) GswEnd();
+            if (entry == WordConnLost) LinkLostReached();
             if (entry >= 0) SendDeferredEcho(PendingWords());
             return entry;
         }
@@ -503,11 +505,20 @@ int ZemloHostConnection::NextWord()
         snprintf(text, sizeof text, "Connecting to %d.%d.%d.%d", int(a >> 24), int((a >> 16) & 0xFF),
                  int((a >> 8) & 0xFF), int(a & 0xFF));
         if (m_owner) m_owner->SetConnectionStatusText(text);
+    } else if (word == WordConnLost) {
+        LinkLostReached();
     } else if (word == WordConnected && m_owner) {
         m_owner->UpdateConnectionStatus();
         if (m_connMode == ConnModeClassic) m_owner->EnableGswAudioSave(true);
     }
     return word;
+}
+
+// The display has reached the end of the connection.
+void ZemloHostConnection::LinkLostReached()
+{
+    m_connected = false;
+    if (m_gswActive) GswEnd();
 }
 
 void ZemloHostConnection::WakeOwner()

@@ -138,6 +138,7 @@ private:
     void ApplyGswReset();
     void RequestGswReset();
 
+    void LinkLostReached();
     void WakeOwner();
 
     SocketSet m_socketSet;
