@@ -18,6 +18,8 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include "window/screen_output_settings.h"
+
 class ProfileSettings;
 class ZemloFrame;
 class ZemloConnDialog;
@@ -56,6 +58,8 @@ public:
     // The windows' icon, or a null icon when none is installed.
     const wxIcon& WindowIcon() const { return m_windowIcon; }
     void SetCurProfile(const wxString& name) { m_curProfile = name; }
+    // Print settings, page setup and the last save directory of all windows.
+    ScreenOutputSettings& ScreenOutput() { return m_screenOutput; }
 
 private:
     void OnNewWindow(wxCommandEvent& event);
@@ -78,6 +82,7 @@ private:
     ZemloFrame* m_firstFrame = nullptr;
     std::unique_ptr<wxLocale> m_locale;
     wxIcon m_windowIcon;
+    ScreenOutputSettings m_screenOutput;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -115,6 +115,11 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdRestoreLocation, ZemloFrame::OnRestoreLocation)
     EVT_MENU(IdFullScreen, ZemloFrame::OnFullScreen)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
+    EVT_MENU(wxID_PRINT, ZemloFrame::OnPrint)
+    EVT_MENU(wxID_PRINT_SETUP, ZemloFrame::OnPageSetup)
+    EVT_MENU(wxID_PREVIEW, ZemloFrame::OnPrintPreview)
+    EVT_MENU(IdSaveScreen, ZemloFrame::OnSaveScreen)
+    EVT_MENU_RANGE(IdColorizeFirst, IdColorizeLast, ZemloFrame::OnColorize)
 wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
@@ -190,6 +195,11 @@ void ZemloFrame::RunShellFirst()
     wxLogNull quiet;
     if (wxExecute(command, wxEXEC_ASYNC) > 0)
         wxMilliSleep(kShellFirstWaitMs);
+}
+
+ScreenOutputSettings& ZemloFrame::ScreenOutput()
+{
+    return wxGetApp().ScreenOutput();
 }
 
 bool ZemloFrame::FancyScale() const

@@ -22,10 +22,13 @@
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/print.h>
 #include <wx/timer.h>
 
 #include "engine/zemlo_terminal.h"
+#include "window/screen_output_settings.h"
 #include "window/window_geometry.h"
 
 class ProfileSettings;
@@ -42,10 +45,13 @@ enum ZemloCommand {
     IdRestoreLocation = 6,
     IdZoomFirst = 7,
     IdConnectAgain = 40,
+    IdSaveScreen = 43,
     IdFullScreen = 48,
     IdExecuteUrl = 56,
     IdMailTo = 57,
     IdSearchThis = 58,
+    IdColorizeFirst = 59,  // the ten TUTOR colorization commands
+    IdColorizeLast = 68,
 };
 
 class ZemloFrame : public wxFrame, public ZemloTerminal {
@@ -123,6 +129,18 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnPageSetup(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnSaveScreen(wxCommandEvent& event);
+    void OnColorize(wxCommandEvent& event);
+    void AppendColorizationItems(wxMenu* menu);
+    bool HasColorization() const;
+    ScreenOutputSettings& ScreenOutput();
+    // The display as an RGB image, and as ink on paper for printing.
+    wxImage ScreenImage();
+    wxImage PaperImage();
+    std::unique_ptr<wxPrintout> MakePrintout();
     void SetScale(double scale);
     void RunShellFirst();
 

@@ -1,6 +1,9 @@
 // The terminal window's menus: the menu bar, the context menu and the View
 // items both carry. Menus are always rebuilt whole.
+#include <string>
+
 #include "profiles/profile_settings.h"
+#include "window/selection_commands.h"
 #include "window/zemlo_frame.h"
 
 namespace {
@@ -21,6 +24,11 @@ wxMenu* ZemloFrame::BuildFileMenu()
     menu->Append(wxID_NEW, Label(_("New Terminal Window..."), "\tCtrl-N"), _("New Terminal Window"));
     if (!m_profile->MTUTORBOOT && IsHostWindow(Connection()))
         menu->Append(IdConnectAgain, Label(_("Connect Again"), "\tCtrl-Shift-N"), _("Connect to the same host"));
+    menu->AppendSeparator();
+    menu->Append(IdSaveScreen, Label(_("Save Screen"), "\tCtrl-S"), _("Save screen image to file"));
+    menu->Append(wxID_PRINT, Label(_("Print..."), "\tCtrl-P"), _("Print screen content"));
+    menu->Append(wxID_PRINT_SETUP, _("Page Setup..."), _("Printout page setup"));
+    menu->Append(wxID_PREVIEW, _("Print Preview"), _("Preview screen print"));
     menu->AppendSeparator();
     menu->Append(wxID_CLOSE, Label(_("Close"), "\tCtrl-W"), _("Close this window"));
     menu->Append(wxID_EXIT, _("Exit"), _("Quit this program"));
@@ -75,10 +83,32 @@ void ZemloFrame::BuildMenuBar()
     CheckScaleItem();
 }
 
+// The TUTOR colorization items exist for authors with TutorColor on, in a
+// window that can type (a host connection or a local boot).
+bool ZemloFrame::HasColorization() const
+{
+    ZemloConnection* connection = Connection();
+    return m_profile->TutorColor && connection && connection->ConnType() <= ConnTypeHost;
+}
+
+void ZemloFrame::AppendColorizationItems(wxMenu* menu)
+{
+    const auto& commands = ColorizationCommands();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const wxString label = wxString::FromUTF8(commands[i].label);
+        const std::string accelerator = "\tCtrl-" + std::to_string(i);
+        menu->Append(IdColorizeFirst + static_cast<int>(i), Label(label, accelerator.c_str()), label);
+    }
+}
+
 void ZemloFrame::BuildContextMenu()
 {
     m_contextMenu = std::make_unique<wxMenu>();
     AppendViewItems(m_contextMenu.get());
+    if (HasColorization()) {
+        m_contextMenu->AppendSeparator();
+        AppendColorizationItems(m_contextMenu.get());
+    }
     CheckScaleItem();
 }
 
