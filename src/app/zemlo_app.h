@@ -59,7 +59,7 @@ public:
     const wxIcon& WindowIcon() const { return m_windowIcon; }
     void SetCurProfile(const wxString& name) { m_curProfile = name; }
     // Print settings, page setup and the last save directory of all windows.
-    ScreenOutputSettings& ScreenOutput() { return m_screenOutput; }
+    ScreenOutputSettings& ScreenOutput() { return *m_screenOutput; }
 
 private:
     void OnNewWindow(wxCommandEvent& event);
@@ -82,7 +82,8 @@ private:
     ZemloFrame* m_firstFrame = nullptr;
     std::unique_ptr<wxLocale> m_locale;
     wxIcon m_windowIcon;
-    ScreenOutputSettings m_screenOutput;
+    // Made once the toolkit is up: print data needs its paper database.
+    std::unique_ptr<ScreenOutputSettings> m_screenOutput;
 
     wxDECLARE_EVENT_TABLE();
 };

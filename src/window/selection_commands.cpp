@@ -30,6 +30,17 @@ bool IsUnreserved(unsigned char c)
            c == '_' || c == '~';
 }
 
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// A "%XX" escape, as the URL form of a selection already holds.
+bool IsEscape(const wxScopedCharBuffer& text, size_t at)
+{
+    return text[at] == '%' && at + 2 < text.length() && IsHexDigit(text[at + 1]) && IsHexDigit(text[at + 2]);
+}
+
 // Key codes of the characters the colorization commands type.
 using KeyList = std::vector<int>;
 constexpr int kBox = 034;
@@ -108,7 +119,10 @@ wxString SearchAddress(const wxString& searchUrl, const wxString& text)
     const wxScopedCharBuffer utf8 = text.utf8_str();
     for (size_t i = 0; i < utf8.length(); ++i) {
         const unsigned char byte = static_cast<unsigned char>(utf8[i]);
-        if (IsUnreserved(byte))
+        if (IsEscape(utf8, i)) {
+            encoded += wxString(utf8.data() + i, 3);
+            i += 2;
+        } else if (IsUnreserved(byte))
             encoded += static_cast<char>(byte);
         else
             encoded += wxString::Format("%%%02X", byte);

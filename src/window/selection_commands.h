@@ -26,7 +26,8 @@ bool WebAddressFromSelection(const wxString& urlText, wxString& address);
 wxString MailAddressFromSelection(const wxString& copyText);
 
 // The search address: searchUrl followed by the text percent-encoded as
-// UTF-8 (everything but letters, digits and "-._~").
+// UTF-8 (everything but letters, digits and "-._~"); "%XX" escapes already
+// in the text (the URL form has them) stay as they are.
 wxString SearchAddress(const wxString& searchUrl, const wxString& text);
 
 // The TUTOR colorization commands, in menu order.

@@ -120,6 +120,9 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(wxID_PREVIEW, ZemloFrame::OnPrintPreview)
     EVT_MENU(IdSaveScreen, ZemloFrame::OnSaveScreen)
     EVT_MENU_RANGE(IdColorizeFirst, IdColorizeLast, ZemloFrame::OnColorize)
+    EVT_MENU(IdExecuteUrl, ZemloFrame::OnExecuteUrl)
+    EVT_MENU(IdMailTo, ZemloFrame::OnMailTo)
+    EVT_MENU(IdSearchThis, ZemloFrame::OnSearchThis)
 wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,

@@ -27,6 +27,7 @@
 #include <wx/print.h>
 #include <wx/timer.h>
 
+#include "engine/selection_text.h"
 #include "engine/zemlo_terminal.h"
 #include "window/screen_output_settings.h"
 #include "window/window_geometry.h"
@@ -134,6 +135,13 @@ private:
     void OnPrintPreview(wxCommandEvent& event);
     void OnSaveScreen(wxCommandEvent& event);
     void OnColorize(wxCommandEvent& event);
+    void OnExecuteUrl(wxCommandEvent& event);
+    void OnMailTo(wxCommandEvent& event);
+    void OnSearchThis(wxCommandEvent& event);
+    wxString SelectedText(TextForm form) const;
+    void OpenAddress(const wxString& address);
+    wxMenu* BuildEditMenu();
+    void AppendSelectionCommandItems(wxMenu* menu);
     void AppendColorizationItems(wxMenu* menu);
     bool HasColorization() const;
     ScreenOutputSettings& ScreenOutput();

@@ -35,6 +35,25 @@ wxMenu* ZemloFrame::BuildFileMenu()
     return menu;
 }
 
+// Execute URL, Mail to... and Search this...: enabled by a selection.
+void ZemloFrame::AppendSelectionCommandItems(wxMenu* menu)
+{
+    menu->Append(IdExecuteUrl, Label(_("Execute URL"), "\tCtrl-X"), _("Execute URL"))->Enable(false);
+    menu->Append(IdMailTo, Label(_("Mail to..."), "\tCtrl-M"), _("Mail to..."))->Enable(false);
+    menu->Append(IdSearchThis, Label(_("Search this..."), "\tCtrl-G"), _("Search this..."))->Enable(false);
+}
+
+wxMenu* ZemloFrame::BuildEditMenu()
+{
+    auto* menu = new wxMenu;
+    AppendSelectionCommandItems(menu);
+    if (HasColorization()) {
+        menu->AppendSeparator();
+        AppendColorizationItems(menu);
+    }
+    return menu;
+}
+
 wxMenu* ZemloFrame::BuildHelpMenu()
 {
     auto* menu = new wxMenu;
@@ -70,6 +89,7 @@ void ZemloFrame::BuildMenuBar()
     wxMenuBar* old = m_menuBar;
     m_menuBar = new wxMenuBar;
     m_menuBar->Append(BuildFileMenu(), _("File"));
+    m_menuBar->Append(BuildEditMenu(), _("Edit"));
     auto* view = new wxMenu;
     AppendViewItems(view);
     m_menuBar->Append(view, _("View"));
@@ -104,6 +124,8 @@ void ZemloFrame::AppendColorizationItems(wxMenu* menu)
 void ZemloFrame::BuildContextMenu()
 {
     m_contextMenu = std::make_unique<wxMenu>();
+    AppendSelectionCommandItems(m_contextMenu.get());
+    m_contextMenu->AppendSeparator();
     AppendViewItems(m_contextMenu.get());
     if (HasColorization()) {
         m_contextMenu->AppendSeparator();

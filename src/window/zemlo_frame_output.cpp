@@ -1,9 +1,13 @@
 // The terminal window's commands that put the screen on paper or into a
 // file, and the TUTOR colorization commands.
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/utils.h>
+
+#include "engine/selection_text.h"
 
 #include "profiles/profile_settings.h"
 #include "window/screen_image_writer.h"
@@ -108,4 +112,49 @@ void ZemloFrame::OnColorize(wxCommandEvent& event)
         return;
     for (int key : commands[index].keys)
         SendKey(key);
+}
+
+// --- selected text opened by the desktop -------------------------------------
+
+wxString ZemloFrame::SelectedText(TextForm form) const
+{
+    return wxString::FromUTF8(SelectionText(TextShadow(), m_selectionRegion, form, m_profile->TrimEnd));
+}
+
+// The desktop's opener gets the address as one argument of its own. The
+// toolkit's browser launch would join it into a command line and split that
+// again at spaces and quotes, so screen text could add arguments.
+void ZemloFrame::OpenAddress(const wxString& address)
+{
+    wxString path, opener;
+    if (wxGetEnv("PATH", &path) && wxFindFileInPath(&opener, path, "xdg-open")) {
+        const wxScopedCharBuffer program = opener.utf8_str();
+        const wxScopedCharBuffer argument = address.utf8_str();
+        const char* argv[] = {program.data(), argument.data(), nullptr};
+        wxExecute(argv, wxEXEC_ASYNC);
+        return;
+    }
+    wxLaunchDefaultBrowser(address, wxBROWSER_NEW_WINDOW | wxBROWSER_NOBUSYCURSOR);
+}
+
+void ZemloFrame::OnExecuteUrl(wxCommandEvent&)
+{
+    const wxString text = SelectedText(TextForm::Url);
+    wxString address;
+    if (!WebAddressFromSelection(text, address)) {
+        wxMessageBox(wxString::Format(_("Only web and mail addresses (http, https, mailto) are opened:\n%s"), text),
+                     _("Execute URL"), wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    OpenAddress(address);
+}
+
+void ZemloFrame::OnMailTo(wxCommandEvent&)
+{
+    OpenAddress(MailAddressFromSelection(SelectedText(TextForm::Copy)));
+}
+
+void ZemloFrame::OnSearchThis(wxCommandEvent&)
+{
+    OpenAddress(SearchAddress(m_profile->SearchURL, SelectedText(TextForm::Url)));
 }

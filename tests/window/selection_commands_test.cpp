@@ -50,6 +50,10 @@ TEST(SearchAddress, TextIsPercentEncodedIntoTheQuery)
               "https://search.example/?q=plato%20%26%20tutor");
     EXPECT_EQ(SearchAddress("https://search.example/?q=", "a=b#c?d/e+f"),
               "https://search.example/?q=a%3Db%23c%3Fd%2Fe%2Bf");
+    // The URL form of "plato & tutor", and a lone percent sign.
+    EXPECT_EQ(SearchAddress("https://search.example/?q=", "plato%20&%20tutor"),
+              "https://search.example/?q=plato%20%26%20tutor");
+    EXPECT_EQ(SearchAddress("https://search.example/?q=", "100% %4"), "https://search.example/?q=100%25%20%254");
     EXPECT_EQ(SearchAddress("https://search.example/?q=", wxString::FromUTF8("caf\xc3\xa9 x-y_z.~")),
               "https://search.example/?q=caf%C3%A9%20x-y_z.~");
 }
