@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <png.h>
 #include <sys/stat.h>
 
 #include <wx/filefn.h>
@@ -16,6 +17,10 @@
 namespace {
 // The toolkit's TIFF compression code for LZW.
 constexpr int kTiffLzw = 5;
+// A screen of a few flat colours compresses well without row filters at
+// zlib's fastest level, at well under half the time of the defaults.
+constexpr int kPngLevel = 1;
+constexpr int kPngNoFilter = PNG_FILTER_NONE;
 
 wxBitmapType BitmapTypeOf(ScreenImageFormat format)
 {
@@ -52,6 +57,10 @@ bool WriteScreenImage(const wxImage& image, const wxString& path, wxString& erro
     wxImage output = image;
     if (format == ScreenImageFormat::Tiff)
         output.SetOption(wxIMAGE_OPTION_COMPRESSION, kTiffLzw);
+    if (format == ScreenImageFormat::Png) {
+        output.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, kPngLevel);
+        output.SetOption(wxIMAGE_OPTION_PNG_FILTER, kPngNoFilter);
+    }
     if (!output.SaveFile(temporary, BitmapTypeOf(format))) {
         wxRemoveFile(temporary);
         error = CannotWrite(path, _("the image could not be written"));
