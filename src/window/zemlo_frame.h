@@ -29,6 +29,7 @@
 
 #include "engine/selection_text.h"
 #include "engine/zemlo_terminal.h"
+#include "window/frame_host.h"
 #include "window/screen_output_settings.h"
 #include "window/window_geometry.h"
 
@@ -55,9 +56,13 @@ enum ZemloCommand {
     IdColorizeLast = 68,
 };
 
+// How the toolkit lays out the pixels of a 512 x 512 32-bit bitmap; false
+// when it gives no raw access to them, and no window can draw.
+bool ProbePixelLayout(PixelLayout& layout);
+
 class ZemloFrame : public wxFrame, public ZemloTerminal {
 public:
-    ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
+    ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
                std::unique_ptr<ZemloConnection> connection);
     ~ZemloFrame() override;
 
@@ -152,6 +157,7 @@ private:
     void SetScale(double scale);
     void RunShellFirst();
 
+    FrameHost& m_host;
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
     ZemloCanvas* m_canvas = nullptr;
