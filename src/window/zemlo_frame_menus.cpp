@@ -43,21 +43,42 @@ void ZemloFrame::AppendSelectionCommandItems(wxMenu* menu)
     menu->Append(IdSearchThis, Label(_("Search this..."), "\tCtrl-G"), _("Search this..."))->Enable(false);
 }
 
-wxMenu* ZemloFrame::BuildEditMenu()
-{
-    auto* menu = new wxMenu;
-    AppendSelectionCommandItems(menu);
-    if (HasColorization()) {
-        menu->AppendSeparator();
-        AppendColorizationItems(menu);
-    }
-    return menu;
-}
 
 wxMenu* ZemloFrame::BuildHelpMenu()
 {
     auto* menu = new wxMenu;
     menu->Append(wxID_ABOUT, _("About Zemlo"), _("Show about dialog"));
+    return menu;
+}
+
+// Copy and paste: the head of the Edit menu and of the context menu. The
+// paste commands exist only where keys can be typed (local boot, host).
+void ZemloFrame::AppendClipboardItems(wxMenu* menu, bool contextMenu)
+{
+    menu->Append(IdCopyScreen, _("Copy Screen"), _("Copy screen to clipboard"));
+    menu->Append(wxID_COPY, Label(_("Copy text"), "\tCtrl-C"), _("Copy text only to clipboard"))->Enable(false);
+    if (!HasPasteCommands())
+        return;
+    menu->Append(wxID_PASTE, Label(contextMenu ? _("Paste ASCII") : _("Paste plain text"), "\tCtrl-V"),
+                 _("Paste plain text"));
+    menu->Append(IdPastePrintout, _("Paste Printout"), _("Paste Cyber printout format"));
+}
+
+bool ZemloFrame::HasPasteCommands()
+{
+    return Connection() && Connection()->ConnType() < ConnTypeTest;
+}
+
+wxMenu* ZemloFrame::BuildEditMenu()
+{
+    auto* menu = new wxMenu;
+    AppendClipboardItems(menu, false);
+    menu->AppendSeparator();
+    AppendSelectionCommandItems(menu);
+    if (HasColorization()) {
+        menu->AppendSeparator();
+        AppendColorizationItems(menu);
+    }
     return menu;
 }
 
@@ -104,11 +125,10 @@ void ZemloFrame::BuildMenuBar()
 }
 
 // The TUTOR colorization items exist for authors with TutorColor on, in a
-// window that can type (a host connection or a local boot).
-bool ZemloFrame::HasColorization() const
+// window that types into a host or a local boot, as pasting does.
+bool ZemloFrame::HasColorization()
 {
-    ZemloConnection* connection = Connection();
-    return m_profile->TutorColor && connection && connection->ConnType() <= ConnTypeHost;
+    return m_profile->TutorColor && HasPasteCommands();
 }
 
 void ZemloFrame::AppendColorizationItems(wxMenu* menu)
@@ -124,6 +144,8 @@ void ZemloFrame::AppendColorizationItems(wxMenu* menu)
 void ZemloFrame::BuildContextMenu()
 {
     m_contextMenu = std::make_unique<wxMenu>();
+    AppendClipboardItems(m_contextMenu.get(), true);
+    m_contextMenu->AppendSeparator();
     AppendSelectionCommandItems(m_contextMenu.get());
     m_contextMenu->AppendSeparator();
     AppendViewItems(m_contextMenu.get());

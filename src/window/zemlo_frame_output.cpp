@@ -7,7 +7,6 @@
 #include <wx/printdlg.h>
 #include <wx/utils.h>
 
-#include "engine/selection_text.h"
 
 #include "profiles/profile_settings.h"
 #include "window/screen_image_writer.h"
@@ -116,11 +115,6 @@ void ZemloFrame::OnColorize(wxCommandEvent& event)
 
 // --- selected text opened by the desktop -------------------------------------
 
-wxString ZemloFrame::SelectedText(TextForm form) const
-{
-    return wxString::FromUTF8(SelectionText(TextShadow(), m_selectionRegion, form, m_profile->TrimEnd));
-}
-
 // The desktop's opener gets the address as one argument of its own. The
 // toolkit's browser launch would join it into a command line and split that
 // again at spaces and quotes, so screen text could add arguments.
@@ -139,7 +133,7 @@ void ZemloFrame::OpenAddress(const wxString& address)
 
 void ZemloFrame::OnExecuteUrl(wxCommandEvent&)
 {
-    const wxString text = SelectedText(TextForm::Url);
+    const wxString text = GetSelectionText(true);
     wxString address;
     if (!WebAddressFromSelection(text, address)) {
         wxMessageBox(wxString::Format(_("Only web and mail addresses (http, https, mailto) are opened:\n%s"), text),
@@ -151,10 +145,10 @@ void ZemloFrame::OnExecuteUrl(wxCommandEvent&)
 
 void ZemloFrame::OnMailTo(wxCommandEvent&)
 {
-    OpenAddress(MailAddressFromSelection(SelectedText(TextForm::Copy)));
+    OpenAddress(MailAddressFromSelection(GetSelectionText(false)));
 }
 
 void ZemloFrame::OnSearchThis(wxCommandEvent&)
 {
-    OpenAddress(SearchAddress(m_profile->SearchURL, SelectedText(TextForm::Url)));
+    OpenAddress(SearchAddress(m_profile->SearchURL, GetSelectionText(true)));
 }
