@@ -4,7 +4,7 @@
 #include <wx/filename.h>
 
 #include "sound/sound_file_format.h"
-#include "window/file_dialog_directory.h"
+#include "window/screen_output_settings.h"
 #include "window/zemlo_frame.h"
 
 void ZemloFrame::EnableGswAudioSave(bool enabled)
@@ -14,12 +14,13 @@ void ZemloFrame::EnableGswAudioSave(bool enabled)
 
 void ZemloFrame::OnSaveGswAudio(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, _("Save GSW audio to"), FileDialogDirectory(), wxEmptyString,
+    ScreenOutputSettings& shared = ScreenOutput();
+    wxFileDialog dialog(this, _("Save GSW audio to"), shared.saveDirectory, wxEmptyString,
                         _("WAV files (*.wav)|*.wav|AIFF files (*.aiff)|*.aiff|AU files (*.au)|*.au"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK) return;
     const wxString chosen = dialog.GetPath();
-    RememberFileDialogDirectory(wxFileName(chosen).GetPath());
+    shared.saveDirectory = wxFileName(chosen).GetPath();
     const std::string path = WithSoundFilterExtension(std::string(chosen.utf8_str()), dialog.GetFilterIndex());
     m_audioFormat = SoundFileFormatFor(path);
     // The connection hands the name to the sound library in the narrow

@@ -28,7 +28,7 @@ window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
 sleep 0.5
 xdotool mousemove --window "$window" 20 10 click 1   # the File menu
 sleep 0.5
-xdotool key Down Down Down Return                     # New, Connect Again, Save GSW Audio
+xdotool key Down Down Down Down Return                # New, Connect Again, Save Screen, Save GSW Audio
 wait_for_window '^Save GSW audio to$' 10 > /dev/null || fail "no Save GSW Audio dialog"
 sleep 1   # the dialog takes keys only once it has settled
 xdotool type --delay 20 "tune.mp3"
