@@ -218,7 +218,7 @@ void ZemloTerminal::SetTracing(bool on)
     if (on == m_tracing)
         return;
     if (on) {
-        m_tracing = m_trace = true;
+        m_tracing = true;
         trace.Open(trace.FileName());
         if (m_localBooted)
             trace.TraceLine("Trace on, locally booted");
@@ -229,7 +229,7 @@ void ZemloTerminal::SetTracing(bool on)
     } else {
         trace.TraceLine("Trace off");
         trace.Close();
-        m_tracing = m_trace = false;
+        m_tracing = false;
     }
     UpdateSessionStatus();
 }

@@ -155,6 +155,9 @@ public:
     void DecodeAtOnce(int c);
     // Continues the processor with the MicroTutor colour pair in force.
     void ResumeMtutor();
+    // One processor run of the full budget, after the level's patches.
+    static constexpr int ProcessorBudget = 500000000;
+    int RunProcessor();
 
     // --- drawing primitives -----------------------------------------------
     void PlotDot(int x, int y);
@@ -312,6 +315,12 @@ public:
     bool m_flowControl = false;
     bool m_featuresReported = false;
 
+    // MicroTutor: the image's level (from its level bytes at each run), the
+    // local-boot switch (cleared by a wild jump) and the one-second counter.
+    int m_mtutorLevel = 0;
+    bool m_localBooted = false;
+    uint16_t m_secondTicks = 0;
+
     // Keys to MicroTutor.
     uint16_t m_mtutorKey = 0xFFFF;
     int m_lastMtutorKey = -1;
@@ -325,6 +334,8 @@ public:
     static constexpr int MetaDataLimit = 1000;
 
 protected:
+    // Writes the MicroTutor level's patches; every processor run starts so.
+    virtual void ApplyResidentPatches() {}
     void InitialiseRegisters();
     void FillRect(int xa, int ya, int xb, int yb);
     void BlankShadowCells(int xa, int ya, int xb, int yb);
