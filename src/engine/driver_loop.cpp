@@ -138,6 +138,8 @@ bool ZemloTerminal::WantsMoreIdle() const
 
 void ZemloTerminal::ResumeMtutor()
 {
+    if (m_processorStopped)
+        return;
     m_savedFg = m_hostFg;
     m_savedBg = m_hostBg;
     SetColors(m_mtutorFg, m_mtutorBg);

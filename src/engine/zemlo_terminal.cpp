@@ -27,6 +27,9 @@ ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout
     m_Y = 496;
     m_currentFg = m_hostFg = settings.foreground;
     m_currentBg = m_hostBg = settings.background;
+    // MicroTutor starts in the profile's colours, not black on black.
+    m_mtutorFg = settings.foreground;
+    m_mtutorBg = settings.background;
     m_alphaMask = layout.alphaMask;
     m_selectionBlack = m_alphaMask;
     m_selectionGray = PixelOf(RgbColor::Of(kSelectionGrayLevel, kSelectionGrayLevel, kSelectionGrayLevel));

@@ -28,6 +28,7 @@
 
 #include "engine/keyboard.h"
 #include "engine/terminal_settings.h"
+#include "mtutor/floppy.h"
 #include "mtutor/z80.h"
 #include "net/zemlo_connection.h"
 
@@ -260,8 +261,6 @@ public:
     virtual void ShowConnectionFailure(int code, const std::string& text) { (void)code; (void)text; }
     // Translation of a user-visible text through the window's catalog.
     virtual std::string Translate(const char* text) const { return text; }
-    // Boots MicroTutor from the floppy in drive 0.
-    virtual void BootMtutor() {}
     // Every SendData the terminal makes passes here first (replay --sent).
     virtual void OnSendData(const unsigned char* data, int length) { (void)data; (void)length; }
     // Bit 0 of 0x22FA: MicroTutor wants the keyboard.
@@ -334,8 +333,6 @@ public:
     static constexpr int MetaDataLimit = 1000;
 
 protected:
-    // Writes the MicroTutor level's patches; every processor run starts so.
-    virtual void ApplyResidentPatches() {}
     void InitialiseRegisters();
     void FillRect(int xa, int ya, int xb, int yb);
     void BlankShadowCells(int xa, int ya, int xb, int yb);
@@ -446,4 +443,55 @@ protected:
     // The paint walker's path, one direction byte per depth; this
     // terminal's own, allocated by its first paint.
     std::vector<uint8_t> m_walkstack;
+
+    // ===== MicroTutor: resident, ports, floppy drives, local boot ===========
+    // (resident.cpp, local_boot.cpp)
+public:
+    // The processor's hooks: resident entries below 0x2000, the fixed
+    // ports and the floppy controller.
+    int ResidentCall() override;
+    uint8_t InPort(uint8_t port) override;
+    void OutPort(uint8_t port, uint8_t value) override;
+
+    // Boots MicroTutor from the image in drive 0 and starts it.
+    void BootMtutor();
+    // The 17 ms tick (timer 52) and the one-second tick (timer 53).
+    void OnMtutorTick();
+    void OnSecondTick();
+    // Opens drive 0 or 1 on an image file (false, after ShowFloppyError,
+    // when it cannot be opened), or closes it; a drive on the help image
+    // keeps it. SyncFloppy does what the settings say for the drive.
+    bool OpenFloppy(int drive, const std::string& path);
+    void CloseFloppy(int drive);
+    void SyncFloppy(int drive);
+    // Drive 0 reads the process's help image, topic chosen.
+    void UseHelpImage(int topic);
+    const FloppyDrive& Drive(int drive) const { return m_drives[drive & 1]; }
+    // The window is closing: the processor is not resumed any more.
+    void StopProcessor();
+    bool ProcessorStopped() const { return m_processorStopped; }
+
+protected:
+    // Writes the MicroTutor level's patches; every processor run starts so.
+    virtual void ApplyResidentPatches();
+    // The program polls r.input: a replay may hand it the next key here.
+    virtual void OnMtutorInputPoll() {}
+    // The "Floppy error" box for an image file that cannot be opened.
+    virtual void ShowFloppyError(const std::string& text) { (void)text; }
+
+    int WildJump(uint16_t address);
+    void ResidentChars(uint16_t address);
+    void ResidentSpecialFunction();
+    void ResidentLoadCharacters();
+    void ResidentTransmit();
+    void SetHostColour(bool background, const RgbColor& colour);
+    RgbColor ColourRecordAt(uint16_t address) const;
+    RgbColor ColourBytesAt(uint16_t address) const;
+    uint16_t WordAt(uint16_t address) const { return ReadRAM16(address); }
+
+    std::array<FloppyDrive, 2> m_drives;
+    FloppyController m_floppyController{m_drives};
+    int m_ssfCycle = 0;
+    bool m_processorStopped = false;
+    bool m_residentTransmit = false;  // r.xmit is sending: the key goes to the host
 };

@@ -18,7 +18,6 @@
 
 namespace {
 constexpr int kTimerCount = 5;
-constexpr int kFloppyResetTicks = 6;
 constexpr int kStatusFields = 3;
 constexpr int kFieldSelection = 0;
 constexpr int kFieldSession = 1;
@@ -244,17 +243,11 @@ void ZemloFrame::OnTimer(wxTimerEvent& event)
     case TimerDisplay:
         OnDisplayTick();
         break;
-    case TimerMtutorTick: {
-        // MicroTutor's 17 ms clock lives in terminal memory.
-        const uint16_t ticks = static_cast<uint16_t>(ReadRAM16(AddrTickCounter) + 1);
-        WriteRAM16(AddrTickCounter, ticks);
-        UpdateSessionStatus();
-        if (ticks % kFloppyResetTicks == 0)
-            m_floppyIndicator[0] = m_floppyIndicator[1] = "  ";
+    case TimerMtutorTick:
+        OnMtutorTick();
         break;
-    }
     case TimerSecond:
-        ++m_secondTicks;
+        OnSecondTick();
         break;
     case TimerMtutorResume:
         ResumeMtutor();
@@ -367,8 +360,8 @@ void ZemloFrame::UpdateSessionStatus()
     if (!GetStatusBar())
         return;
     SessionStatus status;
-    status.floppy0 = m_floppyIndicator[0];
-    status.floppy1 = m_floppyIndicator[1];
+    status.floppy0 = Drive(0).ActivityText();
+    status.floppy1 = Drive(1).ActivityText();
     status.tracing = Tracing();
     status.gswActive = Connection() && Connection()->m_gswActive;
     status.platoKeyboard = m_profile->platoKeyboard;

@@ -145,7 +145,6 @@ private:
     std::vector<double> m_zoomFactors;
     double m_contentScale = 1.0;
     SelectionRegion m_selectionRegion;
-    wxString m_floppyIndicator[2];
     bool m_failureShown = false;
 
     wxDECLARE_EVENT_TABLE();
