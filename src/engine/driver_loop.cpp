@@ -136,17 +136,18 @@ bool ZemloTerminal::WantsMoreIdle() const
     return processorBusy || (m_connection && m_connection->PendingWords() > 0);
 }
 
-void ZemloTerminal::ResumeMtutor()
+int ZemloTerminal::ResumeMtutor()
 {
     if (m_processorStopped)
-        return;
+        return 0;
     m_savedFg = m_hostFg;
     m_savedBg = m_hostBg;
     SetColors(m_mtutorFg, m_mtutorBg);
-    RunProcessor();
+    const int used = RunProcessor();
     m_mtutorFg = m_hostFg;
     m_mtutorBg = m_hostBg;
     SetColors(m_savedFg, m_savedBg);
+    return used;
 }
 
 int ZemloTerminal::RunProcessor()

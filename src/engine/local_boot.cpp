@@ -69,7 +69,7 @@ void ZemloTerminal::UseHelpImage(int topic)
         m_drives[0].Attach(HelpImageStore());
 }
 
-void ZemloTerminal::BootMtutor()
+int ZemloTerminal::BootMtutor()
 {
     SyncFloppy(0);
     SyncFloppy(1);
@@ -78,7 +78,7 @@ void ZemloTerminal::BootMtutor()
     drive.Seek(kBootableOffset);
     if (drive.ReadByte() == 0) {
         ShowError(Translate("Cannot Boot - no router set"));
-        return;
+        return 0;
     }
     drive.Seek(kLevelOffset);
     m_mtutorLevel = drive.ReadByte();
@@ -97,7 +97,7 @@ void ZemloTerminal::BootMtutor()
         TraceFile::Instance().TraceLine("boot to mtutor");
     m_savedFg = m_hostFg;
     m_savedBg = m_hostBg;
-    RunProcessor();
+    return RunProcessor();
 }
 
 void ZemloTerminal::OnMtutorTick()

@@ -154,8 +154,9 @@ public:
     // For replays: a word from the connection decoded at once, paced or
     // not; status codes change nothing.
     void DecodeAtOnce(int c);
-    // Continues the processor with the MicroTutor colour pair in force.
-    void ResumeMtutor();
+    // Continues the processor with the MicroTutor colour pair in force;
+    // returns the T-states used.
+    int ResumeMtutor();
     // One processor run of the full budget, after the level's patches.
     static constexpr int ProcessorBudget = 500000000;
     int RunProcessor();
@@ -453,8 +454,9 @@ public:
     uint8_t InPort(uint8_t port) override;
     void OutPort(uint8_t port, uint8_t value) override;
 
-    // Boots MicroTutor from the image in drive 0 and starts it.
-    void BootMtutor();
+    // Boots MicroTutor from the image in drive 0 and starts it; returns the
+    // T-states of its first run (0 when it did not boot).
+    int BootMtutor();
     // The 17 ms tick (timer 52) and the one-second tick (timer 53).
     void OnMtutorTick();
     void OnSecondTick();
