@@ -114,6 +114,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdRestoreLocation, ZemloFrame::OnRestoreLocation)
     EVT_MENU(IdFullScreen, ZemloFrame::OnFullScreen)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
+    EVT_MENU(IdResetMtutor, ZemloFrame::OnResetMtutor)
 wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
@@ -160,6 +161,8 @@ ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> p
     UpdateDisplayScale();
 
     wxGetApp().LinkWindow(this);
+    SyncFloppy(0);
+    SyncFloppy(1);
     if (Connection())
         Connection()->Connect();
     m_bootRequest = m_profile->MTUTORBOOT;
@@ -175,6 +178,7 @@ ZemloFrame::~ZemloFrame()
     if (m_menuBar && GetMenuBar() != m_menuBar)
         delete m_menuBar;
     wxGetApp().UnlinkWindow(this);
+    wxGetApp().HelpFrameGone(this);
     wxGetApp().WindowGone();
 }
 
@@ -374,6 +378,11 @@ void ZemloFrame::ShowError(const std::string& message)
     wxMessageBox(wxString::FromUTF8(message), _("Error"), wxOK | wxICON_ERROR, this);
 }
 
+void ZemloFrame::ShowFloppyError(const std::string& text)
+{
+    wxMessageBox(wxString::FromUTF8(text), _("Floppy error"), wxOK | wxICON_ERROR, this);
+}
+
 bool ZemloFrame::MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height)
 {
     return m_fontRenderer->Measure(font, ch, width, height);
@@ -481,7 +490,16 @@ void ZemloFrame::OnClose(wxCloseEvent&)
             stored.restorey = position.y;
         });
     }
+    StopProcessor();
+    CloseFloppy(0);
+    CloseFloppy(1);
     Destroy();
+}
+
+void ZemloFrame::OnResetMtutor(wxCommandEvent&)
+{
+    SetConnectionStatusText(Translate(" Booted from floppy"));
+    BootMtutor();
 }
 
 // Changes the profile's own file, when it has one, beside the window's copy.

@@ -42,6 +42,9 @@ enum ZemloCommand {
     IdRestoreLocation = 6,
     IdZoomFirst = 7,
     IdConnectAgain = 40,
+    IdResetMtutor = 41,
+    IdHelpKeyboard = 45,
+    IdHelpIndex = 46,
     IdFullScreen = 48,
     IdExecuteUrl = 56,
     IdMailTo = 57,
@@ -90,6 +93,7 @@ public:
     void StopTimer(int id) override;
     bool TimerRunning(int id) const override;
     void ShowError(const std::string& message) override;
+    void ShowFloppyError(const std::string& text) override;
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override;
     void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override;
     void ShowConnectionFailure(int code, const std::string& text) override;
@@ -123,6 +127,7 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnResetMtutor(wxCommandEvent& event);
     void SetScale(double scale);
     void RunShellFirst();
 
