@@ -60,6 +60,13 @@ void ZemloTerminal::SyncFloppy(int drive)
         CloseFloppy(drive);
 }
 
+void ZemloTerminal::ApplyFloppySettings(int drive, bool enabled, const std::string& path)
+{
+    (drive == 0 ? m_settings.FLOPPY0M : m_settings.FLOPPY1M) = enabled;
+    (drive == 0 ? m_settings.FLOPPY0NAM : m_settings.FLOPPY1NAM) = path;
+    SyncFloppy(drive);
+}
+
 void ZemloTerminal::UseHelpImage(int topic)
 {
     std::vector<uint8_t>& image = HelpImage();

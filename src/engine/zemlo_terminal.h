@@ -477,6 +477,8 @@ public:
     bool OpenFloppy(int drive, const std::string& path);
     void CloseFloppy(int drive);
     void SyncFloppy(int drive);
+    // A drive's settings changed (enabled, image file): the drive follows.
+    void ApplyFloppySettings(int drive, bool enabled, const std::string& path);
     // Drive 0 reads the process's help image, topic chosen.
     void UseHelpImage(int topic);
     const FloppyDrive& Drive(int drive) const { return m_drives[drive & 1]; }

@@ -245,7 +245,7 @@ TEST(FloppyControllerTest, ExerciserProgramReadsWritesFormatsAndAsks)
     EXPECT_EQ(t.Drive(1).ActivityText(), "W ");
 }
 
-// A bootable image: level byte, router byte and a program at 0x5306 that
+// A bootable image: router byte, level byte and a program at 0x5306 that
 // stores a marker and halts.
 std::vector<uint8_t> BootImage(uint8_t router, uint8_t level)
 {
@@ -254,8 +254,25 @@ std::vector<uint8_t> BootImage(uint8_t router, uint8_t level)
     image[36] = level;
     const uint8_t program[] = {0x3E, 0x42, 0x32, 0x00, 0x40, 0x76};  // LD A,0x42; LD (0x4000),A; HALT
     std::copy(std::begin(program), std::end(program), image.begin() + 0x5406);
-    image[0x5400 + 0x0B] = 0;  // level bytes in memory: no patches
+    // The HALT lands on the level byte 0x530B: no level, no patches.
     return image;
+}
+
+TEST(LocalBootTest, DrivesFollowTheirSettings)
+{
+    ScratchImage image("a", std::vector<uint8_t>(256, 0x11));
+    MtutorTerminal t;
+    t.ApplyFloppySettings(1, true, image.Path());
+    EXPECT_TRUE(t.Drive(1).HasImage());
+    t.ApplyFloppySettings(1, false, image.Path());
+    EXPECT_FALSE(t.Drive(1).HasImage());
+    t.ApplyFloppySettings(1, true, "");
+    EXPECT_FALSE(t.Drive(1).HasImage());
+    t.UseHelpImage(3);
+    t.ApplyFloppySettings(0, true, image.Path());
+    EXPECT_TRUE(t.Drive(0).InMemory());  // the help window's drive keeps the help image
+    EXPECT_EQ(HelpImage()[125], 3);
+    EXPECT_TRUE(t.floppyErrors.empty());
 }
 
 TEST(LocalBootTest, BootLoadsTheLevelsSectorsAndStartsAt5306)
