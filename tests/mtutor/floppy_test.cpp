@@ -275,6 +275,15 @@ TEST(LocalBootTest, DrivesFollowTheirSettings)
     EXPECT_TRUE(t.floppyErrors.empty());
 }
 
+// Settings that boot the image file.
+TerminalSettings BootFrom(const std::string& path)
+{
+    TerminalSettings settings;
+    settings.MTUTORBOOT = settings.FLOPPY0M = true;
+    settings.FLOPPY0NAM = path;
+    return settings;
+}
+
 TEST(LocalBootTest, BootLoadsTheLevelsSectorsAndStartsAt5306)
 {
     const struct {
@@ -283,10 +292,7 @@ TEST(LocalBootTest, BootLoadsTheLevelsSectorsAndStartsAt5306)
     } cases[] = {{2, 80}, {3, 81}, {4, 82}, {6, 82}};
     for (const auto& c : cases) {
         ScratchImage image("boot", BootImage(1, c.level));
-        TerminalSettings settings;
-        settings.MTUTORBOOT = settings.FLOPPY0M = true;
-        settings.FLOPPY0NAM = image.Path();
-        MtutorTerminal t(settings);
+        MtutorTerminal t(BootFrom(image.Path()));
         t.BootMtutor();
         EXPECT_TRUE(t.m_localBooted);
         EXPECT_EQ(t.m_memory[0x4000], 0x42) << int(c.level);
@@ -300,10 +306,7 @@ TEST(LocalBootTest, BootLoadsTheLevelsSectorsAndStartsAt5306)
 TEST(LocalBootTest, ALevelSevenImageStartsInWhateverMemoryHolds)
 {
     ScratchImage image("boot", BootImage(1, 7));
-    TerminalSettings settings;
-    settings.FLOPPY0M = true;
-    settings.FLOPPY0NAM = image.Path();
-    MtutorTerminal t(settings);
+    MtutorTerminal t(BootFrom(image.Path()));
     t.m_memory[0x5306] = 0x76;  // HALT
     t.BootMtutor();
     EXPECT_EQ(t.m_memory[0x4000], 0x00);
@@ -314,21 +317,17 @@ TEST(LocalBootTest, ALevelSevenImageStartsInWhateverMemoryHolds)
 TEST(LocalBootTest, ImagesThatCannotBootSayWhy)
 {
     ScratchImage image("boot", BootImage(0, 4));
-    TerminalSettings settings;
-    settings.FLOPPY0M = true;
-    settings.FLOPPY0NAM = image.Path();
-    MtutorTerminal t(settings);
+    MtutorTerminal t(BootFrom(image.Path()));
     t.BootMtutor();
     EXPECT_FALSE(t.m_localBooted);
     EXPECT_FALSE(t.m_runActive);
     EXPECT_EQ(t.errors, std::vector<std::string>{"Cannot Boot - no router set"});
 
-    TerminalSettings missing = settings;
-    missing.FLOPPY0NAM = image.Path() + ".missing";
-    MtutorTerminal m(missing);
+    const std::string missing = image.Path() + ".missing";
+    MtutorTerminal m(BootFrom(missing));
     m.BootMtutor();
     ASSERT_EQ(m.floppyErrors.size(), 1u);
-    EXPECT_EQ(m.floppyErrors[0].rfind("Error opening \xC2\xB5Tutor floppy file " + missing.FLOPPY0NAM + ":\n", 0), 0u);
+    EXPECT_EQ(m.floppyErrors[0].rfind("Error opening \xC2\xB5Tutor floppy file " + missing + ":\n", 0), 0u);
     EXPECT_EQ(m.errors, std::vector<std::string>{"Cannot Boot - no router set"});
 }
 
