@@ -1,20 +1,17 @@
 // Floppy drives, the controller and local boot, on scratch image files.
-#include <unistd.h>
-
 #include <cstdio>
 
-#include "mtutor_fixture.h"
 #include "mtutor/floppy.h"
+#include "mtutor_fixture.h"
+#include "test_files.h"
 
 namespace {
 
-// A scratch image file named after the running test.
+// A scratch image file of the running test.
 class ScratchImage {
 public:
-    explicit ScratchImage(const std::string& tag, std::vector<uint8_t> bytes)
+    explicit ScratchImage(const std::string& tag, std::vector<uint8_t> bytes) : m_path(TestFilePath(tag + ".mte"))
     {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_path = testing::TempDir() + info->name() + "_" + tag + "_" + std::to_string(getpid()) + ".mte";
         Write(bytes);
     }
     ~ScratchImage() { std::remove(m_path.c_str()); }

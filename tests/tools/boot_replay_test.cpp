@@ -1,7 +1,6 @@
 // zemlo-replay --boot on the help floppy, and the help texts' encoding.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -10,15 +9,9 @@
 
 #include "engine/key_tables.h"
 #include "help_text.h"
+#include "test_files.h"
 
 namespace {
-
-// Files of the running test: its name and the process id.
-std::string OwnFile(const std::string& suffix)
-{
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return testing::TempDir() + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid()) + suffix;
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -32,7 +25,7 @@ std::string ReadFile(const std::string& path)
 // leaves the screen text in text.
 int BootReplay(const std::string& args, std::string& text)
 {
-    const std::string out = OwnFile(".txt"), err = OwnFile(".err");
+    const std::string out = TestFilePath(".txt"), err = TestFilePath(".err");
     const std::string command = std::string(ZEMLO_REPLAY) + " --boot " + args + " --text " + out + " 2>" + err;
     const int status = std::system(command.c_str());
     text = ReadFile(out);
@@ -77,7 +70,7 @@ TEST(BootReplayTest, KeysPageAndChooseTopics)
 TEST(BootReplayTest, RefusesMissingImagesAndBadKeys)
 {
     std::string text;
-    EXPECT_EQ(BootReplay(OwnFile(".missing.mte"), text), 2);
+    EXPECT_EQ(BootReplay(TestFilePath(".missing.mte"), text), 2);
     EXPECT_EQ(BootReplay(kImage + " --key 0x16x", text), 2);
     EXPECT_EQ(BootReplay(kImage + " --topic 256", text), 2);
 }
