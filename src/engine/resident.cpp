@@ -26,61 +26,17 @@ constexpr uint16_t kXmitToMtutorKey = 0x3A;
 constexpr int kStringEnd = 0x3F;
 constexpr int kGlyphWordsPerChar = 8;
 
-struct Patch {
-    uint16_t address;
-    std::vector<uint8_t> bytes;
-};
-
-// Placeholder byte of the level 4-6 patch at 0x800A, set by the level.
-constexpr uint16_t kLevelByteAddress = 0x800A;
-
-const std::vector<Patch>& PatchesOfLevel(int level)
-{
-    static const std::vector<Patch> none;
-    static const std::vector<Patch> level2 = {
-        {0x68D9, {0xCD, 0x97, 0x00}},
-        {0x602C, {0x00, 0x00, 0x00}},
-        {0x5D26, {0x10, 0x80}},
-        {0x8010, {0xCD, 0x2F, 0x60, 0xC3, 0x22, 0x5D}},
-    };
-    static const std::vector<Patch> level3 = {
-        {0x6978, {0xCD, 0x97, 0x00}},
-        {0x60D5, {0x00, 0x00}},
-        {0x600D, {0xC9}},
-    };
-    static const std::vector<Patch> level4to6 = {
-        {0x8000, {0xCD, 0xB0, 0x66, 0x21, 0x25, 0x7D, 0xCD, 0x90, 0x00, 0xCD, 0x00, 0x71,
-                  0xCD, 0xBD, 0x66, 0x21, 0x25, 0x7D, 0xCD, 0x93, 0x00, 0xC3, 0x52, 0x61}},
-        {0x66AA, {0xC3, 0x00, 0x80}},
-        {0x5F5C, {0xC9}},
-        {0x6061, {0x00, 0x00}},
-        {0x6967, {0xCD, 0x97, 0x00}},
-        {0x66C3, {0x20, 0x80}},
-        {0x8020, {0x21, 0x00, 0x00, 0xCD, 0x94, 0x00, 0xC3, 0x5D, 0x61}},
-    };
-    switch (level) {
-    case 2: return level2;
-    case 3: return level3;
-    case 4:
-    case 5:
-    case 6: return level4to6;
-    default: return none;
-    }
-}
-
 }  // namespace
 
 void ZemloTerminal::ApplyResidentPatches()
 {
     const uint8_t levelByte = m_memory[kMtutorLevelAddress];
     m_mtutorLevel = levelByte == 8 ? m_memory[kMtutorLevelAddress - 1] : levelByte;
-    for (const Patch& patch : PatchesOfLevel(m_mtutorLevel)) {
+    for (const ResidentPatch& patch : ResidentPatchesOfLevel(m_mtutorLevel)) {
         uint16_t address = patch.address;
         for (uint8_t byte : patch.bytes)
             m_memory[address++] = byte;
     }
-    if (m_mtutorLevel >= 4 && m_mtutorLevel <= 6)
-        m_memory[kLevelByteAddress] = m_mtutorLevel == 4 ? 0xE5 : 0xEB;
 }
 
 int ZemloTerminal::WildJump(uint16_t address)

@@ -61,7 +61,50 @@ const PortInfo kPorts[] = {
     {0xAB, 0x01, true},
 };
 
+// The patched code calls the entries 0x0090, 0x0093, 0x0094 and 0x0097,
+// which the images themselves do not know.
+const std::vector<ResidentPatch> kLevel2Patches = {
+    {0x68D9, {0xCD, 0x97, 0x00}},
+    {0x602C, {0x00, 0x00, 0x00}},
+    {0x5D26, {0x10, 0x80}},
+    {0x8010, {0xCD, 0x2F, 0x60, 0xC3, 0x22, 0x5D}},
+};
+const std::vector<ResidentPatch> kLevel3Patches = {
+    {0x6978, {0xCD, 0x97, 0x00}},
+    {0x60D5, {0x00, 0x00}},
+    {0x600D, {0xC9}},
+};
+// Levels 4 to 6 share their patches but for one byte at 0x800A.
+std::vector<ResidentPatch> Level4To6Patches(uint8_t levelByte)
+{
+    return {
+        {0x8000, {0xCD, 0xB0, 0x66, 0x21, 0x25, 0x7D, 0xCD, 0x90, 0x00, 0xCD, levelByte, 0x71,
+                  0xCD, 0xBD, 0x66, 0x21, 0x25, 0x7D, 0xCD, 0x93, 0x00, 0xC3, 0x52, 0x61}},
+        {0x66AA, {0xC3, 0x00, 0x80}},
+        {0x5F5C, {0xC9}},
+        {0x6061, {0x00, 0x00}},
+        {0x6967, {0xCD, 0x97, 0x00}},
+        {0x66C3, {0x20, 0x80}},
+        {0x8020, {0x21, 0x00, 0x00, 0xCD, 0x94, 0x00, 0xC3, 0x5D, 0x61}},
+    };
+}
+const std::vector<ResidentPatch> kLevel4Patches = Level4To6Patches(0xE5);
+const std::vector<ResidentPatch> kLevel5And6Patches = Level4To6Patches(0xEB);
+const std::vector<ResidentPatch> kNoPatches;
+
 }  // namespace
+
+const std::vector<ResidentPatch>& ResidentPatchesOfLevel(int level)
+{
+    switch (level) {
+    case 2: return kLevel2Patches;
+    case 3: return kLevel3Patches;
+    case 4: return kLevel4Patches;
+    case 5:
+    case 6: return kLevel5And6Patches;
+    default: return kNoPatches;
+    }
+}
 
 const ResidentEntryInfo* FindResidentEntry(uint16_t address)
 {

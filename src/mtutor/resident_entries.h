@@ -1,5 +1,6 @@
 // The MicroTutor resident: the table of entry points below 0x2000 that Z80
-// programs call, and the table of the terminal's fixed I/O ports.
+// programs call, the table of the terminal's fixed I/O ports, and the
+// patches written into each level's MicroTutor image.
 //
 // There is no resident code in memory; the terminal carries each entry out
 // natively when a jump, call or return lands on its address (ZemloTerminal::
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 enum class ResidentEntry {
     Main, Init, Dot, Line, Chars, Block, InputX, InputY, OutputX, OutputY, Transmit, Mode,
@@ -44,6 +46,15 @@ const PortInfo* FindPort(uint8_t port);
 // The floppy controller: 0xAE data, 0xAF command and status.
 constexpr uint8_t kFloppyDataPort = 0xAE;
 constexpr uint8_t kFloppyCommandPort = 0xAF;
+
+// Bytes written into a MicroTutor image at an address before every run.
+struct ResidentPatch {
+    uint16_t address;
+    std::vector<uint8_t> bytes;
+};
+
+// The patches of a MicroTutor level (2 to 6; none for the others).
+const std::vector<ResidentPatch>& ResidentPatchesOfLevel(int level);
 
 // Where MicroTutor and the resident meet in memory.
 constexpr uint16_t kResidentMainAddress = 0x003D;
