@@ -484,7 +484,6 @@ public:
     const FloppyDrive& Drive(int drive) const { return m_drives[drive & 1]; }
     // The window is closing: the processor is not resumed any more.
     void StopProcessor();
-    bool ProcessorStopped() const { return m_processorStopped; }
 
 protected:
     // Writes the MicroTutor level's patches; every processor run starts so.
