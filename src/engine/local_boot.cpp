@@ -4,6 +4,11 @@
 // The drives are opened from the settings' image files (or given the help
 // image); BootMtutor loads the image's MicroTutor into memory at 0x5300 and
 // starts it at 0x5306. GUI thread only.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
 #include "mtutor/resident_entries.h"
@@ -27,6 +32,11 @@ int SectorsOfLevel(int level)
 }
 }  // namespace
 
+void ZemloTerminal::ReportFloppyOpenError(const std::string& path, const std::string& error)
+{
+    ShowFloppyError(Translate("Error opening \xC2\xB5Tutor floppy file ") + path + ":\n" + error);
+}
+
 bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
 {
     FloppyDrive& d = m_drives[drive & 1];
@@ -36,11 +46,19 @@ bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
     std::string error;
     auto store = OpenFloppyImageFile(path, error);
     if (!store) {
-        ShowFloppyError(Translate("Error opening \xC2\xB5Tutor floppy file ") + path + ":\n" + error);
+        ReportFloppyOpenError(path, error);
         return false;
     }
     d.Attach(std::move(store));
     return true;
+}
+
+bool ZemloTerminal::CheckFloppyExists(int drive, const std::string& path)
+{
+    if (m_drives[drive & 1].InMemory() || ::access(path.c_str(), F_OK) == 0)
+        return true;
+    ReportFloppyOpenError(path, std::strerror(errno));
+    return false;
 }
 
 void ZemloTerminal::CloseFloppy(int drive)

@@ -477,6 +477,9 @@ public:
     bool OpenFloppy(int drive, const std::string& path);
     void CloseFloppy(int drive);
     void SyncFloppy(int drive);
+    // For the settings dialog: whether the drive can take the image file
+    // (true on the help image); the "Floppy error" box when it is missing.
+    bool CheckFloppyExists(int drive, const std::string& path);
     // A drive's settings changed (enabled, image file): the drive follows.
     void ApplyFloppySettings(int drive, bool enabled, const std::string& path);
     // Drive 0 reads the process's help image, topic chosen.
@@ -493,6 +496,7 @@ protected:
     // The "Floppy error" box for an image file that cannot be opened.
     virtual void ShowFloppyError(const std::string& text) { (void)text; }
 
+    void ReportFloppyOpenError(const std::string& path, const std::string& error);
     int WildJump(uint16_t address);
     void ResidentChars(uint16_t address);
     void ResidentSpecialFunction();

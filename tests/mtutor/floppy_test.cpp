@@ -265,7 +265,13 @@ TEST(LocalBootTest, DrivesFollowTheirSettings)
     EXPECT_FALSE(t.Drive(1).HasImage());
     t.ApplyFloppySettings(1, true, "");
     EXPECT_FALSE(t.Drive(1).HasImage());
+    EXPECT_TRUE(t.CheckFloppyExists(1, image.Path()));
+    EXPECT_TRUE(t.floppyErrors.empty());
+    EXPECT_FALSE(t.CheckFloppyExists(1, image.Path() + ".missing"));
+    ASSERT_EQ(t.floppyErrors.size(), 1u);
+    t.floppyErrors.clear();
     t.UseHelpImage(3);
+    EXPECT_TRUE(t.CheckFloppyExists(0, image.Path() + ".missing"));
     t.ApplyFloppySettings(0, true, image.Path());
     EXPECT_TRUE(t.Drive(0).InMemory());  // the help window's drive keeps the help image
     EXPECT_EQ(HelpImage()[125], 3);

@@ -1,5 +1,7 @@
 // The resident entries, ports and patches, driven by small Z80 programs.
+#include "engine/trace_file.h"
 #include "mtutor_fixture.h"
+#include "test_files.h"
 
 namespace {
 using namespace classic;
@@ -47,6 +49,37 @@ TEST(ResidentTest, BlockErasesTheRectangleOfItsFourWords)
     EXPECT_EQ(t.Pixel(100, 100), t.m_fgPixel);
     EXPECT_EQ(t.Pixel(107, 115), t.m_fgPixel);
     EXPECT_EQ(t.Pixel(108, 115), t.m_bgPixel);
+}
+
+TEST(ResidentTest, PositionStepModeAndSignalEntries)
+{
+    MtutorTerminal t;
+    t.RunProgram("entries");
+    EXPECT_EQ(t.ReadRAM16(0x4000), 49);
+    EXPECT_EQ(t.ReadRAM16(0x4002), 61);
+    EXPECT_EQ(t.Pixel(49, 61), t.m_fgPixel);
+    EXPECT_EQ(t.CharModeByte(), 0x20);
+    EXPECT_EQ(t.bells, 1);
+    EXPECT_TRUE(t.touchEnabled);
+    EXPECT_EQ(t.connectionStatus, " Program ended");
+    EXPECT_FALSE(t.m_runActive);
+    EXPECT_EQ(t.m_PC, 0x0040);
+    EXPECT_NE(t.RegHigh(Z80::RegAF), 0x99);
+}
+
+TEST(ResidentTest, TracedCallsNameTheirEntry)
+{
+    const std::string path = TestFilePath("resident.trc");
+    TraceFile::Instance().SetFileName(path);
+    {
+        MtutorTerminal t;
+        t.SetTracing(true);
+        t.RunProgram("dot");
+        t.SetTracing(false);
+    }
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(": Resident call 0043 r.dot    DE=0005 HL=0258\n"), std::string::npos) << text;
 }
 
 TEST(ResidentTest, InputTakesTheKeyOnce)
