@@ -102,6 +102,10 @@ int ZemloTerminal::BootMtutor()
     FloppyDrive& drive = m_drives[0];
     drive.Seek(kBootableOffset);
     if (drive.ReadByte() == 0) {
+        // The reset processor must not be resumed where an earlier program
+        // left off.
+        m_runActive = false;
+        StopTimer(TimerMtutorResume);
         ShowError(Translate("Cannot Boot - no router set"));
         return 0;
     }

@@ -326,6 +326,19 @@ TEST(LocalBootTest, ImagesThatCannotBootSayWhy)
     EXPECT_FALSE(t.m_runActive);
     EXPECT_EQ(t.errors, std::vector<std::string>{"Cannot Boot - no router set"});
 
+    // A reset after a program ran: the failed boot leaves nothing to resume.
+    ScratchImage good("good", BootImage(1, 4));
+    MtutorTerminal r(BootFrom(good.Path()));
+    r.BootMtutor();
+    ASSERT_TRUE(r.m_runActive);
+    good.Write(BootImage(0, 4));
+    r.BootMtutor();
+    EXPECT_FALSE(r.m_runActive);
+    EXPECT_EQ(r.m_PC, 0);
+    r.m_memory[0x4000] = 0;
+    EXPECT_FALSE(r.OnIdle());
+    EXPECT_EQ(r.m_PC, 0);
+
     const std::string missing = image.Path() + ".missing";
     MtutorTerminal m(BootFrom(missing));
     m.BootMtutor();
