@@ -253,6 +253,24 @@ TEST(ResidentTest, HostOutputIsDecodedAfterAHostRoutineEnds)
     EXPECT_TRUE(host->words.empty());
 }
 
+// A host routine that yields lets the host output after it be decoded, and
+// is resumed in the same idle event to finish.
+TEST(ResidentTest, AYieldingHostRoutineLetsHostOutputThroughAndFinishes)
+{
+    MtutorTerminal t;
+    t.Load("yielder");
+    t.m_memory[ZemloTerminal::AddrMode5Vector] = 0x00;
+    t.m_memory[ZemloTerminal::AddrMode5Vector + 1] = 0x30;
+    t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data),
+                                     static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(7, 7))});
+    EXPECT_FALSE(t.OnIdle());
+    EXPECT_EQ(t.Pixel(7, 7), t.m_fgPixel);
+    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x66);
+    EXPECT_FALSE(t.m_runActive);
+    EXPECT_EQ(t.m_PC, 0x003D);
+    EXPECT_EQ(t.timers.count(ZemloTerminal::TimerMtutorResume), 0u);
+}
+
 TEST(ResidentTest, KeysTypedWhileBootedReachMicroTutor)
 {
     MtutorTerminal t;
