@@ -77,8 +77,7 @@ TEST(ResidentTest, TracedCallsNameTheirEntry)
         t.RunProgram("dot");
         t.SetTracing(false);
     }
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadTestFile(path);
     EXPECT_NE(text.find(": Resident call 0043 r.dot    DE=0005 HL=0258\n"), std::string::npos) << text;
 }
 

@@ -3,8 +3,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/key_tables.h"
@@ -13,14 +11,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs zemlo-replay --boot on the help image; returns the exit status and
 // leaves the screen text in text.
 int BootReplay(const std::string& args, std::string& text)
@@ -28,7 +18,7 @@ int BootReplay(const std::string& args, std::string& text)
     const std::string out = TestFilePath(".txt"), err = TestFilePath(".err");
     const std::string command = std::string(ZEMLO_REPLAY) + " --boot " + args + " --text " + out + " 2>" + err;
     const int status = std::system(command.c_str());
-    text = ReadFile(out);
+    text = ReadTestFile(out);
     std::remove(out.c_str());
     std::remove(err.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
