@@ -242,6 +242,37 @@ TEST(FloppyControllerTest, ExerciserProgramReadsWritesFormatsAndAsks)
     EXPECT_EQ(t.Drive(1).ActivityText(), "W ");
 }
 
+TEST(LocalBootTest, TicksCountAndClearTheFloppyActivityEverySixth)
+{
+    ScratchImage image("a", Pattern(256));
+    TerminalSettings settings;
+    settings.FLOPPY0M = true;
+    settings.FLOPPY0NAM = image.Path();
+    MtutorTerminal t(settings);
+    t.SyncFloppy(0);
+    t.m_memory[ZemloTerminal::AddrTickCounter] = 0xFE;
+    t.m_memory[ZemloTerminal::AddrTickCounter + 1] = 0xFF;
+    t.OutPort(0xAF, 0x00);  // read track 0 sector 1 to its end
+    t.OutPort(0xAF, 0xFF);
+    for (uint8_t parameter : {0, 0, 1, 0, 0, 0, 0})
+        t.OutPort(0xAE, parameter);
+    for (int i = 0; i < 130; ++i)
+        t.InPort(0xAE);
+    ASSERT_EQ(t.Drive(0).ActivityText(), "R ");
+    const struct {
+        uint16_t counter;
+        const char* activity;
+    } ticks[] = {{0xFFFF, "R "}, {0x0000, "  "}};  // 0 is a multiple of 6
+    for (const auto& tick : ticks) {
+        t.OnMtutorTick();
+        EXPECT_EQ(t.ReadRAM16(ZemloTerminal::AddrTickCounter), tick.counter);
+        EXPECT_EQ(t.Drive(0).ActivityText(), tick.activity) << tick.counter;
+    }
+    t.OnSecondTick();
+    t.OnSecondTick();
+    EXPECT_EQ(t.m_secondTicks, 2);
+}
+
 // A bootable image: router byte, level byte and a program at 0x5306 that
 // stores a marker and halts.
 std::vector<uint8_t> BootImage(uint8_t router, uint8_t level)
