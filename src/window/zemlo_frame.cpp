@@ -79,6 +79,24 @@ wxPoint RestoredPosition(const ProfileSettings& profile)
     return wxPoint(x, y);
 }
 
+// Where a new window opens: a locked location as it is; otherwise off the
+// windows already open there, so they do not stack exactly.
+wxPoint OpeningPosition(const ProfileSettings& profile)
+{
+    if (profile.restorelock)
+        return RestoredPosition(profile);
+    std::vector<ScreenRect> open;
+    for (ZemloFrame* frame = wxGetApp().FirstFrame(); frame; frame = frame->m_next) {
+        const wxRect r = frame->GetRect();
+        open.push_back({r.x, r.y, r.width, r.height});
+        open.push_back({frame->m_openedAt.x, frame->m_openedAt.y, r.width, r.height});
+    }
+    int x = static_cast<int>(profile.restorex);
+    int y = static_cast<int>(profile.restorey);
+    CascadePosition(AllScreens(), open, x, y);
+    return wxPoint(x, y);
+}
+
 // Copies the engine's pixels into a bitmap of the same size.
 void FillBitmap(wxBitmap& bitmap, const uint32_t* pixels, int size)
 {
@@ -119,12 +137,13 @@ wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
                        std::unique_ptr<ZemloConnection> connection)
-    : wxFrame(nullptr, wxID_ANY, title, RestoredPosition(*profile), wxDefaultSize,
+    : wxFrame(nullptr, wxID_ANY, title, OpeningPosition(*profile), wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
       ZemloTerminal(ToTerminalSettings(*profile), ProbePixelLayout()),
       m_profile(std::move(profile)),
       m_fontRenderer(std::make_unique<PangoFontRenderer>())
 {
+    m_openedAt = GetPosition();
     AdoptConnection(std::move(connection));
     m_scale = m_profile->scale;
     const float initialScale = m_scale > 0 ? static_cast<float>(m_scale) : 1.0f;
@@ -344,8 +363,23 @@ void ZemloFrame::RequestAttention()
 void ZemloFrame::SetStatus(int field, const wxString& text)
 {
     wxStatusBar* bar = GetStatusBar();
-    if (bar && bar->GetStatusText(field) != text)
+    if (bar && bar->GetStatusText(field) != text) {
         bar->SetStatusText(text, field);
+        FitStatusFields();
+    }
+}
+
+// The fields share the bar by what their texts need, so a long connection
+// text is not cut while the other fields have room to spare.
+void ZemloFrame::FitStatusFields()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    int widths[kStatusFields];
+    for (int i = 0; i < kStatusFields; ++i)
+        widths[i] = -StatusFieldWeight(bar->GetTextExtent(bar->GetStatusText(i)).x);
+    bar->SetStatusWidths(kStatusFields, widths);
 }
 
 void ZemloFrame::SetConnectionStatusText(const std::string& text)
@@ -442,14 +476,53 @@ void ZemloFrame::UpdateDisplayScale()
     wxSize available = GetClientSize();
     if (m_fullScreen)
         available = wxDisplay(this).GetGeometry().GetSize();
-    m_geometry = ComputeDisplayGeometry(m_scale, m_fullScreen, available.x, available.y);
+    const double scale = m_fullScreen ? m_scale : ZoomForScreen();
+    m_geometry = ComputeDisplayGeometry(scale, m_fullScreen, available.x, available.y);
     m_canvas->SetSize(available);
     m_canvas->SetVirtualSize(m_geometry.virtualWidth, m_geometry.virtualHeight);
     m_canvas->SetScrollRate(m_geometry.scrollRate, m_geometry.scrollRate);
     if (m_geometry.snapClient && GetClientSize() != wxSize(m_geometry.clientWidth, m_geometry.clientHeight))
-        SetClientSize(m_geometry.clientWidth, m_geometry.clientHeight);
+        SnapClientSize(wxSize(m_geometry.clientWidth, m_geometry.clientHeight));
     m_canvas->Refresh(false);
     m_canvas->SetFocus();
+}
+
+// A zoomed window keeps its size: a resize or maximize snaps back. GTK
+// sends no new size request when the size it asks for is the one it asked
+// for last, which is the case after the user's own resize; pinning the
+// size for a moment makes it ask again.
+void ZemloFrame::SnapClientSize(const wxSize& size)
+{
+    if (IsMaximized())
+        Maximize(false);
+    SetMinClientSize(size);
+    SetMaxClientSize(size);
+    SetClientSize(size);
+    CallAfter([this] {
+        SetMinSize(wxDefaultSize);
+        SetMaxSize(wxDefaultSize);
+    });
+}
+
+// The chosen zoom when its window fits the work area of the window's
+// screen, else the largest that does; the status bar says so.
+double ZemloFrame::ZoomForScreen()
+{
+    if (m_scale <= 0)
+        return m_scale;
+    const wxSize outer = GetSize();
+    const wxSize client = GetClientSize();
+    const wxRect area = wxDisplay(this).GetClientArea();
+    const double zoom = FittingZoom(m_zoomFactors, m_scale, {outer.x - client.x, outer.y - client.y},
+                                    {area.x, area.y, area.width, area.height});
+    const wxString notice =
+        zoom == m_scale ? wxString()
+                        : wxString::Format(_("Zoom %gx does not fit this screen: %gx shown"), m_scale, zoom);
+    if (notice != m_zoomNotice) {
+        m_zoomNotice = notice;
+        SetStatus(kFieldSelection, notice);
+    }
+    return zoom;
 }
 
 void ZemloFrame::OnSize(wxSizeEvent& event)
@@ -536,6 +609,7 @@ void ZemloFrame::OnShowMenuBar(wxCommandEvent&)
         SetCheck(IdShowStatusBar, m_profile->statusbar);
     if (!m_fullScreen)
         SetMenuBar(m_profile->menubar ? m_menuBar : nullptr);
+    UpdateAccelerators();
     UpdateDisplayScale();
 }
 
@@ -576,7 +650,9 @@ void ZemloFrame::OnFullScreen(wxCommandEvent&)
 {
     m_fullScreen = !m_fullScreen;
     if (m_fullScreen) {
-        m_savedGeometry = wxRect(GetPosition(), GetSize());
+        const wxPoint position = GetPosition();
+        const wxSize client = GetClientSize();
+        m_savedGeometry = {position.x, position.y, client.x, client.y};
         SetMenuBar(nullptr);
         UpdateStatusBar();
         ShowFullScreen(true, wxFULLSCREEN_ALL);
@@ -585,8 +661,12 @@ void ZemloFrame::OnFullScreen(wxCommandEvent&)
         if (m_profile->menubar)
             SetMenuBar(m_menuBar);
         UpdateStatusBar();
-        SetSize(m_savedGeometry);
+        // The client size, not the outer size: the bars and the window
+        // frame come back on their own and must not be added twice.
+        Move(m_savedGeometry.x, m_savedGeometry.y);
+        SetClientSize(m_savedGeometry.clientWidth, m_savedGeometry.clientHeight);
     }
+    UpdateAccelerators();
     UpdateDisplayScale();
 }
 
@@ -612,7 +692,9 @@ void ZemloFrame::UpdateStatusBar()
         bar->SetStatusText(InitialConnectionStatusText(m_profile->MTUTORBOOT, connection != nullptr,
                                                        connection && connection->m_connected, connectionText),
                            kFieldConnection);
+        bar->SetStatusText(m_zoomNotice, kFieldSelection);
         UpdateSessionStatus();
+        FitStatusFields();
     } else if (!wanted && bar) {
         SetStatusBar(nullptr);
         bar->Destroy();

@@ -27,6 +27,7 @@
 
 #include "engine/zemlo_terminal.h"
 #include "window/window_geometry.h"
+#include "window/window_placement.h"
 
 class ProfileSettings;
 class ZemloCanvas;
@@ -73,6 +74,7 @@ public:
 
     // Window list of the application.
     ZemloFrame* m_next = nullptr;
+    wxPoint m_openedAt;  // where the window was put when it opened
     ZemloFrame* m_prev = nullptr;
 
     // Engine hooks.
@@ -103,9 +105,14 @@ private:
     void EnableSelectionItems(bool copy, bool search);
     void SetCheck(int id, bool on);
     void CheckScaleItem();
+    void UpdateAccelerators();
     void SetStatus(int field, const wxString& text);
     void RunFailureDialog(int code, wxString text);
     void UpdateProfileFile(const std::function<void(ProfileSettings&)>& change);
+    // The zoom this window's screen can show for the chosen one.
+    double ZoomForScreen();
+    void SnapClientSize(const wxSize& size);
+    void FitStatusFields();
 
     void OnIdleEvent(wxIdleEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -141,7 +148,8 @@ private:
     double m_scale = 1.0;
     DisplayGeometry m_geometry;
     bool m_fullScreen = false;
-    wxRect m_savedGeometry;
+    WindowedGeometry m_savedGeometry;
+    wxString m_zoomNotice;  // why the chosen zoom is not shown, or empty
     std::vector<double> m_zoomFactors;
     double m_contentScale = 1.0;
     SelectionRegion m_selectionRegion;

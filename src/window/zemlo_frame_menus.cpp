@@ -1,6 +1,7 @@
 // The terminal window's menus: the menu bar, the context menu and the View
 // items both carry. Menus are always rebuilt whole.
 #include "profiles/profile_settings.h"
+#include "window/menu_accelerators.h"
 #include "window/zemlo_frame.h"
 
 namespace {
@@ -66,12 +67,16 @@ void ZemloFrame::BuildMenuBar()
     AppendViewItems(view);
     m_menuBar->Append(view, _("View"));
     m_menuBar->Append(BuildHelpMenu(), _("Help"));
+    if (!m_profile->UseAccel)
+        for (size_t i = 0; i < m_menuBar->GetMenuCount(); ++i)
+            HideStockAccelerators(m_menuBar->GetMenu(i));
     const bool installed = old && GetMenuBar() == old;
     if (!m_fullScreen && m_profile->menubar)
         SetMenuBar(m_menuBar);
     else if (installed)
         SetMenuBar(nullptr);
     delete old;
+    UpdateAccelerators();
     CheckScaleItem();
 }
 
@@ -79,7 +84,17 @@ void ZemloFrame::BuildContextMenu()
 {
     m_contextMenu = std::make_unique<wxMenu>();
     AppendViewItems(m_contextMenu.get());
+    if (!m_profile->UseAccel)
+        HideStockAccelerators(m_contextMenu.get());
     CheckScaleItem();
+}
+
+// While the menu bar is not installed its shortcuts still work, as the
+// context menu shows them.
+void ZemloFrame::UpdateAccelerators()
+{
+    const bool barInstalled = m_menuBar && GetMenuBar() == m_menuBar;
+    SetAcceleratorTable(m_profile->UseAccel && !barInstalled ? MenuBarAccelerators(m_menuBar) : wxNullAcceleratorTable);
 }
 
 void ZemloFrame::SetCheck(int id, bool on)
