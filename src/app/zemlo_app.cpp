@@ -29,7 +29,17 @@
 #include "profiles/profile_settings.h"
 #include "window/zemlo_frame.h"
 
-wxIMPLEMENT_APP(ZemloApp);
+wxIMPLEMENT_APP_NO_MAIN(ZemloApp);
+
+// --help and --version answer without a display.
+int main(int argc, char** argv)
+{
+    if (const InfoOption option = InfoOptionOf(argc, argv); option != InfoNone) {
+        std::fputs(InfoOptionText(option, ZEMLO_VERSION).c_str(), stdout);
+        return 0;
+    }
+    return wxEntry(argc, argv);
+}
 
 namespace {
 constexpr char kCurProfileKey[] = "curProfile";
@@ -37,6 +47,20 @@ constexpr char kCurProfileKey[] = "curProfile";
 void ErrorBox(const wxString& text)
 {
     wxMessageBox(text, _("Error"), wxOK | wxICON_ERROR | wxCENTRE);
+}
+
+// A file argument must be there and readable; otherwise the user is told
+// which file, and why, instead of the argument being dropped unseen.
+bool ReadableOrReported(const wxString& path, const wxString& what)
+{
+    FILE* file = std::fopen(path.fn_str(), "rb");
+    if (file) {
+        std::fclose(file);
+        return true;
+    }
+    const int error = errno;
+    ErrorBox(what + path + ":\n" + wxSysErrorMsgStr(error));
+    return false;
 }
 }  // namespace
 
@@ -151,11 +175,20 @@ void ZemloApp::ProcessArguments(const wxArrayString& args)
     for (size_t i = 0; i < args.size(); ++i) {
         const wxString& arg = args[i];
         const ArgumentKind kind = KindOfArgument(arg);
+        if (IsOption(arg)) {
+            wxMessageBox(wxGetTranslation(kUsageText), _("Usage"), wxOK | wxICON_ERROR | wxCENTRE);
+            break;
+        }
         if (kind == ArgumentProfile) {
-            auto profile = std::make_unique<ProfileSettings>(ProfileNameOfArgument(arg), true);
+            const wxString name = ProfileNameOfArgument(arg);
+            if (!ReadableOrReported(ProfileSettings::ProfileFileName(name).GetFullPath(), _("Error opening profile file ")))
+                continue;
+            auto profile = std::make_unique<ProfileSettings>(name, true);
             if (profile->m_valid)
                 DoConnect(std::move(profile));
         } else if (kind == ArgumentFloppy) {
+            if (!ReadableOrReported(arg, _("Error opening floppy image file ")))
+                continue;
             auto profile = std::make_unique<ProfileSettings>();
             profile->MTUTORBOOT = true;
             profile->FLOPPY0M = true;
