@@ -43,6 +43,7 @@ int main(int argc, char** argv)
 
 namespace {
 constexpr char kCurProfileKey[] = "curProfile";
+constexpr char kKeyPaletteKey[] = "keyPalette";
 
 void ErrorBox(const wxString& text)
 {
@@ -261,6 +262,17 @@ ZemloFrame* ZemloApp::OpenWindow(const wxString& title, std::unique_ptr<ProfileS
                                  std::unique_ptr<ZemloConnection> connection)
 {
     return new ZemloFrame(title, std::move(profile), std::move(connection));
+}
+
+bool ZemloApp::KeyPaletteShown() const
+{
+    return m_config->ReadBool(kKeyPaletteKey, false);
+}
+
+void ZemloApp::SetKeyPaletteShown(bool shown)
+{
+    m_config->Write(kKeyPaletteKey, shown);
+    m_config->Flush();
 }
 
 void ZemloApp::ShowConnectDialog()

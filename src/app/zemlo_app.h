@@ -56,6 +56,9 @@ public:
     // The windows' icon, or a null icon when none is installed.
     const wxIcon& WindowIcon() const { return m_windowIcon; }
     void SetCurProfile(const wxString& name) { m_curProfile = name; }
+    // Whether new terminal windows show the key palette; kept in the store.
+    bool KeyPaletteShown() const;
+    void SetKeyPaletteShown(bool shown);
 
 private:
     void OnNewWindow(wxCommandEvent& event);

@@ -14,10 +14,10 @@ struct KeyName {
 
 // Rows: the key, then its shifted form.
 const KeyName kKeyNames[] = {
-    {012, "\u00D7"},   {052, "SHIFT-\u00D7"},  // ×
-    {013, "\u00F7"},   {053, "SHIFT-\u00F7"},  // ÷
-    {014, "TAB"},      {054, "SHIFT-TAB"},
-    {015, "ASSIGN"},   {055, "SHIFT-ASSIGN"},
+    {012, "\u00D7"},   {052, "\u00D71"},  // ×
+    {013, "\u00F7"},   {053, "\u00F71"},  // ÷
+    {014, "TAB"},      {054, "TAB1"},
+    {015, "ASSIGN"},   {055, "ASSIGN1"},
     {020, "SUPER"},    {060, "SUPER1"},
     {021, "SUB"},      {061, "SUB1"},
     {022, "ANS"},      {062, "TERM"},

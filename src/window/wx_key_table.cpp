@@ -80,3 +80,13 @@ int PcKeyOfWxKey(int wxKeyCode)
             return pair.pcKey;
     return -1;
 }
+
+int WxKeyOfPcKey(int pcKey)
+{
+    if (pcKey >= 0 && pcKey < 128)
+        return pcKey;
+    for (const KeyPair& pair : kSpecialKeys)
+        if (pair.pcKey == pcKey)
+            return pair.wxKey;
+    return -1;
+}

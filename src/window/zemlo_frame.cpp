@@ -10,9 +10,11 @@
 
 #include "app/zemlo_app.h"
 #include "app/zemlo_conn_dialog.h"
+#include "engine/key_tables.h"
 #include "engine/pango_font_renderer.h"
 #include "profiles/profile_settings.h"
 #include "profiles/terminal_settings_from_profile.h"
+#include "window/key_palette.h"
 #include "window/pixel_copy.h"
 #include "window/zemlo_canvas.h"
 
@@ -133,6 +135,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdRestoreLocation, ZemloFrame::OnRestoreLocation)
     EVT_MENU(IdFullScreen, ZemloFrame::OnFullScreen)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
+    EVT_MENU(IdKeyPalette, ZemloFrame::OnKeyPalette)
 wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
@@ -144,6 +147,7 @@ ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> p
       m_fontRenderer(std::make_unique<PangoFontRenderer>())
 {
     m_openedAt = GetPosition();
+    m_paletteWanted = wxGetApp().KeyPaletteShown();
     AdoptConnection(std::move(connection));
     m_scale = m_profile->scale;
     const float initialScale = m_scale > 0 ? static_cast<float>(m_scale) : 1.0f;
@@ -174,8 +178,10 @@ ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> p
 
     m_canvas = new ZemloCanvas(this);
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
+    m_palette = new ZemloKeyPalette(this, [this](int key) { SendPaletteKey(key); });
+    m_palette->Show(m_paletteWanted);
     SetColors(m_profile->foreground, m_profile->background);
-    SetClientSize(static_cast<int>(522 * m_geometry.xScale), static_cast<int>(522 * m_geometry.yScale));
+    SetClientSize(static_cast<int>(522 * m_geometry.xScale), static_cast<int>(522 * m_geometry.yScale) + PaletteHeight());
     FullScreenErase();
     UpdateDisplayScale();
 
@@ -473,7 +479,9 @@ void ZemloFrame::UpdateDisplayScale()
 {
     if (!m_canvas)
         return;
-    wxSize available = GetClientSize();
+    const wxSize client = GetClientSize();
+    const int paletteHeight = PaletteHeight();
+    wxSize available(client.x, std::max(0, client.y - paletteHeight));
     if (m_fullScreen)
         available = wxDisplay(this).GetGeometry().GetSize();
     const double scale = m_fullScreen ? m_scale : ZoomForScreen();
@@ -481,8 +489,11 @@ void ZemloFrame::UpdateDisplayScale()
     m_canvas->SetSize(available);
     m_canvas->SetVirtualSize(m_geometry.virtualWidth, m_geometry.virtualHeight);
     m_canvas->SetScrollRate(m_geometry.scrollRate, m_geometry.scrollRate);
-    if (m_geometry.snapClient && GetClientSize() != wxSize(m_geometry.clientWidth, m_geometry.clientHeight))
-        SnapClientSize(wxSize(m_geometry.clientWidth, m_geometry.clientHeight));
+    if (m_palette->IsShown())
+        m_palette->SetSize(0, available.y, client.x, paletteHeight);
+    const wxSize zoomed(m_geometry.clientWidth, m_geometry.clientHeight + paletteHeight);
+    if (m_geometry.snapClient && client != zoomed)
+        SnapClientSize(zoomed);
     m_canvas->Refresh(false);
     m_canvas->SetFocus();
 }
@@ -653,11 +664,13 @@ void ZemloFrame::OnFullScreen(wxCommandEvent&)
         const wxPoint position = GetPosition();
         const wxSize client = GetClientSize();
         m_savedGeometry = {position.x, position.y, client.x, client.y};
+        ShowKeyPalette();
         SetMenuBar(nullptr);
         UpdateStatusBar();
         ShowFullScreen(true, wxFULLSCREEN_ALL);
     } else {
         ShowFullScreen(false, wxFULLSCREEN_ALL);
+        m_palette->Show(m_paletteWanted);
         if (m_profile->menubar)
             SetMenuBar(m_menuBar);
         UpdateStatusBar();
@@ -668,6 +681,42 @@ void ZemloFrame::OnFullScreen(wxCommandEvent&)
     }
     UpdateAccelerators();
     UpdateDisplayScale();
+}
+
+// --- key palette -------------------------------------------------------------------
+
+// The palette sits below the display, never in full screen.
+int ZemloFrame::PaletteHeight() const
+{
+    return m_palette && m_palette->IsShown() ? m_palette->GetBestSize().y : 0;
+}
+
+// Shown or hidden in this window; new windows follow the last choice.
+void ZemloFrame::OnKeyPalette(wxCommandEvent&)
+{
+    m_paletteWanted = !m_paletteWanted;
+    wxGetApp().SetKeyPaletteShown(m_paletteWanted);
+    SetCheck(IdKeyPalette, m_paletteWanted);
+    ShowKeyPalette();
+    UpdateDisplayScale();
+}
+
+// The display keeps its size: the window grows or shrinks by the palette.
+void ZemloFrame::ShowKeyPalette()
+{
+    const int before = PaletteHeight();
+    m_palette->Show(m_paletteWanted && !m_fullScreen);
+    if (m_fullScreen)
+        return;
+    const wxSize client = GetClientSize();
+    SetClientSize(client.x, client.y - before + PaletteHeight());
+}
+
+// Sent as typing the key sends it; the keyboard goes back to the display.
+void ZemloFrame::SendPaletteKey(int key)
+{
+    SendKeySequence(SingleKey(key));
+    m_canvas->SetFocus();
 }
 
 void ZemloFrame::OnConnectAgain(wxCommandEvent&)

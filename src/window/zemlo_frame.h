@@ -31,6 +31,7 @@
 
 class ProfileSettings;
 class ZemloCanvas;
+class ZemloKeyPalette;
 class PangoFontRenderer;
 
 // Menu and command identifiers of the terminal window.
@@ -44,6 +45,7 @@ enum ZemloCommand {
     IdZoomFirst = 7,
     IdConnectAgain = 40,
     IdFullScreen = 48,
+    IdKeyPalette = 90,
     IdExecuteUrl = 56,
     IdMailTo = 57,
     IdSearchThis = 58,
@@ -130,12 +132,18 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnKeyPalette(wxCommandEvent& event);
+    void SendPaletteKey(int key);
+    void ShowKeyPalette();
+    int PaletteHeight() const;
     void SetScale(double scale);
     void RunShellFirst();
 
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
     ZemloCanvas* m_canvas = nullptr;
+    ZemloKeyPalette* m_palette = nullptr;
+    bool m_paletteWanted = false;
     wxMenuBar* m_menuBar = nullptr;  // owned while hidden, by the frame while shown
     std::unique_ptr<wxMenu> m_contextMenu;
     std::array<std::unique_ptr<wxTimer>, 5> m_timers;

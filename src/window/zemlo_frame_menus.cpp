@@ -41,6 +41,8 @@ void ZemloFrame::AppendViewItems(wxMenu* menu)
     if (!m_profile->m_helpWindow)
         menu->AppendCheckItem(IdShowStatusBar, _("Display status bar"), _("Display status bar"))
             ->Check(m_profile->statusbar);
+    menu->AppendCheckItem(IdKeyPalette, _("Key Palette"), _("Show buttons for the PLATO keys a PC keyboard lacks"))
+        ->Check(m_paletteWanted);
     menu->AppendSeparator();
     if (m_profile->restorelock)
         menu->Append(IdSaveLocation, _("Save location on close"), _("Save window location on close"));
