@@ -124,10 +124,10 @@ void ZemloApp::InitLocale()
     wxLogNull quiet;
     m_locale = std::make_unique<wxLocale>();
     m_locale->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
-    // Where the program runs from first: a package installs under /usr.
-    wxLocale::AddCatalogLookupPathPrefix(wxStandardPaths::Get().GetInstallPrefix() + "/share/locale");
     wxLocale::AddCatalogLookupPathPrefix(ZEMLO_LOCALE_DIR);
     wxLocale::AddCatalogLookupPathPrefix(ZEMLO_BUILD_LOCALE_DIR);
+    // The prefix the program runs under: a package installs under /usr.
+    wxLocale::AddCatalogLookupPathPrefix(wxStandardPaths::Get().GetInstallPrefix() + "/share/locale");
     m_locale->AddCatalog("zemlo");
 }
 
