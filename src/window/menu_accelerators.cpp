@@ -28,8 +28,9 @@ void HideStockAccelerators(wxMenu* menu)
             HideStockAccelerators(item->GetSubMenu());
             continue;
         }
+        const std::unique_ptr<wxAcceleratorEntry> own(item->GetAccel());
         GtkWidget* widget = item->GetMenuItem();
-        if (!widget)
+        if (own || !widget)
             continue;
         GList* closures = gtk_widget_list_accel_closures(widget);
         for (GList* c = closures; c; c = c->next) {

@@ -125,6 +125,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_CLOSE(ZemloFrame::OnClose)
     EVT_ACTIVATE(ZemloFrame::OnActivate)
     EVT_SIZE(ZemloFrame::OnSize)
+    EVT_MOVE(ZemloFrame::OnMove)
     EVT_ICONIZE(ZemloFrame::OnIconize)
     EVT_MENU(wxID_CLOSE, ZemloFrame::OnCloseCommand)
     EVT_MENU(IdShowMenuBar, ZemloFrame::OnShowMenuBar)
@@ -539,6 +540,17 @@ double ZemloFrame::ZoomForScreen()
 void ZemloFrame::OnSize(wxSizeEvent& event)
 {
     UpdateDisplayScale();
+    event.Skip();
+}
+
+// On another screen a zoom that did not fit may fit, or one that did not.
+void ZemloFrame::OnMove(wxMoveEvent& event)
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    if (display != m_lastDisplay) {
+        m_lastDisplay = display;
+        UpdateDisplayScale();
+    }
     event.Skip();
 }
 

@@ -122,6 +122,7 @@ private:
     void OnActivate(wxActivateEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnIconize(wxIconizeEvent& event);
+    void OnMove(wxMoveEvent& event);
     void OnCloseCommand(wxCommandEvent& event);
     void OnShowMenuBar(wxCommandEvent& event);
     void OnShowStatusBar(wxCommandEvent& event);
@@ -158,6 +159,7 @@ private:
     bool m_fullScreen = false;
     WindowedGeometry m_savedGeometry;
     wxString m_zoomNotice;  // why the chosen zoom is not shown, or empty
+    int m_lastDisplay = -1;  // the screen the window was last on
     std::vector<double> m_zoomFactors;
     double m_contentScale = 1.0;
     SelectionRegion m_selectionRegion;

@@ -69,9 +69,8 @@ void ZemloFrame::BuildMenuBar()
     AppendViewItems(view);
     m_menuBar->Append(view, _("View"));
     m_menuBar->Append(BuildHelpMenu(), _("Help"));
-    if (!m_profile->UseAccel)
-        for (size_t i = 0; i < m_menuBar->GetMenuCount(); ++i)
-            HideStockAccelerators(m_menuBar->GetMenu(i));
+    for (size_t i = 0; i < m_menuBar->GetMenuCount(); ++i)
+        HideStockAccelerators(m_menuBar->GetMenu(i));
     const bool installed = old && GetMenuBar() == old;
     if (!m_fullScreen && m_profile->menubar)
         SetMenuBar(m_menuBar);
@@ -86,8 +85,7 @@ void ZemloFrame::BuildContextMenu()
 {
     m_contextMenu = std::make_unique<wxMenu>();
     AppendViewItems(m_contextMenu.get());
-    if (!m_profile->UseAccel)
-        HideStockAccelerators(m_contextMenu.get());
+    HideStockAccelerators(m_contextMenu.get());
     CheckScaleItem();
 }
 

@@ -29,6 +29,16 @@ TEST(HideStockAccelerators, StandardItemsLoseTheirStockShortcuts)
         EXPECT_EQ(ShortcutCount(item), 0) << item->GetItemLabelText();
 }
 
+TEST(HideStockAccelerators, TheWindowsOwnShortcutsStay)
+{
+    wxMenu menu;
+    wxMenuItem* close = menu.Append(wxID_CLOSE, "Close\tCtrl-W");
+    wxMenuItem* full = menu.Append(48, "Full Screen\tCtrl-U");
+    HideStockAccelerators(&menu);
+    EXPECT_EQ(ShortcutCount(close), 1);
+    EXPECT_EQ(ShortcutCount(full), 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
