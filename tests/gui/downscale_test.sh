@@ -28,10 +28,30 @@ start_zemlo small.ppf
 window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
 xdotool windowsize "$window" 313 313
 sleep 2
-import -window "$window" "$WORK/shot.png" || fail "no screenshot"
-# Lit rows of the column through the middle of the lines, as runs.
-runs=$(convert "$WORK/shot.png" -crop 1x313+150+0 -colorspace gray -depth 8 txt:- |
-    sed -n 's/.*gray(\([0-9]*\).*/\1/p' |
-    awk '{ lit = ($1 > 40); if (lit && !was) runs++; was = lit } END { print runs + 0 }')
+import -depth 8 -window "$window" "$WORK/shot.ppm" || fail "no screenshot"
+# Lit rows of the column through the middle of the lines, counted as runs.
+runs=$(python3 - "$WORK/shot.ppm" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+fields, at = [], 0
+while len(fields) < 4:  # P6, width, height, maxval
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+width, height = int(fields[1]), int(fields[2])
+pixels = data[at + 1:]
+runs, was = 0, False
+for y in range(height):
+    offset = (y * width + 150) * 3
+    lit = max(pixels[offset:offset + 3]) > 40
+    runs += lit and not was
+    was = lit
+print(runs)
+PY
+)
 echo "visible lines: $runs of 10"
 [ "$runs" -eq 10 ] || fail "one-dot lines lost at 0.6 scale: $runs of 10 visible"
