@@ -45,6 +45,7 @@ start_host() {
     capture=$1
     port=$2
     shift 2
+    rm -f "$WORK/host.out"  # a second host must not be read the first one's port
     "$TESTHOST" --port "$port" --serve "$capture" "$@" > "$WORK/host.out" 2> "$WORK/host.err" &
     HOST_PID=$!
     PIDS="$PIDS $HOST_PID"

@@ -3,7 +3,8 @@
 # - zoom 2 does not fit: the window opens at zoom 1 and the status bar
 #   says so;
 # - at a fixed zoom a resize and a maximize snap back to the zoomed size;
-# - three full-screen cycles give back exactly the windowed geometry;
+# - three full-screen cycles give back exactly the windowed geometry of a
+#   stretched window;
 # - two windows of one profile open cascaded, not on top of each other.
 #   window_geometry_test.sh ZEMLO TESTHOST GENERATOR
 ZEMLO=$1 TESTHOST=$2 GENERATOR=$3
@@ -39,8 +40,18 @@ wait_for_geometry "$window" "- - $w1 $h1" > /dev/null || fail "no snap back afte
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
 wait_for_geometry "$window" "- - $w1 $h1" > /dev/null || fail "no snap back after maximize: $(frame_geometry "$window")"
 
-# Full screen (Ctrl+U with UseAccel) and back, three times.
-before=$(wait_for_geometry "$window" "- - $w1 $h1")
+# Full screen (Ctrl+U with UseAccel) and back, three times, in a stretched
+# window (a fixed zoom would snap back and hide a wrong size).
+kill "$ZEMLO_PID"
+start_host "$capture" 0 --keep-open
+printf 'host=127.0.0.1\nport=%s\nUseAccel=1\nscale=-1\nrestorex=200\nrestorey=150\n' "$PORT" > "$profiles/stretch.ppf"
+start_zemlo stretch.ppf
+window=$(wait_for_window '^Zemlo$' 15) || fail "no stretched window"
+sleep 1
+xdotool windowsize "$window" 700 640
+sleep 1
+before=$(frame_geometry "$window")
+echo "stretched window at: $before"
 for cycle in 1 2 3; do
     xdotool windowactivate --sync "$window" 2>/dev/null
     xdotool key ctrl+u
