@@ -65,6 +65,7 @@ public:
     // Whether new terminal windows show the key palette; kept in the store.
     bool KeyPaletteShown() const override;
     void SetKeyPaletteShown(bool shown) override;
+    ScreenOutputSettings& ScreenOutput() override { return *m_screenOutput; }
 
 private:
     void OnNewWindow(wxCommandEvent& event);
@@ -89,6 +90,8 @@ private:
     wxIcon m_windowIcon;
     PixelLayout m_pixelLayout;
     bool m_noRawBitmap = false;  // the program ends at once, status 1
+    // Made once the toolkit is up: print data needs its paper database.
+    std::unique_ptr<ScreenOutputSettings> m_screenOutput;
 
     wxDECLARE_EVENT_TABLE();
 };
