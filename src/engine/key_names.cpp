@@ -7,33 +7,6 @@
 namespace {
 constexpr int kShift = 040;
 
-struct KeyName {
-    int key;
-    const char* name;
-};
-
-// Rows: the key, then its shifted form.
-const KeyName kKeyNames[] = {
-    {012, "\u00D7"},   {052, "\u00D71"},  // ×
-    {013, "\u00F7"},   {053, "\u00F71"},  // ÷
-    {014, "TAB"},      {054, "TAB1"},
-    {015, "ASSIGN"},   {055, "ASSIGN1"},
-    {020, "SUPER"},    {060, "SUPER1"},
-    {021, "SUB"},      {061, "SUB1"},
-    {022, "ANS"},      {062, "TERM"},
-    {023, "ERASE"},    {063, "ERASE1"},
-    {024, "MICRO"},    {064, "FONT"},
-    {025, "HELP"},     {065, "HELP1"},
-    {026, "NEXT"},     {066, "NEXT1"},
-    {027, "EDIT"},     {067, "EDIT1"},
-    {030, "BACK"},     {070, "BACK1"},
-    {031, "DATA"},     {071, "DATA1"},
-    {032, "STOP"},     {072, "STOP1"},
-    {033, "COPY"},     {073, "COPY1"},
-    {034, "SQUARE"},   {074, "ACCESS"},
-    {035, "LAB"},      {075, "LAB1"},
-};
-
 bool IsShiftedForm(int key)
 {
     return (key & kShift) != 0 && key < 0100;
@@ -45,12 +18,17 @@ const int kPaletteKeys[kPaletteKeyCount] = {
     024, 034, 062, 064, 032, 074, 012, 013, 015, 014,
 };
 
-const char* PlatoKeyName(int key)
+std::string PlatoKeyLegend(int key)
 {
-    for (const KeyName& n : kKeyNames)
-        if (n.key == key)
+    for (const PlatoKeyName& n : kPlatoKeyNames)
+        if (n.platoKey == key)
             return n.name;
-    return nullptr;
+    if (IsShiftedForm(key)) {
+        const std::string base = PlatoKeyLegend(key & ~kShift);
+        if (!base.empty())
+            return base + "1";
+    }
+    return std::string();
 }
 
 int PaletteKey(int key, bool shift)

@@ -1,23 +1,24 @@
-// Names of the PLATO keyboard's special keys, and the PC keys that type
+// Legends of the PLATO keyboard's special keys, and the PC keys that type
 // them.
 //
-// The names are the key legends of the PLATO keyboard (NEXT, BACK, ...);
-// a shifted key (the key + 040) has a name of its own: the legend with "1"
-// (NEXT1, STOP1), or its own legend where the keyboard gives it one (TERM
-// is shifted ANS, FONT shifted MICRO, ACCESS shifted SQUARE). The PC keys
-// of a PLATO key are worked out from the keyboard tables that drive the
-// translation (special keys, Alt keys and Ctrl letters, with Shift for the
-// shifted forms), with the default keyboard settings, so they can never
-// disagree with what typing does.
+// A key's legend is its name in the keyboard tables (kPlatoKeyNames: NEXT,
+// BACK, ...); a shifted key (the key + 040) without a name of its own there
+// (TERM, FONT and ACCESS have one) is its key's legend with "1", as PLATO
+// writes them (NEXT1, STOP1). The PC keys of a PLATO key are worked out
+// from the keyboard tables that drive the translation (special keys, Alt
+// keys and Ctrl letters, with Shift for the shifted forms), with the
+// default keyboard settings, so they can never disagree with what typing
+// does.
 //
 // Threading: constant tables and pure functions.
 #pragma once
 
+#include <string>
 #include <vector>
 
-// The legend of a PLATO key 0-0177, or nullptr for a key without one
-// (letters, digits and punctuation are their own legends).
-const char* PlatoKeyName(int key);
+// The legend of a PLATO key 0-0177, or empty for a key without one
+// (letters and digits are their own legends).
+std::string PlatoKeyLegend(int key);
 
 // A PC keystroke: a PcKey code (or an upper-case letter) and modifiers.
 struct PcKeyStroke {

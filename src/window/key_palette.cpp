@@ -66,7 +66,7 @@ void ZemloKeyPalette::Relabel()
 {
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const int key = KeyAt(i);
-        m_buttons[i]->SetLabel(wxString::FromUTF8(PlatoKeyName(key)));
+        m_buttons[i]->SetLabel(wxString::FromUTF8(PlatoKeyLegend(key)));
         m_buttons[i]->SetToolTip(wxString::Format(_("PC keys: %s"), PcKeysText(key)));
     }
     Layout();

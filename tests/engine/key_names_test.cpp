@@ -27,15 +27,15 @@ TEST_F(KeyNamesTest, EveryNamedStrokeSendsItsKey)
         for (bool shift : {false, true}) {
             const int sent = PaletteKey(key, shift);
             const std::vector<PcKeyStroke> strokes = PcKeyStrokesFor(sent);
-            EXPECT_FALSE(strokes.empty()) << PlatoKeyName(sent) << " has no PC key";
+            EXPECT_FALSE(strokes.empty()) << PlatoKeyLegend(sent) << " has no PC key";
             for (const PcKeyStroke& s : strokes) {
                 KeyEvent e;
                 e.code = s.pcKey;
                 e.shift = s.shift;
                 e.control = s.control;
                 e.alt = s.alt;
-                EXPECT_TRUE(t.HandleKeyDown(e)) << PlatoKeyName(sent) << " from PC key " << s.pcKey;
-                EXPECT_EQ(Keys(), std::vector<int>{sent}) << PlatoKeyName(sent) << " from PC key " << s.pcKey;
+                EXPECT_TRUE(t.HandleKeyDown(e)) << PlatoKeyLegend(sent) << " from PC key " << s.pcKey;
+                EXPECT_EQ(Keys(), std::vector<int>{sent}) << PlatoKeyLegend(sent) << " from PC key " << s.pcKey;
             }
         }
 }
@@ -56,11 +56,12 @@ TEST(KeyNames, LegendsAndTheKeysANewUserLooksFor)
         {015, "ASSIGN", {PcKeyEscape}},
     };
     for (const Case& c : cases) {
-        EXPECT_STREQ(PlatoKeyName(c.key), c.name);
+        EXPECT_EQ(PlatoKeyLegend(c.key), c.name);
         const std::vector<PcKeyStroke> strokes = PcKeyStrokesFor(c.key);
         EXPECT_NE(std::find(strokes.begin(), strokes.end(), c.stroke), strokes.end()) << c.name;
     }
-    EXPECT_EQ(PlatoKeyName(0101), nullptr);
+    EXPECT_EQ(PlatoKeyLegend(0101), "");
+    EXPECT_EQ(PlatoKeyLegend(052), "TIMES1");
     // The palette's own shifted keys do not shift again.
     EXPECT_EQ(PaletteKey(062, true), 062);
     EXPECT_EQ(PaletteKey(026, true), 066);
