@@ -22,7 +22,7 @@ dpkg-deb -x "$deb" "$WORK/root" || fail "dpkg-deb -x"
 diff "$WORK/installed.txt" "$WORK/packaged.txt" > "$WORK/files.diff" ||
     { cat "$WORK/files.diff" >&2; fail "the package and make install differ (< install, > package)"; }
 for f in usr/bin/zemlo usr/bin/zemlo-replay usr/bin/zemlo-testhost usr/share/mime/packages/zemlo.xml \
-         usr/share/locale/de/LC_MESSAGES/zemlo.mo usr/share/doc/zemlo/copyright; do
+         usr/share/locale/de/LC_MESSAGES/zemlo.mo usr/share/doc/zemlo/copyright usr/share/zemlo/zemlohelp.mte; do
     [ -f "$WORK/root/$f" ] || fail "$f is not in the package"
 done
 dpkg-deb -f "$deb" Depends | grep -q libwxgtk || fail "no runtime dependencies found: $(dpkg-deb -f "$deb" Depends)"
