@@ -259,8 +259,13 @@ int ZemloHostConnection::EndOfData(SocketLink* link, int needed)
     return LoseLink(link);
 }
 
+// A link that ends before the host sent a word never reached a host: a
+// proxy or gateway took the connection and gave up on it. That is an
+// unreachable host, not a lost connection.
 int ZemloHostConnection::LoseLink(SocketLink* link)
 {
+    // ReceiveWords clears m_connected once the code is queued.
+    const bool reachedHost = m_connected;
     {
         std::lock_guard<std::mutex> guard(m_sendLock);
         m_linkLost = true;
@@ -272,7 +277,7 @@ int ZemloHostConnection::LoseLink(SocketLink* link)
         NetClose(link, true);
     else
         m_linkToClose = link;
-    return WordConnLost;
+    return reachedHost ? WordConnLost : WordConnFailed;
 }
 
 // A word is three bytes: 0 + bits 18-12, 10 + bits 11-6, 11 + bits 5-0.
