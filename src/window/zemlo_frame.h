@@ -6,7 +6,8 @@
 // optional three-field status bar, the title, the five timers (51 display,
 // 52 MicroTutor tick and status refresh, 53 one-second counter, 54
 // MicroTutor resume, 55 paste), window-location memory and full screen.
-// It implements the engine's window hooks with the toolkit.
+// It implements the engine's window hooks with the toolkit, and reaches the
+// application only through the FrameHost it is given.
 //
 // Driver loop: idle events and the display timer run the engine's loop.
 // More idle events are requested only while the engine says work is
