@@ -153,6 +153,22 @@ const PrefControl* FindPrefControl(const wxString& key) {
     return nullptr;
 }
 
+void CopyKeys(const ProfileSettings& from, ProfileSettings& to, PrefUse use, bool shown) {
+    for (const ProfileKey& key : kProfileKeys) {
+        const PrefControl* control = FindPrefControl(key.name);
+        if ((control && ControlShown(*control, use)) == shown)
+            std::visit([&](auto member) { to.*member = from.*member; }, key.member);
+    }
+}
+
+int FloppyDriveOf(const char* key) {
+    for (int drive = 0; drive < 2; ++drive) {
+        const char* const keys[2][2] = {{"FLOPPY0M", "FLOPPY0NAM"}, {"FLOPPY1M", "FLOPPY1NAM"}};
+        if (std::strcmp(key, keys[drive][0]) == 0 || std::strcmp(key, keys[drive][1]) == 0) return drive;
+    }
+    return -1;
+}
+
 bool IsValidProfileName(const wxString& name) {
     static const wxString allowed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_. ()";
     for (wxUniChar c : name) {
@@ -265,11 +281,7 @@ void PrefDialogModel::ResetToDefaults() {
         // title and start-up keys, its help-window mark and terminal type.
         m_profile.m_helpWindow = edited.m_helpWindow;
         m_profile.termtype = edited.termtype;
-        for (const ProfileKey& key : kProfileKeys) {
-            const PrefControl* control = FindPrefControl(key.name);
-            if (!control || !ControlShown(*control, m_use))
-                std::visit([&](auto member) { m_profile.*member = edited.*member; }, key.member);
-        }
+        CopyKeys(edited, m_profile, m_use, false);
     }
     m_modified = true;
 }
@@ -288,6 +300,6 @@ int PrefDialogModel::RequestHelp(int pageIndex) {
 }
 
 void PrefDialogModel::MarkFloppyChanged(const char* key) {
-    if (std::strcmp(key, "FLOPPY0M") == 0 || std::strcmp(key, "FLOPPY0NAM") == 0) m_floppyChanged[0] = true;
-    if (std::strcmp(key, "FLOPPY1M") == 0 || std::strcmp(key, "FLOPPY1NAM") == 0) m_floppyChanged[1] = true;
+    const int drive = FloppyDriveOf(key);
+    if (drive >= 0) m_floppyChanged[drive] = true;
 }

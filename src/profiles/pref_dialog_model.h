@@ -74,6 +74,13 @@ bool ControlShown(const PrefControl& control, PrefUse use);
 // The control that holds `key`, or null.
 const PrefControl* FindPrefControl(const wxString& key);
 
+// Copies the stored keys that the dialog of `use` shows (`shown`) or does
+// not show (`!shown`) from one record to another.
+void CopyKeys(const ProfileSettings& from, ProfileSettings& to, PrefUse use, bool shown);
+
+// The floppy drive (0 or 1) whose enable flag or file `key` holds, or -1.
+int FloppyDriveOf(const char* key);
+
 // Only letters, digits, "-", "_", ".", " ", "(" and ")".
 bool IsValidProfileName(const wxString& name);
 

@@ -13,6 +13,7 @@
 #include "engine/pango_font_renderer.h"
 #include "profiles/profile_settings.h"
 #include "profiles/terminal_settings_from_profile.h"
+#include "window/wx_colour.h"
 #include "window/pixel_copy.h"
 #include "window/zemlo_canvas.h"
 
@@ -88,11 +89,6 @@ void FillBitmap(wxBitmap& bitmap, const uint32_t* pixels, int size)
     wxAlphaPixelData::Iterator p(data);
     CopyPixels(pixels, size, size, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
 }
-
-wxColour ToColour(const RgbColor& c)
-{
-    return wxColour(c.red, c.green, c.blue);
-}
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
@@ -115,6 +111,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdRestoreLocation, ZemloFrame::OnRestoreLocation)
     EVT_MENU(IdFullScreen, ZemloFrame::OnFullScreen)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
+    EVT_MENU(IdSessionSettings, ZemloFrame::OnSessionSettings)
 wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,

@@ -42,6 +42,7 @@ enum ZemloCommand {
     IdRestoreLocation = 6,
     IdZoomFirst = 7,
     IdConnectAgain = 40,
+    IdSessionSettings = 42,
     IdFullScreen = 48,
     IdExecuteUrl = 56,
     IdMailTo = 57,
@@ -70,6 +71,10 @@ public:
     void BuildMenuBar();
     void BuildContextMenu();
     void UpdateStatusBar();
+    // The session settings dialog was accepted: the settings it shows are
+    // taken over at once, without reconnecting; a floppy drive whose
+    // setting changed is opened again or closed.
+    void ApplySessionSettings(const ProfileSettings& edited, bool floppy0Changed, bool floppy1Changed);
 
     // Window list of the application.
     ZemloFrame* m_next = nullptr;
@@ -123,6 +128,7 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnSessionSettings(wxCommandEvent& event);
     void SetScale(double scale);
     void RunShellFirst();
 

@@ -22,6 +22,10 @@ wxMenu* ZemloFrame::BuildFileMenu()
     if (!m_profile->MTUTORBOOT && IsHostWindow(Connection()))
         menu->Append(IdConnectAgain, Label(_("Connect Again"), "\tCtrl-Shift-N"), _("Connect to the same host"));
     menu->AppendSeparator();
+    menu->Append(wxID_PREFERENCES, _("Edit Profiles..."), _("Set program configuration"));
+    if (!m_profile->m_helpWindow)
+        menu->Append(IdSessionSettings, _("Session Settings..."), _("Set the session settings"));
+    menu->AppendSeparator();
     menu->Append(wxID_CLOSE, Label(_("Close"), "\tCtrl-W"), _("Close this window"));
     menu->Append(wxID_EXIT, _("Exit"), _("Quit this program"));
     return menu;
@@ -78,6 +82,10 @@ void ZemloFrame::BuildMenuBar()
 void ZemloFrame::BuildContextMenu()
 {
     m_contextMenu = std::make_unique<wxMenu>();
+    if (!m_profile->m_helpWindow) {
+        m_contextMenu->Append(IdSessionSettings, _("Session Settings..."), _("Set the session settings"));
+        m_contextMenu->AppendSeparator();
+    }
     AppendViewItems(m_contextMenu.get());
     CheckScaleItem();
 }
