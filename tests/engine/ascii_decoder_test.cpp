@@ -70,6 +70,20 @@ TEST(AsciiPlainPhase, IgnoresEscapesAndHighBytes)
     EXPECT_TRUE(t.m_asciiPlainPhase);
 }
 
+// The connection sends XON/XOFF from its own threads: it learns at once
+// when the host turns flow control on and when PLATO mode ends.
+TEST(AsciiPlatoMode, TheConnectionFollowsTheFlowControlSwitch)
+{
+    AsciiTerminal t;
+    t.Feed(Echo(0x52));
+    EXPECT_FALSE(t.link->settings.asciiFlowControl);  // plain phase: no flow control
+    t.Plato();
+    t.Feed(Echo(0x52));
+    EXPECT_TRUE(t.link->settings.asciiFlowControl);
+    t.Feed(Esc('\x03'));
+    EXPECT_FALSE(t.link->settings.asciiFlowControl);
+}
+
 TEST(AsciiPlatoMode, EnteringAndLeaving)
 {
     AsciiTerminal t;
@@ -302,7 +316,7 @@ TEST(AsciiEcho, RepliesThroughTheSendPath)
         t.Plato();
         t.Feed(Echo(c.echo));
         const std::vector<unsigned char> expected =
-            c.reply < 0 ? std::vector<unsigned char>{} : KeyBytes(0x80 + c.reply);
+            c.reply < 0 ? std::vector<unsigned char>{} : ReplyBytes(0x80 + c.reply);
         EXPECT_EQ(t.sent, expected) << std::hex << c.echo;
     }
 }
@@ -321,7 +335,7 @@ TEST(AsciiEcho, FlagsBellMarAndDeferral)
     EXPECT_TRUE(t.sent.empty());
     t.Feed(Esc('W') + SixBits(0x8123, 3) + Echo(0x7D));
     EXPECT_EQ(t.m_memoryAddress, 0x0123u);
-    EXPECT_EQ(t.sent, KeyBytes(0x80 + 0x123));
+    EXPECT_EQ(t.sent, ReplyBytes(0x80 + 0x123));
 
     t.sent.clear();
     t.link->pending = ZemloTerminal::DeferredEchoThreshold + 1;

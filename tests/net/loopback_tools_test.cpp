@@ -111,7 +111,7 @@ TEST(TestHostTool, SendsAtTheRateAndClosesAfterTheLastByte)
     EXPECT_EQ(words.back(), WordConnLost);
     EXPECT_GT(elapsed, std::chrono::milliseconds(150));
     EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
-    session.terminal.AdoptConnection(nullptr);
+    session.Destroy();
     EXPECT_EQ(host.Wait(), 0);
 }
 
