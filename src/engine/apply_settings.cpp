@@ -4,6 +4,7 @@
 void ZemloTerminal::ApplySettings(const TerminalSettings& settings)
 {
     m_settings = settings;
+    PushConnectionSettings();
     const bool classic = m_connection && m_connection->m_connMode == ConnModeClassic;
     if (!settings.noColor && !classic)
         return;

@@ -230,9 +230,9 @@ public:
 
     const TerminalSettings& Settings() const { return m_settings; }
     // New settings while the terminal runs (session settings): taken over
-    // at once. Where the profile's colours are in force (classic mode, or
-    // -color- disabled) they become current and the dots already shown are
-    // repainted in them.
+    // at once, the connection's (pacing, GSW) included. Where the profile's
+    // colours are in force (classic mode, or -color- disabled) they become
+    // current and the dots already shown are repainted in them.
     void ApplySettings(const TerminalSettings& settings);
     const PixelLayout& Layout() const { return m_layout; }
 

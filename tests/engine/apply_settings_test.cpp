@@ -19,7 +19,7 @@ TEST_P(ApplySettingsTest, ColoursAndSettings)
 {
     const ApplyCase& c = GetParam();
     RecordingTerminal t;
-    t.Attach(c.mode);
+    FakeConnection* connection = t.Attach(c.mode);
     t.PlotDot(10, 10);
     const uint32_t oldForeground = t.m_fgPixel;
     const uint32_t oldBackground = t.m_bgPixel;
@@ -30,11 +30,15 @@ TEST_P(ApplySettingsTest, ColoursAndSettings)
     settings.background = RgbColor::Of(0, 0, 64);
     settings.charDelay = 7;
     settings.beep = false;
+    settings.classicSpeed = true;
+    settings.gswenable = false;
     const int refreshes = t.refreshes;
     t.ApplySettings(settings);
 
     EXPECT_EQ(7, t.Settings().charDelay);
     EXPECT_FALSE(t.Settings().beep);
+    EXPECT_TRUE(connection->settings.classicSpeed);
+    EXPECT_FALSE(connection->settings.gswEnable);
     const uint32_t green = t.PixelOf(RgbColor::Of(0, 255, 0));
     const uint32_t navy = t.PixelOf(RgbColor::Of(0, 0, 64));
     EXPECT_EQ(c.repainted ? green : oldForeground, t.Pixel(10, 10));
