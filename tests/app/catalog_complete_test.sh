@@ -11,7 +11,7 @@ msgmerge --quiet --no-fuzzy-matching "$po" "$pot" --output-file="$dir/merged.po"
 msgattrib --untranslated --no-obsolete "$dir/merged.po" --output-file="$dir/untranslated.po" || exit 1
 if [ -s "$dir/untranslated.po" ] && grep -q '^msgid' "$dir/untranslated.po"; then
     echo "FAIL: untranslated in $po:" >&2
-    grep -A1 '^msgid' "$dir/untranslated.po" | grep -v '^msgid ""$' >&2
+    awk '/^msgid/ { n++; shown = n > 1 } /^msgstr/ { shown = 0 } shown' "$dir/untranslated.po" >&2
     exit 1
 fi
 echo "every text of $(basename "$pot") is translated in $(basename "$po")"
