@@ -85,6 +85,7 @@ wxBEGIN_EVENT_TABLE(ZemloPrefDialog, wxDialog)
     EVT_RADIOBOX(wxID_ANY, ZemloPrefDialog::OnZoomChoice)
     EVT_LISTBOX(IdProfileList, ZemloPrefDialog::OnProfileSelect)
     EVT_LISTBOX_DCLICK(IdProfileList, ZemloPrefDialog::OnProfileActivate)
+    EVT_NOTEBOOK_PAGE_CHANGED(wxID_ANY, ZemloPrefDialog::OnPageChanged)
     EVT_CLOSE(ZemloPrefDialog::OnDialogClose)
 wxEND_EVENT_TABLE()
 
@@ -123,9 +124,11 @@ void ZemloPrefDialog::BuildDialog()
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP);
     for (PrefPage page : PagesOf(m_model.Use())) {
-        wxWindow* panel = page == PrefPage::Profiles ? BuildProfilesPage(m_notebook) : BuildPage(m_notebook, page);
+        wxWindow* panel = page == PrefPage::Profiles ? BuildProfilesPage(m_notebook) : new wxScrolledWindow(m_notebook);
+        m_pages.push_back({page, panel, page == PrefPage::Profiles});
         m_notebook->AddPage(panel, wxGetTranslation(PageTitle(page)));
     }
+    FillPage(0);
     top->Add(m_notebook, 1, wxEXPAND | wxALL, kBorder);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -169,18 +172,41 @@ wxWindow* ZemloPrefDialog::BuildProfilesPage(wxNotebook* notebook)
     return page;
 }
 
-wxWindow* ZemloPrefDialog::BuildPage(wxNotebook* notebook, PrefPage pageKind)
+// A page gets its controls when it is first shown: building all of them at
+// once would make the dialog slow to open.
+void ZemloPrefDialog::FillPage(size_t index)
 {
-    auto* page = new wxScrolledWindow(notebook, wxID_ANY);
+    if (index >= m_pages.size() || m_pages[index].filled)
+        return;
+    PageWindow& page = m_pages[index];
+    page.filled = true;
+    auto* panel = static_cast<wxScrolledWindow*>(page.window);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    std::vector<int> added;
     for (size_t i = 0; i < kPrefControls.size(); ++i) {
         const PrefControl& control = kPrefControls[i];
-        if (control.page == pageKind && ControlShown(control, m_model.Use()))
-            AddControl(page, sizer, control, IdControlFirst + static_cast<int>(i));
+        if (control.page == page.page && ControlShown(control, m_model.Use())) {
+            const int id = IdControlFirst + static_cast<int>(i);
+            AddControl(panel, sizer, control, id);
+            added.push_back(id);
+        }
     }
-    page->SetSizer(sizer);
-    page->SetScrollRate(kBorder, kBorder);
-    return page;
+    panel->SetSizer(sizer);
+    panel->SetScrollRate(kBorder, kBorder);
+    panel->Layout();
+    const bool ready = m_ready;
+    m_ready = false;
+    for (int id : added)
+        if (m_controlWindows.count(id))
+            ShowControl(*ControlOfId(id), m_controlWindows[id]);
+    m_ready = ready;
+}
+
+void ZemloPrefDialog::OnPageChanged(wxBookCtrlEvent& event)
+{
+    if (event.GetSelection() >= 0)
+        FillPage(static_cast<size_t>(event.GetSelection()));
+    event.Skip();
 }
 
 void ZemloPrefDialog::AddControl(wxWindow* page, wxSizer* sizer, const PrefControl& control, int id)

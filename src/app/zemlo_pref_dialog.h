@@ -28,6 +28,7 @@
 class ProfileList;
 class ZemloConnDialog;
 class ZemloFrame;
+class wxBookCtrlEvent;
 class wxButton;
 class wxNotebook;
 class wxRadioBox;
@@ -58,7 +59,7 @@ public:
 private:
     void BuildDialog();
     wxWindow* BuildProfilesPage(wxNotebook* notebook);
-    wxWindow* BuildPage(wxNotebook* notebook, PrefPage page);
+    void FillPage(size_t index);
     void AddControl(wxWindow* page, wxSizer* sizer, const PrefControl& control, int id);
     void ShowControl(const PrefControl& control, wxWindow* window);
     void Finish();
@@ -70,6 +71,7 @@ private:
     void OnProfileSelect(wxCommandEvent& event);
     void OnProfileActivate(wxCommandEvent& event);
     void OnDialogClose(wxCloseEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
 
     void Save();
     void Apply();
@@ -88,6 +90,12 @@ private:
     ZemloFrame* m_frame = nullptr;
     bool m_ready = false;
 
+    struct PageWindow {
+        PrefPage page;
+        wxWindow* window;
+        bool filled;  // its controls are made
+    };
+    std::vector<PageWindow> m_pages;
     wxNotebook* m_notebook = nullptr;
     ProfileList* m_profileList = nullptr;
     wxStaticText* m_statusText = nullptr;
