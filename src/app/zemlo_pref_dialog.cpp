@@ -138,6 +138,7 @@ void ZemloPrefDialog::BuildDialog()
     buttons->Add(new wxButton(this, IdDefaults, _("Defaults")), 0, wxALL, kBorder);
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kBorder);
     SetSizer(top);
+    Layout();
     m_okButton->SetDefault();
 }
 
@@ -255,8 +256,13 @@ void ZemloPrefDialog::AddControl(wxWindow* page, wxSizer* sizer, const PrefContr
             if (choice)
                 choices.Add(choice);
         addLabel();
-        shown = new wxComboBox(page, id, choices[0], wxDefaultPosition, fieldSize, choices, wxCB_DROPDOWN,
-                               NumberValidator(*FindProfileKeyRange(control.key)));
+        auto* combo = new wxComboBox(page, id, choices[0], wxDefaultPosition, wxDefaultSize, choices, wxCB_DROPDOWN,
+                                     NumberValidator(*FindProfileKeyRange(control.key)));
+        // The width is that of the text; the drop-down button, about as
+        // wide as the box is high, comes on top so the number stays legible.
+        if (control.width > 0)
+            combo->SetInitialSize(wxSize(control.width + combo->GetBestSize().y, -1));
+        shown = combo;
         row->Add(shown, 0, wxALL, kBorder);
         addUnit();
         break;
