@@ -19,34 +19,39 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include "window/frame_host.h"
+
 class ProfileSettings;
 class ZemloFrame;
 class ZemloConnDialog;
 class ZemloPrefDialog;
 class ZemloConnection;
 
-class ZemloApp : public wxApp {
+class ZemloApp : public wxApp, public FrameHost {
 public:
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
 
     // Arguments after the program name.
     void ProcessArguments(const wxArrayString& args);
     // Opens a terminal window for the profile, which the window owns from
     // then on.
-    void DoConnect(std::unique_ptr<ProfileSettings> profile);
+    void DoConnect(std::unique_ptr<ProfileSettings> profile) override;
     // Opens a window for an explicit connection (command-line host form and
     // test files).
     ZemloFrame* OpenWindow(const wxString& title, std::unique_ptr<ProfileSettings> profile,
                            std::unique_ptr<ZemloConnection> connection);
-    void ShowConnectDialog();
+    void ShowConnectDialog() override;
     void CloseAllWindows();
     // A window or the connection dialog was destroyed.
-    void WindowGone();
+    void WindowGone() override;
 
     // Window list, linked by the windows themselves.
-    void LinkWindow(ZemloFrame* frame);
-    void UnlinkWindow(ZemloFrame* frame);
+    void LinkWindow(ZemloFrame* frame) override;
+    void UnlinkWindow(ZemloFrame* frame) override;
+    int ShowConnectionFailure(wxWindow* parent, int code, const wxString& text,
+                              const ProfileSettings& profile) override;
     ZemloFrame* FirstFrame() const { return m_firstFrame; }
 
     // The connection dialog clears itself here when destroyed.
@@ -58,7 +63,7 @@ public:
     void ShowProfileEditor(ZemloConnDialog* connDialog = nullptr);
     // The session settings of `frame`, unless a session settings dialog is
     // open already (for any window).
-    void ShowSessionSettings(ZemloFrame* frame);
+    void ShowSessionSettings(ZemloFrame* frame) override;
     // A preferences dialog closed: the application forgets it.
     void PrefDialogGone(ZemloPrefDialog* dialog);
     ZemloPrefDialog* ProfileEditor() const { return m_prefDialog; }
@@ -68,7 +73,8 @@ public:
     const wxString& ResourceDir() const { return m_resourceDir; }
     const wxString& CurProfile() const { return m_curProfile; }
     // The windows' icon, or a null icon when none is installed.
-    const wxIcon& WindowIcon() const { return m_windowIcon; }
+    const wxIcon& WindowIcon() const override { return m_windowIcon; }
+    const PixelLayout& DisplayPixelLayout() const override { return m_pixelLayout; }
     void SetCurProfile(const wxString& name) { m_curProfile = name; }
 
 private:
@@ -95,6 +101,8 @@ private:
     ZemloFrame* m_firstFrame = nullptr;
     std::unique_ptr<wxLocale> m_locale;
     wxIcon m_windowIcon;
+    PixelLayout m_pixelLayout;
+    bool m_noRawBitmap = false;  // the program ends at once, status 1
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -482,16 +482,23 @@ void ZemloPrefDialog::Save()
                      _("Problem"), wxOK | wxICON_ERROR, this);
         return;
     }
-    if (!profile.SaveProfile()) {
-        wxMessageBox(wxString::Format(_("Unable to save profile: %s"), profile.m_profileName), _("Error"),
-                     wxOK | wxICON_ERROR, this);
+    if (!WriteProfile(profile))
         return;
-    }
     m_model.MarkSaved();
     ShowProfile();
     SetStatusText(_("Profile saved."));
     ProfilesChanged();
     Finish();
+}
+
+bool ZemloPrefDialog::WriteProfile(ProfileSettings& profile)
+{
+    const ProfileSaveResult saved = profile.SaveProfile();
+    if (saved)
+        return true;
+    wxMessageBox(wxString::Format(_("Unable to save profile: %s"), profile.m_profileName) + "\n\n" + saved.Message(),
+                 _("Error"), wxOK | wxICON_ERROR, this);
+    return false;
 }
 
 void ZemloPrefDialog::Apply()
@@ -558,12 +565,13 @@ void ZemloPrefDialog::SaveAs()
     }
     if (!NumberFieldsComplete())
         return;
-    ProfileSettings& profile = m_model.Profile();
-    if (!profile.SetName(name) || !profile.SaveProfile()) {
-        wxMessageBox(wxString::Format(_("Unable to save profile: %s"), name), _("Error"), wxOK | wxICON_ERROR, this);
-        UpdateDialogTitle();
+    // The edited profile takes the new name only once its file is written,
+    // so a failed write leaves the dialog as it was.
+    ProfileSettings named = m_model.Profile();
+    if (!named.SetName(name) || !WriteProfile(named))
         return;
-    }
+    ProfileSettings& profile = m_model.Profile();
+    profile.SetName(name);
     m_model.MarkSaved();
     wxGetApp().SetCurProfile(profile.m_profileName);
     UpdateDialogTitle();

@@ -78,6 +78,9 @@ private:
     void Load();
     void Delete();
     void SaveAs();
+    // Saves `profile`; false, with the reason in an error box, when that
+    // failed.
+    bool WriteProfile(ProfileSettings& profile);
     void SelectFloppyFile(int drive);
     void PickControlColour(const PrefControl& control, wxWindow* button);
     void Help();

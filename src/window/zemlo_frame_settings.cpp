@@ -1,16 +1,16 @@
 // The terminal window's session settings: opening the dialog and taking
 // over what it hands back.
-#include "app/zemlo_app.h"
 #include "profiles/pref_dialog_model.h"
 #include "profiles/profile_settings.h"
 #include "profiles/terminal_settings_from_profile.h"
+#include "window/frame_host.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_canvas.h"
 #include "window/zemlo_frame.h"
 
 void ZemloFrame::OnSessionSettings(wxCommandEvent&)
 {
-    wxGetApp().ShowSessionSettings(this);
+    m_host.ShowSessionSettings(this);
 }
 
 void ZemloFrame::ApplySessionSettings(const ProfileSettings& edited, bool floppy0Changed, bool floppy1Changed)

@@ -281,6 +281,23 @@ TEST(AsciiText, ColumnsAndMemories)
     EXPECT_EQ(t.m_X, 48);
 }
 
+// The host loads a full-dot M2 "A" (key 134, a romulan ship) and plots it:
+// with the settings of a fresh profile every dot of it shows.
+TEST(AsciiText, AFullDotShipIsVisibleWithFreshSettings)
+{
+    AsciiTerminal t;
+    t.Plato();
+    t.Feed(Esc('W') + SixBits(0x2340 + 16 * 041, 3) + Esc('P'));
+    for (int column = 0; column < 8; ++column)
+        t.Feed(SixBits(0xFFFF, 3));
+    t.Feed(Esc('\x14') + "\x1f" + MoveTo(80, 160) + Esc('D') + "A");
+    const uint32_t background = t.Pixel(0, 0);
+    for (int x = 80; x < 88; ++x)
+        for (int y = 160; y < 176; ++y)
+            ASSERT_NE(t.Pixel(x, y), background) << x << "," << y;
+    EXPECT_EQ(t.Pixel(80, 160), t.PixelOf(kDefaultShipColors[0]));
+}
+
 TEST(AsciiText, OutlineFontDrawsOnlyM0)
 {
     AsciiTerminal t;

@@ -14,6 +14,7 @@
 
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
+#include "test_files.h"
 
 class AsciiTestConnection : public ZemloConnection {
 public:
@@ -121,8 +122,7 @@ inline std::vector<unsigned char> ReplyBytes(int key)
 // Traces to a temporary file for the life of the object.
 class TraceCapture {
 public:
-    // One file per process: ctest runs the tests in parallel processes.
-    TraceCapture() : m_path(testing::TempDir() + "ascii_trace_" + std::to_string(getpid()) + ".trc")
+    TraceCapture() : m_path(TestFilePath("trace.trc"))
     {
         TraceFile::Instance().Open(m_path);
     }
