@@ -1,6 +1,7 @@
 #!/bin/sh
 # The profile editor of the real program, opened from the connection
-# dialog's Edit button: a new profile is added with Save As, its host, port
+# dialog's Edit button: a Save As that cannot write shows an error and
+# keeps the typed name; a new profile is added with Save As, its host, port
 # and foreground colour are changed and saved; the file has the new values
 # and the editor shows them again when reopened; Delete removes the file.
 #   profile_editor_test.sh ZEMLO
@@ -13,9 +14,22 @@ dialog=$(wait_for_window 'Open a new terminal window' 10) || fail "no connection
 click "$dialog" 40 -28
 editor=$(wait_for_window '^Profile editor$' 10) || fail "Edit opened no profile editor"
 
-# Profiles page: the name field and Save As.
+# Profiles page: the name field and Save As. The first time the profiles
+# directory is a plain file, so the save fails: an error box, and the
+# dialog keeps what was typed.
+mv "$PROFILES" "$WORK/profiles.saved"
+touch "$PROFILES"
 click "$editor" 218 -86
 xdotool type "e2e test"
+click "$editor" -55 -86
+box=$(wait_for_window '^Error$' 5) || fail "a failed Save As showed no error box"
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+xdotool key --window "$box" Return
+sleep 0.3
+[ "$(window_count '^Error$')" -eq 0 ] || fail "the error box stayed"
+[ "$(window_count '^Profile editor$')" -eq 1 ] || fail "a failed Save As changed or closed the editor"
+rm "$PROFILES"
+mv "$WORK/profiles.saved" "$PROFILES"
 click "$editor" -55 -86
 wait_for_window '^Profile editor: e2e test$' 5 > /dev/null || fail "Save As did not name the edited profile"
 file="$PROFILES/e2e test.ppf"
