@@ -281,3 +281,23 @@ TEST(PrefModelTest, DefaultsInSessionSettingsKeepWhatTheyDoNotShow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrefModelTest, ApplyingSessionSettingsCopiesOnlyWhatTheyShow) {
+    ProfileSettings window;
+    window.menubar = false;
+    window.scale = 2;
+    ProfileSettings edited;
+    edited.host = "elsewhere.example";
+    edited.foreground = RgbColor::Of(1, 2, 3);
+    edited.FLOPPY1NAM = "/tmp/b.mte";
+    CopyKeys(edited, window, PrefUse::Session, true);
+    EXPECT_TRUE(window.foreground.SameRgb(RgbColor::Of(1, 2, 3)));
+    EXPECT_EQ("/tmp/b.mte", window.FLOPPY1NAM);
+    EXPECT_EQ(kDefaultProfileHost, window.host);
+    EXPECT_FALSE(window.menubar);
+    EXPECT_DOUBLE_EQ(2, window.scale);
+}
+
+}  // namespace
