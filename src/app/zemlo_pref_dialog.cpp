@@ -36,6 +36,7 @@ enum {
 };
 constexpr int kBorder = 5;
 constexpr int kColourButtonWidth = 25;
+constexpr size_t kLongLabel = 24;
 const RgbColor kUnfilledColour = RgbColor::Of(255, 128, 0);
 
 const PrefControl* ControlOfId(int id)
@@ -239,7 +240,12 @@ void ZemloPrefDialog::AddControl(wxWindow* page, wxSizer* sizer, const PrefContr
         break;
     }
     case PrefControlKind::Text:
-        addLabel();
+        // A long label goes above its field, leaving the field the width.
+        if (label.length() > kLongLabel) {
+            sizer->Add(new wxStaticText(page, wxID_ANY, label), 0, wxLEFT | wxRIGHT | wxTOP, kBorder);
+        } else {
+            addLabel();
+        }
         shown = new wxTextCtrl(page, id);
         row->Add(shown, 1, wxALL, kBorder);
         break;
