@@ -21,10 +21,10 @@ start_zemlo session.ppf
 window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
 sleep 2
 
-# The context menu's first item is "Session Settings...".
-xdotool mousemove --window "$window" 200 300 click 3
-sleep 0.5
-xdotool key Down Return
+# File menu: "Session Settings..." comes third from the bottom, above
+# "Close" and "Exit".
+click "$window" 19 12
+xdotool key Up Up Up Return
 settings=$(wait_for_window '^Session settings: session$' 10) || fail "no session settings dialog"
 click "$settings" 148 23
 click "$settings" 23 123
