@@ -35,12 +35,13 @@ wait_for_window '^Profile editor: e2e test$' 5 > /dev/null || fail "Save As did 
 file="$PROFILES/e2e test.ppf"
 [ -f "$file" ] || fail "Save As wrote no file"
 
-# Connection page: host and port, in tab order after "Run this first".
+# Connection page: host and port, in tab order after "Run this first"; the
+# port field refuses the letter typed in the middle.
 click "$editor" 158 23
 xdotool key Tab ctrl+a
 xdotool type "plato.example"
 xdotool key Tab ctrl+a
-xdotool type "8005"
+xdotool type "80x05"
 wait_for_window '^\* Profile editor: e2e test$' 5 > /dev/null || fail "the title shows no change"
 
 # Display page: the foreground colour button.
