@@ -1,12 +1,9 @@
 // A terminal window taking over accepted session settings, in-process with
 // a real window (run under Xvfb): menus, display colours and the settings
 // the window changed itself.
-#include <cstdio>
 #include <memory>
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/init.h>
 #include <wx/menu.h>
 
 #include "profiles/profile_settings.h"
@@ -102,16 +99,3 @@ TEST_F(SessionApplyTest, WhatTheWindowChangedItselfStays)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fputs("no display\n", stderr);
-        return 1;
-    }
-    const int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
-}
