@@ -2,8 +2,9 @@
 //
 // Owns what every terminal window shares: the configuration store, the
 // profiles and resources directories, the current profile name, the trace
-// file name, the list of terminal windows, the connection dialog and the
-// two modeless preferences dialogs (profile editor, session settings). It
+// file name, the list of terminal windows, the help window, the connection
+// dialog and the two modeless preferences dialogs (profile editor, session
+// settings). It
 // starts the program from the command line (or shows the connection
 // dialog), opens terminal windows for profiles (DoConnect) and ends the
 // main loop when the last window or dialog has gone (WindowGone).
@@ -43,6 +44,10 @@ public:
     ZemloFrame* OpenWindow(const wxString& title, std::unique_ptr<ProfileSettings> profile,
                            std::unique_ptr<ZemloConnection> connection);
     void ShowConnectDialog() override;
+    // Shows the help window at a topic (0 the index, 1 the keyboard, 2-8
+    // the preference pages, 9 the connection dialog); one help window at
+    // most, built on first use.
+    void ShowHelp(int topic);
     void CloseAllWindows();
     // A window or the connection dialog was destroyed.
     void WindowGone() override;
@@ -83,6 +88,9 @@ private:
     void OnExitCommand(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnEditProfiles(wxCommandEvent& event);
+    void OnHelpKeyboard(wxCommandEvent& event);
+    void OnHelpIndex(wxCommandEvent& event);
+    wxString HelpImagePath() const;
     void ShowAbout();
     void InitLocale();
     void OpenConfig();
@@ -100,6 +108,7 @@ private:
     ZemloPrefDialog* m_prefDialog = nullptr;
     ZemloPrefDialog* m_sessionDialog = nullptr;
     ZemloFrame* m_firstFrame = nullptr;
+    ZemloFrame* m_helpFrame = nullptr;
     std::unique_ptr<wxLocale> m_locale;
     wxIcon m_windowIcon;
     PixelLayout m_pixelLayout;

@@ -16,7 +16,8 @@
 const char kHostInformationUrl[] = "https://www.cyber1.org/";
 
 namespace {
-enum { IdProfileList = 100, IdConnectButton, IdNewConnection, IdReconnect, IdEdit };
+constexpr int kConnectionDialogHelpTopic = 9;
+enum { IdProfileList = 100, IdConnectButton, IdNewConnection, IdReconnect, IdHelpButton, IdEdit };
 constexpr int kBorder = 5;
 constexpr long kDefaultAsciiPort = 8005;
 }  // namespace
@@ -27,6 +28,7 @@ wxBEGIN_EVENT_TABLE(ZemloConnDialog, wxDialog)
     EVT_BUTTON(IdConnectButton, ZemloConnDialog::OnConnect)
     EVT_BUTTON(wxID_CANCEL, ZemloConnDialog::OnCancel)
     EVT_BUTTON(IdEdit, ZemloConnDialog::OnEdit)
+    EVT_BUTTON(IdHelpButton, ZemloConnDialog::OnHelp)
     EVT_CLOSE(ZemloConnDialog::OnClose)
 wxEND_EVENT_TABLE()
 
@@ -54,7 +56,9 @@ ZemloConnDialog::ZemloConnDialog(wxWindow* parent, wxWindowID id, const wxString
     auto* edit = new wxButton(this, IdEdit, _("Edit"));
     edit->SetFont(normal);
     buttons->Add(edit, 0, wxALL, kBorder);
-    buttons->AddStretchSpacer();
+    auto* help = new wxButton(this, IdHelpButton, _("Help"));
+    help->SetFont(normal);
+    buttons->Add(help, 0, wxALL, kBorder);
     auto* cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
     cancel->SetFont(normal);
     buttons->Add(cancel, 0, wxALL, kBorder);
@@ -87,6 +91,11 @@ ZemloConnDialog::~ZemloConnDialog()
 {
     wxGetApp().ConnDialogGone();
     wxGetApp().WindowGone();
+}
+
+void ZemloConnDialog::OnHelp(wxCommandEvent&)
+{
+    wxGetApp().ShowHelp(kConnectionDialogHelpTopic);
 }
 
 void ZemloConnDialog::WriteDefaultProfiles()

@@ -40,6 +40,7 @@ private:
     void OnConnect(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnEdit(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void ConnectAndClose();
     void WriteDefaultProfiles();

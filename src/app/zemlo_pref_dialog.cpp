@@ -1,12 +1,15 @@
 // The preferences dialog; see zemlo_pref_dialog.h.
 #include "app/zemlo_pref_dialog.h"
 
+#include <cerrno>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -133,6 +136,7 @@ void ZemloPrefDialog::BuildDialog()
     top->Add(m_notebook, 1, wxEXPAND | wxALL, kBorder);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, wxID_CONTEXT_HELP, _("Help")), 0, wxALL, kBorder);
     m_okButton = new wxButton(this, wxID_OK, EditorMode() ? _("Save") : _("Apply"));
     buttons->Add(m_okButton, 0, wxALL, kBorder);
     buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxALL, kBorder);
@@ -439,6 +443,9 @@ void ZemloPrefDialog::OnButton(wxCommandEvent& event)
         ShowProfile();
         UpdateDialogTitle();
         break;
+    case wxID_CONTEXT_HELP:
+        wxGetApp().ShowHelp(m_model.RequestHelp(m_notebook->GetSelection()));
+        break;
     case IdLoad: Load(); break;
     case IdDelete: Delete(); break;
     case IdSaveAs: SaveAs(); break;
@@ -594,14 +601,26 @@ void ZemloPrefDialog::SelectFloppyFile(int drive)
     if (dialog.ShowModal() != wxID_OK)
         return;
     const wxString path = dialog.GetPath();
-    if (!wxFileExists(path)) {
-        wxMessageBox(wxString::Format(_("Cannot open file '%s'."), path), _("Error"), wxOK | wxICON_ERROR, this);
+    if (!FloppyFileExists(path)) {
         wxLogError(_("Cannot open file '%s'."), path);
         return;
     }
     m_model.SetFloppyFile(drive, path);
     ShowProfile();
     UpdateDialogTitle();
+}
+
+// The floppy drive's check of a chosen image: the file exists, or the
+// drive's own error box tells why not.
+bool ZemloPrefDialog::FloppyFileExists(const wxString& path)
+{
+    if (wxFileName::FileExists(path))
+        return true;
+    // The same text as the drive's open error (the catalog has it from there).
+    const wxString opening = wxGetTranslation(wxString::FromUTF8("Error opening \xC2\xB5Tutor floppy file "));
+    wxMessageBox(opening + path + ":\n" + wxSysErrorMsgStr(ENOENT),
+                 _("Floppy error"), wxOK | wxICON_ERROR, this);
+    return false;
 }
 
 void ZemloPrefDialog::PickControlColour(const PrefControl& control, wxWindow* button)

@@ -82,6 +82,7 @@ private:
     // failed.
     bool WriteProfile(ProfileSettings& profile);
     void SelectFloppyFile(int drive);
+    bool FloppyFileExists(const wxString& path);
     void PickControlColour(const PrefControl& control, wxWindow* button);
     void Help();
     bool NumberFieldsComplete();

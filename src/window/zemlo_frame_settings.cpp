@@ -15,13 +15,15 @@ void ZemloFrame::OnSessionSettings(wxCommandEvent&)
 
 void ZemloFrame::ApplySessionSettings(const ProfileSettings& edited, bool floppy0Changed, bool floppy1Changed)
 {
-    (void)floppy0Changed;
-    (void)floppy1Changed;
     const bool tutorColorChanged = edited.TutorColor != m_profile->TutorColor;
     // Only what the dialog shows: zoom, bars and location changed in the
     // window meanwhile stay as they are.
     CopyKeys(edited, *m_profile, PrefUse::Session, true);
     ApplySettings(ToTerminalSettings(*m_profile));
+    if (floppy0Changed)
+        SyncFloppy(0);
+    if (floppy1Changed)
+        SyncFloppy(1);
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
     if (tutorColorChanged) {
         BuildMenuBar();
