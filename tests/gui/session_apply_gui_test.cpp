@@ -1,11 +1,14 @@
 // A terminal window taking over accepted session settings, in-process with
 // a real window (run under Xvfb): menus, display colours and the settings
 // the window changed itself.
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
+#include "test_files.h"
 #include "profiles/profile_settings.h"
 #include "window/frame_host.h"
 #include "window/zemlo_frame.h"
@@ -96,6 +99,23 @@ TEST_F(SessionApplyTest, WhatTheWindowChangedItselfStays)
     EXPECT_FALSE(m_frame->Profile().menubar);
     EXPECT_DOUBLE_EQ(2, m_frame->Profile().scale);
     EXPECT_FALSE(m_frame->Profile().beep);
+}
+
+TEST_F(SessionApplyTest, AChangedFloppyDriveOpensAndCloses)
+{
+    const std::string image = TestFilePath("drive1.mte");
+    std::fclose(std::fopen(image.c_str(), "w"));
+    ProfileSettings edited = m_frame->Profile();
+    edited.FLOPPY1M = true;
+    edited.FLOPPY1NAM = wxString::FromUTF8(image);
+    m_frame->ApplySessionSettings(edited, false, false);
+    EXPECT_FALSE(m_frame->Drive(1).HasImage()) << "an unchanged drive is left alone";
+    m_frame->ApplySessionSettings(edited, false, true);
+    EXPECT_TRUE(m_frame->Drive(1).HasImage());
+    EXPECT_FALSE(m_frame->Drive(0).HasImage());
+    edited.FLOPPY1M = false;
+    m_frame->ApplySessionSettings(edited, false, true);
+    EXPECT_FALSE(m_frame->Drive(1).HasImage());
 }
 
 }  // namespace
