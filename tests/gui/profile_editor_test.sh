@@ -3,7 +3,8 @@
 # dialog's Edit button: a Save As that cannot write shows an error and
 # keeps the typed name; a new profile is added with Save As, its host, port
 # and foreground colour are changed and saved; the file has the new values
-# and the editor shows them again when reopened; Delete removes the file.
+# and the editor shows them again when reopened; Delete removes the file;
+# Help opens the help window.
 #   profile_editor_test.sh ZEMLO
 ZEMLO=$1
 . "$(dirname "$0")/lib.sh"
@@ -74,5 +75,8 @@ click "$confirm" -90 -20
 sleep 0.5
 [ ! -e "$file" ] || fail "Delete left the file"
 [ "$(window_count '^Confirm$')" -eq 0 ] || fail "the question stayed"
+# Help opens the help window.
+click "$editor" 139 -28
+wait_for_window '^Zemlo help$' 10 > /dev/null || fail "Help opened no help window"
 assert_no_error_box
 echo "profile created, saved with host, port and colour, reopened and deleted"
