@@ -23,6 +23,9 @@ public:
     void LinkWindow(ZemloFrame*) override {}
     void UnlinkWindow(ZemloFrame*) override {}
     void WindowGone() override {}
+    ZemloFrame* FirstFrame() const override { return nullptr; }
+    bool KeyPaletteShown() const override { return false; }
+    void SetKeyPaletteShown(bool) override {}
     void DoConnect(std::unique_ptr<ProfileSettings>) override {}
     void ShowConnectDialog() override {}
     int ShowConnectionFailure(wxWindow*, int, const wxString&, const ProfileSettings&) override { return wxID_CANCEL; }
