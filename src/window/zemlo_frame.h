@@ -53,10 +53,11 @@ enum ZemloCommand {
     IdCopyScreen = 39,
     IdConnectAgain = 40,
     IdResetMtutor = 41,
-    IdHelpKeyboard = 45,
-    IdHelpIndex = 46,
+    IdSessionSettings = 42,
     IdSaveScreen = 43,
     IdSaveGswAudio = 44,
+    IdHelpKeyboard = 45,
+    IdHelpIndex = 46,
     IdPastePrintout = 47,
     IdFullScreen = 48,
     IdKeyPalette = 90,
@@ -93,6 +94,10 @@ public:
     void BuildMenuBar();
     void BuildContextMenu();
     void UpdateStatusBar();
+    // The session settings dialog was accepted: the settings it shows are
+    // taken over at once, without reconnecting; a floppy drive whose
+    // setting changed is opened again or closed.
+    void ApplySessionSettings(const ProfileSettings& edited, bool floppy0Changed, bool floppy1Changed);
 
     // Window list of the application.
     ZemloFrame* m_next = nullptr;
@@ -163,6 +168,7 @@ private:
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
     void OnSaveGswAudio(wxCommandEvent& event);
+    void OnSessionSettings(wxCommandEvent& event);
     void OnKeyPalette(wxCommandEvent& event);
     void SendPaletteKey(int key);
     void ShowKeyPalette();
