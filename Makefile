@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run demo test asan tsan fuzz fuzz-smoke fuzz-build bench install clean
+.PHONY: all deps build run demo test asan tsan fuzz fuzz-smoke fuzz-build bench latency install clean
 
 all: build
 
@@ -71,6 +71,12 @@ fuzz-smoke: fuzz-build
 
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b; done
+
+# Key-to-echo latency on a virtual X display, beside xterm when installed.
+LATENCY_KEYS ?= 100
+latency: build
+	xvfb-run -a -s "-screen 0 1600x1400x24" ./$(BUILD)/tools/zemlo-latency --zemlo ./$(BUILD)/src/app/zemlo \
+		--keys $(LATENCY_KEYS) $$(command -v xterm >/dev/null && echo --xterm xterm)
 
 PREFIX ?= /usr/local
 install: build
