@@ -1,6 +1,6 @@
 // zemlo-latency: how long a key takes to come back as pixels on the screen.
 //
-//   zemlo-latency --zemlo PROGRAM [--keys N] [--xterm PROGRAM]
+//   zemlo-latency --zemlo PROGRAM [--keys N] [--xterm PROGRAM] [--trace 1]
 //
 // Runs on an X display of its own (make latency starts one under Xvfb).
 // It plays a loopback echo host in the ASCII protocol's PLATO mode: every
@@ -14,6 +14,9 @@
 //     from its write to the change on the screen;
 //   - with --xterm, the same key-to-echo method for xterm running cat on a
 //     pseudo-terminal (a letter and BackSpace in turn), for comparison.
+// With --trace 1 Zemlo traces while it is measured (Ctrl+] before and
+// after) and the tool adds the medians of the steps that its display timing
+// trace lines name: receive to wake-up, decode, refresh to paint, paint.
 // A measurement, not a test: it exits 0 unless it could not measure.
 //
 // Threading: the host runs on a thread of its own; X and the programs
@@ -251,11 +254,16 @@ public:
         XSync(m_display, False);
     }
 
-    void Key(KeySym symbol)
+    void Key(KeySym symbol, bool control = false)
     {
         const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        const KeyCode controlCode = XKeysymToKeycode(m_display, XK_Control_L);
+        if (control)
+            XTestFakeKeyEvent(m_display, controlCode, True, 0);
         XTestFakeKeyEvent(m_display, code, True, 0);
         XTestFakeKeyEvent(m_display, code, False, 0);
+        if (control)
+            XTestFakeKeyEvent(m_display, controlCode, False, 0);
         XFlush(m_display);
     }
 
@@ -273,6 +281,8 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             setenv("HOME", home.c_str(), 1);
+            if (chdir(home.c_str()) != 0)
+                _exit(127);
             unsetenv("XDG_CONFIG_HOME");
             unsetenv("XDG_DATA_HOME");
             std::vector<char*> args;
@@ -365,7 +375,31 @@ std::optional<Region> Calibrate(ScreenProbe& screen, const Region& window, const
     return ScreenProbe::Difference(window, before, screen.Grab(window));
 }
 
-bool MeasureZemlo(ScreenProbe& screen, const std::string& program, const std::string& home, int keys)
+// The medians of the steps in Zemlo's display timing trace lines.
+void ReportTraceSteps(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) {
+        std::fprintf(stderr, "zemlo-latency: no trace file %s\n", path.c_str());
+        return;
+    }
+    const char* names[] = {"receive to wake-up", "decode", "refresh to paint", "paint"};
+    Figures steps[4];
+    char line[512];
+    while (std::fgets(line, sizeof line, file)) {
+        const char* at = std::strstr(line, "display timing: ");
+        long long us[4];
+        if (at && std::sscanf(at, "display timing: receive to wake-up %lld us, decode %lld us, refresh to paint %lld "
+                                  "us, paint %lld us", &us[0], &us[1], &us[2], &us[3]) == 4)
+            for (int i = 0; i < 4; ++i)
+                steps[i].samples.push_back(us[i] / 1000.0);
+    }
+    std::fclose(file);
+    for (int i = 0; i < 4; ++i)
+        Report((std::string("  trace: ") + names[i]).c_str(), steps[i]);
+}
+
+bool MeasureZemlo(ScreenProbe& screen, const std::string& program, const std::string& home, int keys, bool trace)
 {
     EchoHost host;
     if (!host.Listen()) {
@@ -385,11 +419,22 @@ bool MeasureZemlo(ScreenProbe& screen, const std::string& program, const std::st
         std::fprintf(stderr, "zemlo-latency: the echo cell did not show in the Zemlo window\n");
         return false;
     }
+    const auto toggleTrace = [&] {
+        screen.Key(XK_bracketright, true);
+        Sleep(kSettle);
+    };
+    if (trace)
+        toggleTrace();
     Report("zemlo host to pixels", Measure(screen, *cell, keys, [&](int) { host.Draw(); }));
     host.m_answerKeys = true;
     Report("zemlo key to echo", Measure(screen, *cell, keys, [&](int) { screen.Key(XK_x); }));
+    host.m_answerKeys = false;
     if (host.Echoes() < keys)
         std::fprintf(stderr, "zemlo-latency: the host answered %d of %d keys\n", host.Echoes(), keys);
+    if (trace) {
+        toggleTrace();
+        ReportTraceSteps(home + "/zemlo" + std::to_string(zemlo.Pid()) + ".trc");
+    }
     return true;
 }
 
@@ -415,7 +460,7 @@ bool MeasureXterm(ScreenProbe& screen, const std::string& program, const std::st
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zemlo-latency --zemlo PROGRAM [--keys N] [--xterm PROGRAM]\n");
+    std::fprintf(stderr, "usage: zemlo-latency --zemlo PROGRAM [--keys N] [--xterm PROGRAM] [--trace 1]\n");
     return 2;
 }
 
@@ -425,12 +470,15 @@ int main(int argc, char** argv)
 {
     std::string zemlo, xterm;
     int keys = 100;
+    bool trace = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--zemlo")
             zemlo = argv[i + 1];
         else if (arg == "--xterm")
             xterm = argv[i + 1];
+        else if (arg == "--trace")
+            trace = std::atoi(argv[i + 1]) != 0;
         else if (arg == "--keys")
             keys = std::max(1, std::atoi(argv[i + 1]));
         else
@@ -454,7 +502,7 @@ int main(int argc, char** argv)
         return 2;
     }
     ScreenProbe screen(display);
-    bool ok = MeasureZemlo(screen, zemlo, home, keys);
+    bool ok = MeasureZemlo(screen, zemlo, home, keys, trace);
     if (!xterm.empty())
         ok = MeasureXterm(screen, xterm, home, keys) && ok;
     XCloseDisplay(display);

@@ -48,6 +48,7 @@ ZemloCanvas::ZemloCanvas(ZemloFrame* frame)
 
 void ZemloCanvas::OnDraw(wxDC& dc)
 {
+    m_frame->Timing().PaintBegins();
     // The selection as it stands when painting starts.
     const SelectionRegion selection = m_frame->Selection();
     dc.DestroyClippingRegion();
@@ -61,13 +62,14 @@ void ZemloCanvas::OnDraw(wxDC& dc)
     if (contentScale <= 1 || g.xScale < 1 || g.yScale < 1) {
         if (m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale))
             PaintBilinear(dc, m_frame->DisplayBitmap(), g, fullScreen);
-        else
+        else if (!m_frame->PaintDisplaySurface(dc))
             PaintScaled(dc, m_frame->DisplayBitmap(), g, fullScreen);
     } else {
         PaintDoubled(dc, m_frame->DisplayPixels(), m_frame->HiResBitmap(), g, contentScale, fullScreen);
     }
     if (selection.rows != 0 && selection.columns != 0)
         PaintSelection(dc, m_frame->SelectionBitmap(), selection, g);
+    m_frame->Timing().PaintEnds();
 }
 
 void ZemloCanvas::SetTouchEnabled(bool on)

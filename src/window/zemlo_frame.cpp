@@ -1,6 +1,8 @@
 // ZemloFrame: the terminal window; see zemlo_frame.h.
 #include "window/zemlo_frame.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -87,6 +89,30 @@ void FillBitmap(wxBitmap& bitmap, const uint32_t* pixels, int size)
         return;
     wxAlphaPixelData::Iterator p(data);
     CopyPixels(pixels, size, size, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
+}
+
+// Copies one rectangle of the engine's pixels into the same place of the
+// bitmap.
+void FillBitmapRect(wxBitmap& bitmap, const uint32_t* pixels, int size, const DamageRect& r)
+{
+    const int width = r.right - r.left;
+    wxAlphaPixelData data(bitmap, wxPoint(r.left, r.top), wxSize(width, r.bottom - r.top));
+    if (!data)
+        return;
+    wxAlphaPixelData::Iterator p(data);
+    uint8_t* destination = reinterpret_cast<uint8_t*>(&p.Data());
+    for (int row = r.top; row < r.bottom; ++row, destination += data.GetRowStride())
+        CopyPixels(pixels + row * size + r.left, width, 1, destination, data.GetRowStride());
+}
+
+DamageRect Union(const DamageRect& a, const DamageRect& b)
+{
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return DamageRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                      std::max(a.bottom, b.bottom)};
 }
 
 wxColour ToColour(const RgbColor& c)
@@ -201,11 +227,26 @@ bool ZemloFrame::FancyScale() const
 
 const wxBitmap& ZemloFrame::DisplayBitmap()
 {
-    if (m_displayStale) {
-        FillBitmap(m_displayBitmap, DisplayPixels(), ScreenSize);
-        m_displayStale = false;
+    TakeDamage();
+    if (!m_unshownDamage.Empty()) {
+        FillBitmapRect(m_displayBitmap, DisplayPixels(), ScreenSize, m_unshownDamage);
+        m_unshownDamage = DamageRect{};
     }
     return m_displayBitmap;
+}
+
+DamageRect ZemloFrame::TakeDamage()
+{
+    const DamageRect damage = m_damage.Take(DisplayPixels());
+    m_unshownDamage = Union(m_unshownDamage, damage);
+    m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), damage);
+    return damage;
+}
+
+bool ZemloFrame::PaintDisplaySurface(wxDC& dc)
+{
+    TakeDamage();
+    return m_displaySurface.Paint(dc, m_geometry);
 }
 
 const wxBitmap& ZemloFrame::SelectionBitmap()
@@ -217,18 +258,30 @@ const wxBitmap& ZemloFrame::SelectionBitmap()
     return m_selectionBitmap;
 }
 
+// Only the canvas pixels that show changed dots are repainted; with a
+// selection shown, the whole canvas, since the selection pixels change too.
 void ZemloFrame::RefreshDisplay()
 {
-    m_displayStale = true;
     m_selectionStale = true;
-    if (m_canvas)
+    const DamageRect damage = TakeDamage();
+    m_paintTiming.RefreshRequested();
+    if (!m_canvas)
+        return;
+    if (m_selectionRegion.Exists()) {
         m_canvas->Refresh(false);
+        return;
+    }
+    const ScreenRect area = DeviceArea(damage, m_geometry);
+    if (area.width > 0)
+        m_canvas->RefreshRect(wxRect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)),
+                                     wxSize(area.width, area.height)), false);
 }
 
 // --- driver loop -------------------------------------------------------------
 
 void ZemloFrame::OnIdleEvent(wxIdleEvent& event)
 {
+    m_paintTiming.Woken(Connection() ? Connection()->m_receivedAt.load() : 0);
     if (ZemloTerminal::OnIdle())
         event.RequestMore();
 }

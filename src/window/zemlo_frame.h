@@ -26,6 +26,9 @@
 #include <wx/timer.h>
 
 #include "engine/zemlo_terminal.h"
+#include "window/display_damage.h"
+#include "window/display_surface.h"
+#include "window/paint_timing.h"
 #include "window/window_geometry.h"
 
 class ProfileSettings;
@@ -62,8 +65,12 @@ public:
     // The display bitmap, brought up to date with the engine's pixels.
     const wxBitmap& DisplayBitmap();
     const wxBitmap& SelectionBitmap();
+    // Paints the display at the geometry by nearest-neighbour enlargement
+    // from the window's own surface; false when the context cannot.
+    bool PaintDisplaySurface(wxDC& dc);
     wxBitmap& HiResBitmap() { return m_hiResBitmap; }
     wxMenu* ContextMenu() { return m_contextMenu.get(); }
+    PaintTiming& Timing() { return m_paintTiming; }
 
     void UpdateDisplayScale();
     void UpdateSelection(int x, int y, int startX, int startY);
@@ -125,6 +132,8 @@ private:
     void OnConnectAgain(wxCommandEvent& event);
     void SetScale(double scale);
     void RunShellFirst();
+    // The display's changes since the last call, also noted for the bitmap.
+    DamageRect TakeDamage();
 
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
@@ -135,7 +144,9 @@ private:
     wxBitmap m_displayBitmap;
     wxBitmap m_selectionBitmap;
     wxBitmap m_hiResBitmap;
-    bool m_displayStale = true;
+    DisplayDamage m_damage;
+    DamageRect m_unshownDamage;  // changed since the bitmap was filled
+    DisplaySurface m_displaySurface;
     bool m_selectionStale = true;
 
     double m_scale = 1.0;
@@ -147,6 +158,7 @@ private:
     SelectionRegion m_selectionRegion;
     wxString m_floppyIndicator[2];
     bool m_failureShown = false;
+    PaintTiming m_paintTiming;
 
     wxDECLARE_EVENT_TABLE();
 };
