@@ -372,7 +372,10 @@ std::optional<Region> Calibrate(ScreenProbe& screen, const Region& window, const
     const std::vector<uint32_t> before = screen.Grab(window);
     stimulus();
     Sleep(kSettle);
-    return ScreenProbe::Difference(window, before, screen.Grab(window));
+    const auto cell = ScreenProbe::Difference(window, before, screen.Grab(window));
+    if (cell)
+        std::printf("polling %dx%d pixels at %d,%d\n", cell->width, cell->height, cell->x, cell->y);
+    return cell;
 }
 
 // The medians of the steps in Zemlo's display timing trace lines.

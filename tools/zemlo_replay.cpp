@@ -42,7 +42,6 @@ public:
         sentLines += '\n';
     }
     // Replays do not wait for the decoder's pauses.
-    void Pause(long) override {}
     // Outline fonts come from the window's renderer, so replays match it.
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
     {

@@ -14,7 +14,6 @@
 
 namespace {
 constexpr uint32_t kDataWordBit = 1u << 18;
-constexpr int kResidentBudget = 500000000;
 constexpr uint16_t kResidentMainEntry = 0x003D;
 constexpr int kDefaultTermType = 10;
 
@@ -119,12 +118,7 @@ void ZemloTerminal::NopWord(uint32_t word)
         SetFontFlags(code);
         ApplyFont();
         break;
-    case 053:
-        SendExternal(m_fontCharWidth);
-        Pause(m_settings.charDelay);
-        SendExternal(m_fontCharHeight);
-        Pause(m_settings.charDelay);
-        break;
+    case 053: SendWithPauses({m_fontCharWidth, m_fontCharHeight}); break;
     case 054: ReportOperatingSystem(); break;
     default: break;
     }
@@ -173,10 +167,7 @@ void ZemloTerminal::ReportOperatingSystem()
         major = (major >> 4) * 10 + (major & 0xF);
         minor = (minor >> 4) * 10 + (minor & 0xF);
     }
-    for (int value : {identifier, major, minor}) {
-        SendExternal(value);
-        Pause(m_settings.charDelay);
-    }
+    SendWithPauses({identifier, major, minor});
 }
 
 void ZemloTerminal::LoadMode(uint32_t word, bool& changed)
@@ -344,7 +335,7 @@ void ZemloTerminal::CallResidentHandler(uint16_t vector, bool fresh)
         SetReg(RegSP, sp);
     }
     m_PC = ReadRAM16(vector);
-    Run(kResidentBudget);
+    StartHostRoutine();
 }
 
 namespace {

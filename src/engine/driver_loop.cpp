@@ -3,9 +3,11 @@
 // line, ASCII NULs), shares the thread with the MicroTutor processor, and
 // reports connection failures.
 //
-// Without pacing everything available is decoded in one run with a single
-// refresh. A paced word is parked and decoded on a later display-timer
-// tick, so the window stays responsive.
+// Without pacing, a run decodes what is available for up to one time slice
+// (decoder_slices.cpp) with a single refresh, and the next run goes on
+// where it stopped. A paced word is parked and decoded on a later
+// display-timer tick, and a pause of the decoder waits for a tick too, so
+// the window stays responsive.
 #include <ctime>
 
 #include "engine/zemlo_terminal.h"
@@ -13,12 +15,26 @@
 namespace {
 constexpr int kAsciiPaceMs = 8;
 constexpr int kClassicPaceMs = 17;
-constexpr int kResidentBudget = 500000000;
 
 bool EndsTheRun(int c)
 {
     return c == WordNone || c == WordBadHost || c == WordConnLost || c == WordConnFailed;
 }
+
+// The time slice of one run of the driver loop.
+class Slice {
+public:
+    explicit Slice(ZemloTerminal& t) : m_terminal(t)
+    {
+        t.m_sliceDeadline = t.SteadyNanoseconds() + ZemloTerminal::SliceNanoseconds;
+    }
+    ~Slice() { m_terminal.m_sliceDeadline = 0; }
+    Slice(const Slice&) = delete;
+    Slice& operator=(const Slice&) = delete;
+
+private:
+    ZemloTerminal& m_terminal;
+};
 
 std::string LocalTimeAndDate(const char* format)
 {
@@ -37,14 +53,26 @@ std::string LocalTimeAndDate(const char* format)
 void ZemloTerminal::RunDecoder()
 {
     m_memory[AddrRunClear] = 0;
+    m_decoderBehind = false;
+    if (EndPause())
+        return;
+    const Slice slice(*this);
     bool changed = false;
-    if (m_pendingWord >= 0) {
+    if (HostRoutineRunning()) {
+        RunProcessorSlices();
+        changed = true;
+    }
+    if (!HostRoutineRunning() && m_pendingWord >= 0) {
         m_skipPacing = false;
-        changed = DecodeWord(m_pendingWord, AsciiMode());
+        changed |= DecodeWord(m_pendingWord, AsciiMode());
         m_pendingWord = -1;
     }
     int c = WordNone;
     while (!m_localBooted && m_connection) {
+        if (HostRoutineRunning() || m_pausing || SliceOver()) {
+            m_decoderBehind = !m_pausing;
+            break;
+        }
         c = m_connection->NextWord();
         if (EndsTheRun(c))
             break;
@@ -74,6 +102,7 @@ void ZemloTerminal::DecodeAtOnce(int c)
 {
     if (c >= 0)
         DecodeWord(c & 0x7FFFF, AsciiMode());
+    FinishPauses();
 }
 
 void ZemloTerminal::ReportConnectionFailure(int code)
@@ -88,10 +117,11 @@ void ZemloTerminal::ReportConnectionFailure(int code)
 }
 
 // The processor yields to the decoder when it has stopped itself or asked
-// to be stopped; a budget-ended run is simply continued.
+// to be stopped; a budget-ended run is simply continued, one slice at a
+// time. A host routine under way is the decoder's own work.
 void ZemloTerminal::DecodeOrResume(bool fromTimer)
 {
-    if (!m_runActive || m_stoppedOnRequest) {
+    if (HostRoutineRunning() || !m_runActive || m_stoppedOnRequest) {
         if (fromTimer)
             StopTimer(TimerDisplay);
         RunDecoder();
@@ -99,6 +129,7 @@ void ZemloTerminal::DecodeOrResume(bool fromTimer)
             return;
         StopTimer(TimerMtutorResume);
     }
+    const Slice slice(*this);
     ResumeMtutor();
 }
 
@@ -134,7 +165,8 @@ bool ZemloTerminal::WantsMoreIdle() const
     if (TimerRunning(TimerDisplay))
         return false;
     const bool processorBusy = m_runActive && !m_stoppedOnRequest;
-    return processorBusy || (m_connection && m_connection->PendingWords() > 0);
+    return processorBusy || m_decoderBehind || HostRoutineRunning() ||
+           (m_connection && m_connection->PendingWords() > 0);
 }
 
 void ZemloTerminal::ResumeMtutor()
@@ -142,7 +174,9 @@ void ZemloTerminal::ResumeMtutor()
     m_savedFg = m_hostFg;
     m_savedBg = m_hostBg;
     SetColors(m_mtutorFg, m_mtutorBg);
-    Run(kResidentBudget);
+    if (m_processorBudget == 0)
+        m_processorBudget = ProcessorRunBudget;
+    RunProcessorSlices();
     m_mtutorFg = m_hostFg;
     m_mtutorBg = m_hostBg;
     SetColors(m_savedFg, m_savedBg);

@@ -4,10 +4,8 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <thread>
 
 #include "engine/trace_file.h"
 
@@ -232,12 +230,6 @@ void ZemloTerminal::SetTracing(bool on)
         m_tracing = m_trace = false;
     }
     UpdateSessionStatus();
-}
-
-void ZemloTerminal::Pause(long milliseconds)
-{
-    if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void ZemloTerminal::OperatingSystem(int& identifier, int& major, int& minor) const

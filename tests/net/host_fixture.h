@@ -36,7 +36,6 @@ public:
     void UpdateConnectionStatus() override { statusUpdates++; }
     void UpdateSessionStatus() override { sessionUpdates++; }
     void EnableGswAudioSave(bool enabled) override { gswSaveEnabled = enabled; }
-    void Pause(long) override {}
 
     std::vector<uint32_t> Attempts()
     {
