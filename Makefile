@@ -73,10 +73,12 @@ bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b; done
 
 # Key-to-echo latency on a virtual X display, beside xterm when installed.
+# LATENCY_TRACE=1 adds where Zemlo's time goes, from its trace.
 LATENCY_KEYS ?= 100
+LATENCY_TRACE ?= 0
 latency: build
-	xvfb-run -a -s "-screen 0 1600x1400x24" ./$(BUILD)/tools/zemlo-latency --zemlo ./$(BUILD)/src/app/zemlo \
-		--keys $(LATENCY_KEYS) $$(command -v xterm >/dev/null && echo --xterm xterm)
+	xvfb-run -a -s "-screen 0 1600x1400x24" ./$(BUILD)/tools/zemlo-latency --zemlo $(abspath $(BUILD))/src/app/zemlo \
+		--keys $(LATENCY_KEYS) --trace $(LATENCY_TRACE) $$(command -v xterm >/dev/null && echo --xterm xterm)
 
 PREFIX ?= /usr/local
 install: build
