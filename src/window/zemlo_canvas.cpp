@@ -16,14 +16,16 @@
 namespace {
 constexpr int kDots = 512;
 
-KeyEvent ToKeyEvent(const wxKeyEvent& event, int code)
+// Caps Lock is asked for only when a setting uses it: the question is a
+// round trip to the X server on every key.
+KeyEvent ToKeyEvent(const wxKeyEvent& event, int code, bool wantCapsLock)
 {
     KeyEvent key;
     key.code = code;
     key.shift = event.ShiftDown();
     key.control = event.RawControlDown();
     key.alt = event.AltDown();
-    key.capsLock = wxGetKeyState(WXK_CAPITAL);
+    key.capsLock = wantCapsLock && wxGetKeyState(WXK_CAPITAL);
     return key;
 }
 }  // namespace
@@ -120,7 +122,7 @@ void ZemloCanvas::OnLeftUp(wxMouseEvent& event)
 void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 {
     const int code = PcKeyOfWxKey(event.GetKeyCode());
-    if (code >= 0 && m_frame->HandleKeyDown(ToKeyEvent(event, code)))
+    if (code >= 0 && m_frame->HandleKeyDown(ToKeyEvent(event, code, m_frame->Settings().ignoreCapLock)))
         return;
     // Without UseAccel the menus carry no Ctrl shortcuts; passing a Ctrl
     // key on would still let GTK run its stock ones (Ctrl+W closes).
@@ -132,7 +134,8 @@ void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 void ZemloCanvas::OnChar(wxKeyEvent& event)
 {
     const wxChar character = event.GetUnicodeKey();
-    if (character == WXK_NONE || !m_frame->HandleKeyChar(ToKeyEvent(event, static_cast<int>(character))))
+    if (character == WXK_NONE || !m_frame->HandleKeyChar(
+                                         ToKeyEvent(event, static_cast<int>(character), m_frame->Settings().ignoreCapLock)))
         event.Skip();
 }
 
