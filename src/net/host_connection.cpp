@@ -14,7 +14,6 @@
 #include <random>
 #include <utility>
 
-#include "engine/zemlo_terminal.h"
 #include "net/key_frames.h"
 
 namespace {
@@ -98,7 +97,7 @@ ZemloHostConnection::~ZemloHostConnection()
 {
     if (m_gswActive) {
         m_gswSink->GswStop();
-        if (m_owner) m_owner->m_audioFile.clear();
+        if (m_owner) m_owner->GswRecordingEnded();
     }
     AbandonConnect();
     SocketLink* link;
@@ -118,7 +117,6 @@ ZemloHostConnection::~ZemloHostConnection()
 void ZemloHostConnection::Connect()
 {
     if (m_connectJob) return;
-    UpdateFlowKeys();
     auto job = std::make_shared<ConnectJob>();
     m_connectJob = job;
     HostResolver resolver = m_resolver;
@@ -429,7 +427,7 @@ void ZemloHostConnection::BacklogRoseTo(int pending)
     int wanted = pending == XoffBacklog1 ? FlowStopped : FlowStopReminded;
     if (m_flowState >= wanted) return;
     m_flowState = wanted;
-    SendFlowKeyLocked(ZemloTerminal::KeyXoff);
+    SendFlowKeyLocked(kKeyXoff);
 }
 
 void ZemloHostConnection::BacklogFellTo(int pending)
@@ -437,7 +435,7 @@ void ZemloHostConnection::BacklogFellTo(int pending)
     std::lock_guard<std::mutex> guard(m_sendLock);
     if (pending == XonBacklog1 ? m_flowState <= FlowRunning : m_flowState == FlowRunning) return;
     m_flowState = pending == XonBacklog1 ? FlowResuming : FlowRunning;
-    SendFlowKeyLocked(ZemloTerminal::KeyXon);
+    SendFlowKeyLocked(kKeyXon);
 }
 
 // Flow-control keys leave from whichever thread crosses a mark, so they are
@@ -447,7 +445,7 @@ void ZemloHostConnection::SendFlowKeyLocked(int key)
 {
     if (m_connMode == ConnModeAscii) {
         if (!m_asciiFlowKeys) return;
-        unsigned char byte = key == ZemloTerminal::KeyXoff ? kAsciiXoffByte : kAsciiXonByte;
+        unsigned char byte = key == kKeyXoff ? kAsciiXoffByte : kAsciiXonByte;
         NetSend(m_link.load(), &byte, 1);
         return;
     }
@@ -455,19 +453,17 @@ void ZemloHostConnection::SendFlowKeyLocked(int key)
     NetSend(m_link.load(), frame.data, frame.length);
 }
 
-// The terminal's ASCII flow-control state, as the sending threads see it.
-void ZemloHostConnection::UpdateFlowKeys()
+// The ASCII flow-control switch is also read by the sending threads.
+void ZemloHostConnection::ApplySettings(const ConnectionSettings& settings)
 {
-    bool enabled = m_owner->m_flowControl && !m_owner->m_asciiPlainPhase;
-    if (m_asciiFlowKeys.load(std::memory_order_relaxed) != enabled) m_asciiFlowKeys = enabled;
+    m_settings = settings;
+    if (m_asciiFlowKeys.load(std::memory_order_relaxed) != settings.asciiFlowControl)
+        m_asciiFlowKeys = settings.asciiFlowControl;
 }
 
 void ZemloHostConnection::SendDeferredEcho(int pending)
 {
-    int key = m_owner->m_deferredEchoKey;
-    if (pending >= EchoBacklog || key == -1) return;
-    m_owner->m_deferredEchoKey = -1;
-    m_owner->SendKey(key);
+    if (pending < EchoBacklog && m_owner) m_owner->SendDeferredEcho();
 }
 
 // --- the GUI side -------------------------------------------------------------------
@@ -475,7 +471,6 @@ void ZemloHostConnection::SendDeferredEcho(int pending)
 int ZemloHostConnection::NextWord()
 {
     ApplyGswReset();
-    UpdateFlowKeys();
     // Words the sound engine has passed on come first, also after it ended.
     for (;;) {
         int entry;
@@ -497,14 +492,14 @@ int ZemloHostConnection::NextWord()
     SendDeferredEcho(pendingBefore);
     if (word >= 0) {
         GswStartCheck(word);
-        if (m_owner->Settings().classicSpeed || word == 1) word |= WordPaced;
+        if (m_settings.classicSpeed || word == 1) word |= WordPaced;
     } else if (word == WordConnecting) {
         uint32_t a = m_connectAddress.load();
         char text[64];
         snprintf(text, sizeof text, "Connecting to %d.%d.%d.%d", int(a >> 24), int((a >> 16) & 0xFF),
                  int((a >> 8) & 0xFF), int(a & 0xFF));
-        m_owner->SetConnectionStatusText(text);
-    } else if (word == WordConnected) {
+        if (m_owner) m_owner->SetConnectionStatusText(text);
+    } else if (word == WordConnected && m_owner) {
         m_owner->UpdateConnectionStatus();
         if (m_connMode == ConnModeClassic) m_owner->EnableGswAudioSave(true);
     }
@@ -530,18 +525,18 @@ bool ZemloHostConnection::TakeGswEntry(int& entry)
 void ZemloHostConnection::GswStartCheck(int word)
 {
     if (word < kGswFirstWord || word > kGswLastWord || word == kGswNotAStart) return;
-    if (m_connMode == ConnModeAscii || !m_owner->Settings().gswenable) return;
+    if (m_connMode == ConnModeAscii || !m_settings.gswEnable) return;
     for (int stationWord : kGswStationWords)
-        if (word == stationWord && m_owner->m_station == kGswQuirkStation) return;
+        if (word == stationWord && m_settings.station == kGswQuirkStation) return;
     if (word <= kGswParkLastWord) {
         m_parkedWord = word;
         return;
     }
-    if (m_gswSink->GswStart(this, m_owner->m_audioFile, m_owner->m_audioFormat) != 0) return;
+    if (m_gswSink->GswStart(this, m_settings.audioFile, m_settings.audioFormat) != 0) return;
     m_gswActive = true;
     m_gswStartWord = word;
     m_gswStartTime = std::chrono::steady_clock::now();
-    m_owner->UpdateSessionStatus();
+    if (m_owner) m_owner->UpdateSessionStatus();
     GswUnpauseCheck();
 }
 
@@ -561,8 +556,11 @@ void ZemloHostConnection::GswEnd()
     m_audioStarted = false;
     m_gswActive = false;
     m_gswSink->GswStop();
-    m_owner->m_audioFile.clear();
-    m_owner->UpdateSessionStatus();
+    m_settings.audioFile.clear();
+    if (m_owner) {
+        m_owner->GswRecordingEnded();
+        m_owner->UpdateSessionStatus();
+    }
 }
 
 int ZemloHostConnection::GswNextWord(bool atEnd)

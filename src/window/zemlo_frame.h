@@ -28,6 +28,7 @@
 #include "engine/zemlo_terminal.h"
 #include "window/display_damage.h"
 #include "window/display_surface.h"
+#include "window/frame_host.h"
 #include "window/paint_timing.h"
 #include "window/window_geometry.h"
 
@@ -51,9 +52,13 @@ enum ZemloCommand {
     IdSearchThis = 58,
 };
 
+// How the toolkit lays out the pixels of a 512 x 512 32-bit bitmap; false
+// when it gives no raw access to them, and no window can draw.
+bool ProbePixelLayout(PixelLayout& layout);
+
 class ZemloFrame : public wxFrame, public ZemloTerminal {
 public:
-    ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
+    ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
                std::unique_ptr<ZemloConnection> connection);
     ~ZemloFrame() override;
 
@@ -135,6 +140,7 @@ private:
     // The display's changes since the last call, also noted for the bitmap.
     DamageRect TakeDamage();
 
+    FrameHost& m_host;
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
     ZemloCanvas* m_canvas = nullptr;
