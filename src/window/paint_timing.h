@@ -25,6 +25,8 @@ public:
     void PaintBegins();
     // Writes the trace line of the update that this paint completes.
     void PaintEnds();
+    // A paint began less than this many nanoseconds ago.
+    bool PaintedWithin(int64_t nanoseconds) const { return m_paintAt != 0 && Now() - m_paintAt < nanoseconds; }
 
 private:
     int64_t m_receivedAt = 0;

@@ -61,17 +61,44 @@ void ZemloCanvas::OnDraw(wxDC& dc)
     wxSize area = GetVirtualSize();
     area.IncTo(GetClientSize());
     PaintMargins(dc, g, area, GetBackgroundColour());
-    if (contentScale <= 1 || g.xScale < 1 || g.yScale < 1) {
-        if (m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale))
-            PaintBilinear(dc, m_frame->DisplayBitmap(), g, fullScreen);
-        else if (!m_frame->PaintDisplaySurface(dc))
+    if (PaintsFromSurface()) {
+        if (!m_frame->PaintDisplaySurface(dc))
             PaintScaled(dc, m_frame->DisplayBitmap(), g, fullScreen);
+    } else if (!DoublesPixels()) {
+        PaintBilinear(dc, m_frame->DisplayBitmap(), g, fullScreen);
     } else {
         PaintDoubled(dc, m_frame->DisplayPixels(), m_frame->HiResBitmap(), g, contentScale, fullScreen);
     }
     if (selection.rows != 0 && selection.columns != 0)
         PaintSelection(dc, m_frame->SelectionBitmap(), selection, g);
     m_frame->Timing().PaintEnds();
+}
+
+bool ZemloCanvas::DoublesPixels() const
+{
+    const DisplayGeometry& g = m_frame->Geometry();
+    return static_cast<int>(GetContentScaleFactor()) > 1 && g.xScale >= 1 && g.yScale >= 1;
+}
+
+bool ZemloCanvas::PaintsFromSurface() const
+{
+    const DisplayGeometry& g = m_frame->Geometry();
+    return !DoublesPixels() && !(m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale));
+}
+
+// Paints the display inside rect (canvas pixels) straight onto the window,
+// without waiting for the toolkit's next frame.
+bool ZemloCanvas::PaintNow(const wxRect& rect)
+{
+    if (!PaintsFromSurface() || !IsShownOnScreen())
+        return false;
+    wxClientDC dc(this);
+    dc.SetClippingRegion(rect);
+    DoPrepareDC(dc);
+    m_frame->Timing().PaintBegins();
+    const bool painted = m_frame->PaintDisplaySurface(dc);
+    m_frame->Timing().PaintEnds();
+    return painted;
 }
 
 void ZemloCanvas::SetTouchEnabled(bool on)

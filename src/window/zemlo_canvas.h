@@ -22,12 +22,17 @@ public:
     explicit ZemloCanvas(ZemloFrame* frame);
 
     void OnDraw(wxDC& dc) override;
+    // Paints the changed part of the display at once (not in every painting
+    // mode); false when it has to wait for a paint event.
+    bool PaintNow(const wxRect& rect);
     void SetTouchEnabled(bool on);
     bool TouchEnabled() const { return m_touchEnabled; }
     // Display coordinates of a point in (scrolled) canvas coordinates.
     void WindowToDisplay(const wxPoint& point, int& x, int& y) const;
 
 private:
+    bool DoublesPixels() const;
+    bool PaintsFromSurface() const;
 
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);

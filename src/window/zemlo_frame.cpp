@@ -25,6 +25,7 @@ constexpr int kFieldSelection = 0;
 constexpr int kFieldSession = 1;
 constexpr int kFieldConnection = 2;
 constexpr int kShellFirstWaitMs = 2000;
+constexpr int64_t kFrameNanoseconds = 16666667;  // one frame at 60 Hz
 
 int TimerIndex(int id)
 {
@@ -269,9 +270,15 @@ void ZemloFrame::RefreshDisplay()
         return;
     }
     const ScreenRect area = DeviceArea(damage, m_geometry);
-    if (area.width > 0)
-        m_canvas->RefreshRect(wxRect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)),
-                                     wxSize(area.width, area.height)), false);
+    if (area.width <= 0)
+        return;
+    const wxRect rect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)), wxSize(area.width, area.height));
+    // The first change after a quiet spell is painted at once; under a
+    // stream of changes the toolkit's frame clock paints them, one frame at
+    // a time.
+    if (!m_paintTiming.PaintedWithin(kFrameNanoseconds) && m_canvas->PaintNow(rect))
+        return;
+    m_canvas->RefreshRect(rect, false);
 }
 
 // --- driver loop -------------------------------------------------------------
