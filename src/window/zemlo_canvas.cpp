@@ -50,10 +50,15 @@ ZemloCanvas::ZemloCanvas(ZemloFrame* frame)
 
 void ZemloCanvas::OnDraw(wxDC& dc)
 {
-    m_frame->Timing().PaintBegins();
+    dc.DestroyClippingRegion();
+    Paint(dc);
+}
+
+void ZemloCanvas::Paint(wxDC& dc)
+{
+    m_frame->PaintBegins();
     // The selection as it stands when painting starts.
     const SelectionRegion selection = m_frame->Selection();
-    dc.DestroyClippingRegion();
     const DisplayGeometry& g = m_frame->Geometry();
     const bool fullScreen = m_frame->FullScreenMode();
     const int contentScale = static_cast<int>(GetContentScaleFactor());
@@ -71,7 +76,7 @@ void ZemloCanvas::OnDraw(wxDC& dc)
     }
     if (selection.rows != 0 && selection.columns != 0)
         PaintSelection(dc, m_frame->SelectionBitmap(), selection, g);
-    m_frame->Timing().PaintEnds();
+    m_frame->PaintEnds();
 }
 
 bool ZemloCanvas::DoublesPixels() const
@@ -86,19 +91,17 @@ bool ZemloCanvas::PaintsFromSurface() const
     return !DoublesPixels() && !(m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale));
 }
 
-// Paints the display inside rect (canvas pixels) straight onto the window,
-// without waiting for the toolkit's next frame.
+// Paints inside rect (canvas pixels) straight onto the window, without
+// waiting for the toolkit's next paint event.
 bool ZemloCanvas::PaintNow(const wxRect& rect)
 {
-    if (!PaintsFromSurface() || !IsShownOnScreen())
+    if (!IsShownOnScreen())
         return false;
     wxClientDC dc(this);
     dc.SetClippingRegion(rect);
     DoPrepareDC(dc);
-    m_frame->Timing().PaintBegins();
-    const bool painted = m_frame->PaintDisplaySurface(dc);
-    m_frame->Timing().PaintEnds();
-    return painted;
+    Paint(dc);
+    return true;
 }
 
 void ZemloCanvas::SetTouchEnabled(bool on)

@@ -22,8 +22,8 @@ public:
     explicit ZemloCanvas(ZemloFrame* frame);
 
     void OnDraw(wxDC& dc) override;
-    // Paints the changed part of the display at once (not in every painting
-    // mode); false when it has to wait for a paint event.
+    // Paints a part of the canvas at once; false when the canvas is not
+    // on the screen.
     bool PaintNow(const wxRect& rect);
     void SetTouchEnabled(bool on);
     bool TouchEnabled() const { return m_touchEnabled; }
@@ -31,6 +31,7 @@ public:
     void WindowToDisplay(const wxPoint& point, int& x, int& y) const;
 
 private:
+    void Paint(wxDC& dc);
     bool DoublesPixels() const;
     bool PaintsFromSurface() const;
 

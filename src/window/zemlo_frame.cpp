@@ -256,6 +256,12 @@ const wxBitmap& ZemloFrame::SelectionBitmap()
     return m_selectionBitmap;
 }
 
+void ZemloFrame::PaintBegins()
+{
+    m_unpaintedArea = wxRect();
+    m_paintTiming.PaintBegins();
+}
+
 // Only the canvas pixels that show changed dots are repainted; with a
 // selection shown, the whole canvas, since the selection pixels change too.
 void ZemloFrame::RefreshDisplay()
@@ -265,18 +271,20 @@ void ZemloFrame::RefreshDisplay()
     m_paintTiming.RefreshRequested();
     if (!m_canvas)
         return;
-    if (m_selectionRegion.Exists()) {
-        m_canvas->Refresh(false);
-        return;
+    wxRect rect(wxPoint(0, 0), m_canvas->GetClientSize());
+    if (!m_selectionRegion.Exists()) {
+        const ScreenRect area = DeviceArea(damage, m_geometry);
+        if (area.width <= 0)
+            return;
+        rect = wxRect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)), wxSize(area.width, area.height));
     }
-    const ScreenRect area = DeviceArea(damage, m_geometry);
-    if (area.width <= 0)
-        return;
-    const wxRect rect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)), wxSize(area.width, area.height));
-    // The first change after a quiet spell is painted at once; under a
-    // stream of changes the toolkit's frame clock paints them, one frame at
-    // a time.
-    if (!m_paintTiming.PaintedWithin(kFrameNanoseconds) && m_canvas->PaintNow(rect))
+    m_unpaintedArea.Union(rect);
+    // What changed is painted at once unless a paint began less than a
+    // frame ago; then it waits for the toolkit's paint event or for the
+    // next change a frame later (the toolkit's idle loop holds paint events
+    // back while a flood keeps the decoder busy), which paints all that
+    // waits.
+    if (!m_paintTiming.PaintedWithin(kFrameNanoseconds) && m_canvas->PaintNow(m_unpaintedArea))
         return;
     m_canvas->RefreshRect(rect, false);
 }

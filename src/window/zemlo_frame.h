@@ -75,7 +75,9 @@ public:
     bool PaintDisplaySurface(wxDC& dc);
     wxBitmap& HiResBitmap() { return m_hiResBitmap; }
     wxMenu* ContextMenu() { return m_contextMenu.get(); }
-    PaintTiming& Timing() { return m_paintTiming; }
+    // Every paint of the canvas, from the toolkit or from RefreshDisplay.
+    void PaintBegins();
+    void PaintEnds() { m_paintTiming.PaintEnds(); }
 
     void UpdateDisplayScale();
     void UpdateSelection(int x, int y, int startX, int startY);
@@ -153,6 +155,7 @@ private:
     DisplayDamage m_damage;
     DamageRect m_unshownDamage;  // changed since the bitmap was filled
     DisplaySurface m_displaySurface;
+    wxRect m_unpaintedArea;  // canvas pixels changed since the last paint
     bool m_selectionStale = true;
 
     double m_scale = 1.0;
