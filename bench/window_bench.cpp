@@ -17,6 +17,14 @@
 // the toolkit's frame clock allows. Counters: paint_share, the paints' time
 // over the decoding time (goal: under 0.1), and the paints and slices
 // made. Needs an X display.
+//
+// SaveScreenPng: Save Screen of a drawn display as a PNG file (bitmap to
+// image, encoding, the temporary file and its rename). Needs an X display.
+// Goal: under 20 ms.
+//
+// PrintPreviewOpen: the Print Preview window for the screen, from the
+// preview object to the shown frame with its first page rendered, as the
+// command opens it. Needs an X display. Goal: under 300 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,8 +34,12 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/print.h>
 #include <wx/init.h>
 #include <wx/rawbmp.h>
+#include <unistd.h>
 
 #include "engine/zemlo_terminal.h"
 #include "net/zemlo_connection.h"
@@ -35,6 +47,8 @@
 #include "window/display_painter.h"
 #include "window/display_surface.h"
 #include "window/pixel_copy.h"
+#include "window/screen_image_writer.h"
+#include "window/zemlo_printout.h"
 
 namespace {
 
@@ -189,6 +203,59 @@ void FloodOneMegabyte(benchmark::State& state)
 }
 BENCHMARK(FloodOneMegabyte)->Unit(benchmark::kMillisecond);
 
+void SaveScreenPng(benchmark::State& state)
+{
+    if (!g_haveDisplay) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    RefreshingTerminal terminal;
+    terminal.AdoptConnection(std::make_unique<QueuedWords>(MixedClassicWords()));
+    terminal.RunDecoder();
+    wxBitmap display(512, 512, 32);
+    {
+        wxAlphaPixelData data(display);
+        wxAlphaPixelData::Iterator p(data);
+        CopyPixels(terminal.DisplayPixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
+    }
+    const wxString path = wxFileName::GetTempDir() + wxString::Format("/save_screen_bench_%d.png", getpid());
+    for (auto _ : state) {
+        wxString error;
+        if (!WriteScreenImage(display.ConvertToImage(), path, error))
+            state.SkipWithError(error.utf8_str());
+    }
+    wxRemoveFile(path);
+}
+BENCHMARK(SaveScreenPng)->Unit(benchmark::kMillisecond);
+
+void PrintPreviewOpen(benchmark::State& state)
+{
+    if (!g_haveDisplay) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "parent");
+    parent->Show();
+    const wxImage paper(512, 512);
+    for (auto _ : state) {
+        wxPrintDialogData data;
+        auto* preview = new wxPrintPreview(new ZemloPrintout([&] { return paper; }),
+                                           new ZemloPrintout([&] { return paper; }), &data);
+        auto* frame = new wxPreviewFrame(preview, parent, "preview", wxPoint(100, 100), wxSize(600, 650));
+        frame->Centre(wxBOTH);
+        frame->Initialize();
+        frame->Show();
+        frame->Update();
+        wxYield();
+        state.PauseTiming();
+        frame->Destroy();
+        wxYield();
+        state.ResumeTiming();
+    }
+    parent->Destroy();
+}
+BENCHMARK(PrintPreviewOpen)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -197,6 +264,8 @@ int main(int argc, char** argv)
     if (std::getenv("DISPLAY")) {
         wxApp::SetInstance(new wxApp);
         g_haveDisplay = wxEntryStart(argc, argv);
+        if (g_haveDisplay)
+            wxInitAllImageHandlers();
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -142,6 +142,19 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdRestoreLocation, ZemloFrame::OnRestoreLocation)
     EVT_MENU(IdFullScreen, ZemloFrame::OnFullScreen)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
+    EVT_MENU(IdCopyScreen, ZemloFrame::OnCopyScreen)
+    EVT_MENU(wxID_COPY, ZemloFrame::OnCopy)
+    EVT_MENU(wxID_PASTE, ZemloFrame::OnPaste)
+    EVT_MENU(IdPastePrintout, ZemloFrame::OnPaste)
+    EVT_UPDATE_UI(wxID_PASTE, ZemloFrame::OnUpdatePaste)
+    EVT_MENU(wxID_PRINT, ZemloFrame::OnPrint)
+    EVT_MENU(wxID_PRINT_SETUP, ZemloFrame::OnPageSetup)
+    EVT_MENU(wxID_PREVIEW, ZemloFrame::OnPrintPreview)
+    EVT_MENU(IdSaveScreen, ZemloFrame::OnSaveScreen)
+    EVT_MENU_RANGE(IdColorizeFirst, IdColorizeLast, ZemloFrame::OnColorize)
+    EVT_MENU(IdExecuteUrl, ZemloFrame::OnExecuteUrl)
+    EVT_MENU(IdMailTo, ZemloFrame::OnMailTo)
+    EVT_MENU(IdSearchThis, ZemloFrame::OnSearchThis)
 wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
@@ -214,6 +227,11 @@ void ZemloFrame::RunShellFirst()
     wxLogNull quiet;
     if (wxExecute(command, wxEXEC_ASYNC) > 0)
         wxMilliSleep(kShellFirstWaitMs);
+}
+
+ScreenOutputSettings& ZemloFrame::ScreenOutput()
+{
+    return m_host.ScreenOutput();
 }
 
 bool ZemloFrame::FancyScale() const
@@ -323,6 +341,9 @@ void ZemloFrame::OnTimer(wxTimerEvent& event)
         break;
     case TimerMtutorResume:
         ResumeMtutor();
+        break;
+    case TimerPaste:
+        OnPasteTick();
         break;
     default:
         break;

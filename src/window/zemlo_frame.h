@@ -6,7 +6,9 @@
 // optional three-field status bar, the title, the five timers (51 display,
 // 52 MicroTutor tick and status refresh, 53 one-second counter, 54
 // MicroTutor resume, 55 paste), window-location memory and full screen.
-// It implements the engine's window hooks with the toolkit.
+// It implements the engine's window hooks with the toolkit. The clipboard
+// commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
+// in zemlo_frame_clipboard.cpp.
 //
 // Driver loop: idle events and the display timer run the engine's loop.
 // More idle events are requested only while the engine says work is
@@ -22,7 +24,9 @@
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/print.h>
 #include <wx/timer.h>
 
 #include "engine/zemlo_terminal.h"
@@ -30,6 +34,7 @@
 #include "window/display_surface.h"
 #include "window/frame_host.h"
 #include "window/paint_timing.h"
+#include "window/screen_output_settings.h"
 #include "window/window_geometry.h"
 
 class ProfileSettings;
@@ -45,11 +50,16 @@ enum ZemloCommand {
     IdSaveLocation = 5,
     IdRestoreLocation = 6,
     IdZoomFirst = 7,
+    IdCopyScreen = 39,
     IdConnectAgain = 40,
+    IdSaveScreen = 43,
+    IdPastePrintout = 47,
     IdFullScreen = 48,
     IdExecuteUrl = 56,
     IdMailTo = 57,
     IdSearchThis = 58,
+    IdColorizeFirst = 59,  // the ten TUTOR colorization commands
+    IdColorizeLast = 68,
 };
 
 // How the toolkit lays out the pixels of a 512 x 512 32-bit bitmap; false
@@ -108,11 +118,18 @@ public:
     void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override;
     void ShowConnectionFailure(int code, const std::string& text) override;
     std::string Translate(const char* text) const override;
+    bool RunMenuShortcut(int key) override;
+
+    // The selection's text: the copy form, or with url the URL form.
+    wxString GetSelectionText(bool url) const;
 
 private:
     void AppendViewItems(wxMenu* menu);
     wxMenu* BuildFileMenu();
     wxMenu* BuildHelpMenu();
+    wxMenu* BuildEditMenu();
+    void AppendClipboardItems(wxMenu* menu, bool contextMenu);
+    bool HasPasteCommands();
     wxString Label(const wxString& label, const char* accelerator) const;
     void EnableSelectionItems(bool copy, bool search);
     void SetCheck(int id, bool on);
@@ -137,6 +154,27 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnCopyScreen(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnUpdatePaste(wxUpdateUIEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnPageSetup(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnSaveScreen(wxCommandEvent& event);
+    void OnColorize(wxCommandEvent& event);
+    void OnExecuteUrl(wxCommandEvent& event);
+    void OnMailTo(wxCommandEvent& event);
+    void OnSearchThis(wxCommandEvent& event);
+    void OpenAddress(const wxString& address);
+    void AppendSelectionCommandItems(wxMenu* menu);
+    void AppendColorizationItems(wxMenu* menu);
+    bool HasColorization();
+    ScreenOutputSettings& ScreenOutput();
+    // The display as an RGB image, and as ink on paper for printing.
+    wxImage ScreenImage();
+    wxImage PaperImage();
+    std::unique_ptr<wxPrintout> MakePrintout();
     void SetScale(double scale);
     void RunShellFirst();
     // The display's changes since the last call, also noted for the bitmap.
