@@ -9,6 +9,8 @@
 // a release as a touch while the host has touch input on, and the wheel
 // sends external input bytes; the right button opens the context menu.
 // Key presses and typed characters go to the keyboard translation.
+// Besides the toolkit's paint events, PaintNow paints a part of the canvas
+// at once through a client drawing context, the same way.
 //
 // Threading: GUI thread only.
 #pragma once

@@ -15,6 +15,13 @@
 // waiting; a quiet window sleeps until the connection's receiver thread
 // wakes the GUI thread (WakeUp), so it costs no processor time.
 //
+// Repaints: each refresh of the engine finds the changed rectangle of the
+// display (DisplayDamage), copies it into the window's paint surface and
+// paints just that part of the canvas at once, unless a paint began less
+// than a frame ago; then the toolkit's paint event or the next change a
+// frame later shows it. So one echoed character costs a tiny paint without
+// waiting for a frame, and a flood at most one paint per frame.
+//
 // Threading: GUI thread, except WakeUp, which any thread may call.
 #pragma once
 
