@@ -216,35 +216,15 @@ public:
         return std::nullopt;
     }
 
-    // A mapped top-level window of the process, with its screen region.
+    // A mapped window of the process that carries its _NET_WM_PID (a
+    // top-level window, or the client inside a window manager's frame),
+    // with its screen region.
     std::optional<std::pair<Window, Region>> FindWindowOf(pid_t pid) const
     {
         const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", True);
         if (pidAtom == None)
             return std::nullopt;
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        std::optional<std::pair<Window, Region>> found;
-        if (!XQueryTree(m_display, m_root, &root, &parent, &children, &count))
-            return std::nullopt;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable)
-                continue;
-            Atom type;
-            int format;
-            unsigned long items, after;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                   &after, &data) == Success && data && items == 1 &&
-                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-                found = std::make_pair(children[i], Region{a.x, a.y, a.width, a.height});
-            if (data)
-                XFree(data);
-        }
-        if (children)
-            XFree(children);
-        return found;
+        return FindBelow(m_root, pidAtom, pid, kSearchDepth);
     }
 
     void Focus(Window w)
@@ -268,6 +248,48 @@ public:
     }
 
 private:
+    static constexpr int kSearchDepth = 3;
+
+    std::optional<std::pair<Window, Region>> FindBelow(Window parentWindow, Atom pidAtom, pid_t pid,
+                                                       int depth) const
+    {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        std::optional<std::pair<Window, Region>> found;
+        if (depth == 0 || !XQueryTree(m_display, parentWindow, &root, &parent, &children, &count))
+            return std::nullopt;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            if (OwnedBy(children[i], pidAtom, pid)) {
+                int x = 0, y = 0;
+                Window child;
+                XTranslateCoordinates(m_display, children[i], m_root, 0, 0, &x, &y, &child);
+                found = std::make_pair(children[i], Region{x, y, a.width, a.height});
+            } else {
+                found = FindBelow(children[i], pidAtom, pid, depth - 1);
+            }
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    bool OwnedBy(Window w, Atom pidAtom, pid_t pid) const
+    {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        const bool owned = XGetWindowProperty(m_display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                              &after, &data) == Success &&
+                           data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+        if (data)
+            XFree(data);
+        return owned;
+    }
+
     Display* m_display;
     Window m_root;
 };
