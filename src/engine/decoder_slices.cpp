@@ -27,23 +27,33 @@ bool ZemloTerminal::SliceOver() const
 void ZemloTerminal::StartHostRoutine()
 {
     m_hostRoutine = true;
-    m_processorBudget = ProcessorRunBudget;
-    RunProcessorSlices();
+    m_processorBudget = ProcessorBudget;
+    RunProcessor();
 }
 
 // Runs what is left of the run's budget until the program halts or stops,
-// the budget is spent or the slice is over.
-void ZemloTerminal::RunProcessorSlices()
+// the budget is spent or the slice is over; returns the T-states used. A
+// halt counts the rest of the budget, as an undivided run reports it.
+int ZemloTerminal::RunProcessorSlices()
 {
+    int used = 0;
     while (m_processorBudget > 0) {
         const int chunk = std::min(m_processorBudget, kProcessorChunk);
-        Run(chunk);
-        m_processorBudget = m_budgetSpent ? m_processorBudget - chunk : 0;
+        const int elapsed = Run(chunk);
+        if (m_budgetSpent) {
+            used += elapsed;
+            m_processorBudget -= chunk;
+        } else {
+            const bool halted = m_runActive && !m_stoppedOnRequest;
+            used += halted ? m_processorBudget : elapsed;
+            m_processorBudget = 0;
+        }
         if (SliceOver())
             break;
     }
     if (m_processorBudget == 0)
         m_hostRoutine = false;
+    return used;
 }
 
 // --- pauses ----------------------------------------------------------------------
@@ -66,6 +76,8 @@ void ZemloTerminal::FinishPauses()
 {
     for (; !m_pausedSends.empty(); m_pausedSends.pop_front())
         SendExternal(m_pausedSends.front());
+    if (m_pausing)
+        StopTimer(TimerDisplay);
     m_pausing = false;
 }
 

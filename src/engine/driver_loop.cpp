@@ -169,15 +169,26 @@ bool ZemloTerminal::WantsMoreIdle() const
            (m_connection && m_connection->PendingWords() > 0);
 }
 
-void ZemloTerminal::ResumeMtutor()
+int ZemloTerminal::ResumeMtutor()
 {
+    if (m_processorStopped)
+        return 0;
     m_savedFg = m_hostFg;
     m_savedBg = m_hostBg;
     SetColors(m_mtutorFg, m_mtutorBg);
-    if (m_processorBudget == 0)
-        m_processorBudget = ProcessorRunBudget;
-    RunProcessorSlices();
+    const int used = RunProcessor();
     m_mtutorFg = m_hostFg;
     m_mtutorBg = m_hostBg;
     SetColors(m_savedFg, m_savedBg);
+    return used;
+}
+
+// In the driver loop's slices a run goes on where the last slice stopped,
+// with what is left of its budget (decoder_slices.cpp).
+int ZemloTerminal::RunProcessor()
+{
+    if (m_processorBudget == 0)
+        m_processorBudget = ProcessorBudget;
+    ApplyResidentPatches();
+    return RunProcessorSlices();
 }

@@ -4,8 +4,10 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <thread>
 
 #include "engine/trace_file.h"
 
@@ -25,6 +27,9 @@ ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout
     m_Y = 496;
     m_currentFg = m_hostFg = settings.foreground;
     m_currentBg = m_hostBg = settings.background;
+    // MicroTutor starts in the profile's colours, not black on black.
+    m_mtutorFg = settings.foreground;
+    m_mtutorBg = settings.background;
     m_alphaMask = layout.alphaMask;
     m_selectionBlack = m_alphaMask;
     m_selectionGray = PixelOf(RgbColor::Of(kSelectionGrayLevel, kSelectionGrayLevel, kSelectionGrayLevel));
@@ -232,7 +237,7 @@ void ZemloTerminal::SetTracing(bool on)
     if (on == m_tracing)
         return;
     if (on) {
-        m_tracing = m_trace = true;
+        m_tracing = true;
         trace.Open(trace.FileName());
         if (m_localBooted)
             trace.TraceLine("Trace on, locally booted");
@@ -243,9 +248,15 @@ void ZemloTerminal::SetTracing(bool on)
     } else {
         trace.TraceLine("Trace off");
         trace.Close();
-        m_tracing = m_trace = false;
+        m_tracing = false;
     }
     UpdateSessionStatus();
+}
+
+void ZemloTerminal::Pause(long milliseconds)
+{
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void ZemloTerminal::OperatingSystem(int& identifier, int& major, int& minor) const

@@ -31,6 +31,7 @@
 #include "engine/keyboard.h"
 #include "engine/paste_engine.h"
 #include "engine/terminal_settings.h"
+#include "mtutor/floppy.h"
 #include "mtutor/z80.h"
 #include "net/connection_owner.h"
 #include "net/key_frames.h"
@@ -162,8 +163,13 @@ public:
     // For replays: a word from the connection decoded at once, paced or
     // not; status codes change nothing.
     void DecodeAtOnce(int c);
-    // Continues the processor with the MicroTutor colour pair in force.
-    void ResumeMtutor();
+    // Continues the processor with the MicroTutor colour pair in force;
+    // returns the T-states used.
+    int ResumeMtutor();
+    // One processor run of the full budget, after the level's patches; in
+    // the driver loop it is cut into slices (below).
+    static constexpr int ProcessorBudget = 500000000;
+    int RunProcessor();
 
     // --- decoding in time slices (decoder_slices.cpp) -----------------------
     // A driver-loop run decodes for at most SliceNanoseconds, then lets the
@@ -174,7 +180,6 @@ public:
     // a host routine wait until it ends. Outside the driver loop (replays,
     // direct DecodeWord calls, the resume timer) nothing is cut.
     static constexpr int64_t SliceNanoseconds = 4000000;
-    static constexpr int ProcessorRunBudget = 500000000;  // T-states
     // The steady clock of the slices, in nanoseconds.
     virtual int64_t SteadyNanoseconds() const;
     bool SliceOver() const;
@@ -283,6 +288,9 @@ public:
     virtual void StopTimer(int id) { (void)id; }
     virtual bool TimerRunning(int id) const { (void)id; return false; }
     virtual void ShowError(const std::string& message) { (void)message; }
+    // The resident's sleeping entries (r.wait16 and the two sleeps) block
+    // the thread for this long; the decoder's own pauses wait on a timer.
+    virtual void Pause(long milliseconds);
     // Operating-system identifier and version, as the toolkit reports them.
     virtual void OperatingSystem(int& identifier, int& major, int& minor) const;
     // Outline fonts: measure one character's extent (false: no renderer),
@@ -298,8 +306,6 @@ public:
     virtual void ShowConnectionFailure(int code, const std::string& text) { (void)code; (void)text; }
     // Translation of a user-visible text through the window's catalog.
     virtual std::string Translate(const char* text) const { return text; }
-    // Boots MicroTutor from the floppy in drive 0.
-    virtual void BootMtutor() {}
     // Every SendData the terminal makes passes here first (replay --sent).
     virtual void OnSendData(const unsigned char* data, int length) { (void)data; (void)length; }
     // Ctrl+key (a lower-case letter or a digit) as a menu shortcut: runs
@@ -363,6 +369,12 @@ public:
     bool m_flowControl = false;
     bool m_featuresReported = false;
 
+    // MicroTutor: the image's level (from its level bytes at each run), the
+    // local-boot switch (cleared by a wild jump) and the one-second counter.
+    int m_mtutorLevel = 0;
+    bool m_localBooted = false;
+    uint16_t m_secondTicks = 0;
+
     // Keys to MicroTutor.
     uint16_t m_mtutorKey = 0xFFFF;
     int m_lastMtutorKey = -1;
@@ -386,7 +398,7 @@ protected:
     bool ControlKey(int k, uint32_t s, bool shiftHeld);
     bool SpecialKey(int k, uint32_t s, bool controlHeld);
     void DecodeOrResume(bool fromTimer);
-    void RunProcessorSlices();
+    int RunProcessorSlices();
     void StartPause();
     bool EndPause();
     void FinishPauses();
@@ -491,4 +503,61 @@ protected:
     // The paint walker's path, one direction byte per depth; this
     // terminal's own, allocated by its first paint.
     std::vector<uint8_t> m_walkstack;
+
+    // ===== MicroTutor: resident, ports, floppy drives, local boot ===========
+    // (resident.cpp, local_boot.cpp)
+public:
+    // The processor's hooks: resident entries below 0x2000, the fixed
+    // ports and the floppy controller.
+    int ResidentCall() override;
+    uint8_t InPort(uint8_t port) override;
+    void OutPort(uint8_t port, uint8_t value) override;
+
+    // Boots MicroTutor from the image in drive 0 and starts it; returns the
+    // T-states of its first run (0 when it did not boot).
+    int BootMtutor();
+    // The 17 ms tick (timer 52) and the one-second tick (timer 53).
+    void OnMtutorTick();
+    void OnSecondTick();
+    // Opens drive 0 or 1 on an image file (false, after ShowFloppyError,
+    // when it cannot be opened), or closes it; a drive on the help image
+    // keeps it. SyncFloppy does what the settings say for the drive.
+    bool OpenFloppy(int drive, const std::string& path);
+    void CloseFloppy(int drive);
+    void SyncFloppy(int drive);
+    // For the settings dialog: whether the drive can take the image file
+    // (true on the help image); the "Floppy error" box when it is missing.
+    bool CheckFloppyExists(int drive, const std::string& path);
+    // A drive's settings changed (enabled, image file): the drive follows.
+    void ApplyFloppySettings(int drive, bool enabled, const std::string& path);
+    // Drive 0 reads the process's help image, topic chosen.
+    void UseHelpImage(int topic);
+    const FloppyDrive& Drive(int drive) const { return m_drives[drive & 1]; }
+    // The window is closing: the processor is not resumed any more.
+    void StopProcessor();
+
+protected:
+    // Writes the MicroTutor level's patches; every processor run starts so.
+    virtual void ApplyResidentPatches();
+    // The program polls r.input: a replay may hand it the next key here.
+    virtual void OnMtutorInputPoll() {}
+    // The "Floppy error" box for an image file that cannot be opened.
+    virtual void ShowFloppyError(const std::string& text) { (void)text; }
+
+    void ReportFloppyOpenError(const std::string& path, const std::string& error);
+    int WildJump(uint16_t address);
+    void ResidentChars(uint16_t address);
+    void ResidentSpecialFunction();
+    void ResidentLoadCharacters();
+    void ResidentTransmit();
+    void SetHostColour(bool background, const RgbColor& colour);
+    RgbColor ColourRecordAt(uint16_t address) const;
+    RgbColor ColourBytesAt(uint16_t address) const;
+    uint16_t WordAt(uint16_t address) const { return ReadRAM16(address); }
+
+    std::array<FloppyDrive, 2> m_drives;
+    FloppyController m_floppyController{m_drives};
+    int m_ssfCycle = 0;
+    bool m_processorStopped = false;
+    bool m_residentTransmit = false;  // r.xmit is sending: the key goes to the host
 };

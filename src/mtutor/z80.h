@@ -76,10 +76,6 @@ public:
     // stop request or a resident stop: the program would go on.
     bool m_budgetSpent = false;
     bool m_runActive = false;
-    int m_mtutorLevel = 0;
-    bool m_localBooted = false;
-    bool m_trace = false;
-    uint16_t m_secondTicks = 0;
 
     uint16_t m_reg[WordRegisterCount] = {};
     uint16_t m_alt[4] = {};  // BC', DE', HL', AF'
@@ -91,10 +87,6 @@ public:
     int m_IM = 0;
 
     uint8_t m_memory[65536];
-
-protected:
-    // Run's entry hook for the resident patches of the MicroTutor image.
-    virtual void ApplyResidentPatches() {}
 
 private:
     // Operand decoding for one prefix state: entries 0-7 of the Z80 operand

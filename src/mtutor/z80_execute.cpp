@@ -819,7 +819,6 @@ int Z80::Run(int budget)
 {
     m_stoppedOnRequest = false;
     m_budgetSpent = false;
-    ApplyResidentPatches();
     m_elapsed = 0;
     m_budget = budget;
     m_PC &= 0xFFFF;

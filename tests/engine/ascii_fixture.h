@@ -45,6 +45,7 @@ public:
         ++touchCalls;
     }
     void ClearSelection() override { ++selectionClears; }
+    void Pause(long) override {}
     // Font metrics without a renderer: every character is fontWidth by
     // fontHeight; drawing is recorded, not rasterised.
     bool MeasureFontChar(const OutlineFont&, char32_t, int& width, int& height) override

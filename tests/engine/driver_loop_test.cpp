@@ -69,7 +69,7 @@ TEST(DriverLoopTest, HostRoutineRunsInSlicesAndKeepsItsBudget)
     EXPECT_TRUE(t.OnIdle());
     ASSERT_TRUE(t.HostRoutineRunning());
     const int budgetAfterOne = t.m_processorBudget;
-    EXPECT_LT(budgetAfterOne, ZemloTerminal::ProcessorRunBudget);
+    EXPECT_LT(budgetAfterOne, ZemloTerminal::ProcessorBudget);
     EXPECT_TRUE(t.OnIdle());
     EXPECT_LT(t.m_processorBudget, budgetAfterOne);
     EXPECT_NE(t.Pixel(9, 9), t.m_fgPixel);

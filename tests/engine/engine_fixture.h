@@ -55,6 +55,7 @@ public:
     void RingBell() override { ++bells; }
     void SetTouchEnabled(bool enabled) override { touchEnabled = enabled; }
     void ClearSelection() override { ++selectionClears; }
+    void Pause(long) override {}
     void RefreshDisplay() override { ++refreshes; }
     void StartTimer(int id, int milliseconds, bool) override { timers[id] = milliseconds; }
     void StopTimer(int id) override { timers.erase(id); }

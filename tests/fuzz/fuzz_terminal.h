@@ -48,6 +48,8 @@ public:
         else
             TraceFile::Instance().Close();
     }
+
+    void Pause(long) override {}
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
     {
         width = static_cast<int>(ch % 23) + font.size % 7;
