@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run demo test asan tsan fuzz fuzz-smoke fuzz-build bench latency install clean
+.PHONY: all deps build run demo test asan tsan fuzz fuzz-smoke fuzz-build bench latency install package clean
 
 all: build
 
@@ -80,9 +80,15 @@ latency: build
 	xvfb-run -a -s "-screen 0 1600x1400x24" ./$(BUILD)/tools/zemlo-latency --zemlo $(abspath $(BUILD))/src/app/zemlo \
 		--keys $(LATENCY_KEYS) --trace $(LATENCY_TRACE) $$(command -v xterm >/dev/null && echo --xterm xterm)
 
+# Both build only what they install; the package lands in $(BUILD)/package.
 PREFIX ?= /usr/local
-install: build
+install: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target zemlo_installables
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target zemlo_installables
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -69,10 +69,12 @@ void ZemloCanvas::Paint(wxDC& dc)
     if (PaintsFromSurface()) {
         if (!m_frame->PaintDisplaySurface(dc))
             PaintScaled(dc, m_frame->DisplayBitmap(), g, fullScreen);
-    } else if (!DoublesPixels()) {
-        PaintBilinear(dc, m_frame->DisplayBitmap(), g, fullScreen);
-    } else {
+    } else if (DoublesPixels()) {
         PaintDoubled(dc, m_frame->DisplayPixels(), m_frame->HiResBitmap(), g, contentScale, fullScreen);
+    } else if (IsReduction(g)) {
+        PaintReduced(dc, m_frame->DisplayBitmap(), g, fullScreen);
+    } else {
+        PaintBilinear(dc, m_frame->DisplayBitmap(), g, fullScreen);
     }
     if (selection.rows != 0 && selection.columns != 0)
         PaintSelection(dc, m_frame->SelectionBitmap(), selection, g);
@@ -88,7 +90,7 @@ bool ZemloCanvas::DoublesPixels() const
 bool ZemloCanvas::PaintsFromSurface() const
 {
     const DisplayGeometry& g = m_frame->Geometry();
-    return !DoublesPixels() && !(m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale));
+    return !DoublesPixels() && !IsReduction(g) && !(m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale));
 }
 
 // Paints inside rect (canvas pixels) straight onto the window, without
