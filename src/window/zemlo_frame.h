@@ -6,7 +6,8 @@
 // optional three-field status bar, the title, the five timers (51 display,
 // 52 MicroTutor tick and status refresh, 53 one-second counter, 54
 // MicroTutor resume, 55 paste), window-location memory and full screen.
-// It implements the engine's window hooks with the toolkit. The clipboard
+// It implements the engine's window hooks with the toolkit, and reaches the
+// application only through the FrameHost it is given. The clipboard
 // commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
 // in zemlo_frame_clipboard.cpp.
 //
