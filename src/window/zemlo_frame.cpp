@@ -17,6 +17,7 @@
 #include "profiles/terminal_settings_from_profile.h"
 #include "window/key_palette.h"
 #include "window/pixel_copy.h"
+#include "window/wx_colour.h"
 #include "window/zemlo_canvas.h"
 
 namespace {
@@ -135,10 +136,6 @@ DamageRect Union(const DamageRect& a, const DamageRect& b)
                       std::max(a.bottom, b.bottom)};
 }
 
-wxColour ToColour(const RgbColor& c)
-{
-    return wxColour(c.red, c.green, c.blue);
-}
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
@@ -164,6 +161,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
     EVT_MENU(IdKeyPalette, ZemloFrame::OnKeyPalette)
     EVT_MENU(IdResetMtutor, ZemloFrame::OnResetMtutor)
+    EVT_MENU(IdSessionSettings, ZemloFrame::OnSessionSettings)
     EVT_MENU(IdCopyScreen, ZemloFrame::OnCopyScreen)
     EVT_MENU(wxID_COPY, ZemloFrame::OnCopy)
     EVT_MENU(wxID_PASTE, ZemloFrame::OnPaste)

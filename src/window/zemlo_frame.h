@@ -63,9 +63,10 @@ enum ZemloCommand {
     IdCopyScreen = 39,
     IdConnectAgain = 40,
     IdResetMtutor = 41,
+    IdSessionSettings = 42,
+    IdSaveScreen = 43,
     IdHelpKeyboard = 45,
     IdHelpIndex = 46,
-    IdSaveScreen = 43,
     IdPastePrintout = 47,
     IdFullScreen = 48,
     IdKeyPalette = 90,
@@ -108,6 +109,10 @@ public:
     void BuildMenuBar();
     void BuildContextMenu();
     void UpdateStatusBar();
+    // The session settings dialog was accepted: the settings it shows are
+    // taken over at once, without reconnecting; a floppy drive whose
+    // setting changed is opened again or closed.
+    void ApplySessionSettings(const ProfileSettings& edited, bool floppy0Changed, bool floppy1Changed);
 
     // Window list of the application.
     ZemloFrame* m_next = nullptr;
@@ -176,6 +181,7 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnSessionSettings(wxCommandEvent& event);
     void OnKeyPalette(wxCommandEvent& event);
     void SendPaletteKey(int key);
     void ShowKeyPalette();
