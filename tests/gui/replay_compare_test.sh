@@ -31,8 +31,7 @@ window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
 sending=0
 [ "$RATE" -gt 0 ] && sending=$(( $(wc -c < "$capture") / RATE + 1 ))
 sleep $((sending + 2))
-import -window "$window" "$WORK/shot.png" || fail "screen capture"
-offset=$("$FIND_DISPLAY" "$WORK/shot.png" "$WORK/reference.png") || {
+offset=$(display_offset "$window" "$WORK/reference.png") || {
     fail "display differs from zemlo-replay ($offset)"
 }
 assert_no_error_box

@@ -34,8 +34,7 @@ click "$settings" -248 -28
 sleep 1
 [ "$(window_count 'Session settings')" -eq 0 ] || fail "Apply left the dialog open"
 
-import -window "$window" "$WORK/shot.png" || fail "screen capture"
-offset=$("$FIND_DISPLAY" "$WORK/shot.png" "$WORK/green.png") || fail "display not repainted in green ($offset)"
+offset=$(display_offset "$window" "$WORK/green.png") || fail "display not repainted in green ($offset)"
 kill -0 "$HOST_PID" 2>/dev/null || fail "the test host has gone"
 [ "$(window_count '^Zemlo$')" -eq 1 ] || fail "another window opened"
 assert_no_error_box
