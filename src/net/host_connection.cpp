@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <random>
@@ -236,7 +237,11 @@ void ZemloHostConnection::ReceiveWords(SocketLink* link)
         int pending = PendingWords();
         if (pending == XoffBacklog1 || pending == XoffBacklog2) BacklogRoseTo(pending);
     }
-    if (PendingWords() > 0) WakeOwner();
+    if (PendingWords() > 0) {
+        m_receivedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch()).count();
+        WakeOwner();
+    }
 }
 
 int ZemloHostConnection::DetectProtocol(SocketLink* link)
