@@ -231,9 +231,10 @@ void ZemloHostConnection::ReceiveWords(SocketLink* link)
             break;
         }
         StoreWordLocked(value);
-        int pending = PendingWords();
-        if (pending == XoffBacklog1 || pending == XoffBacklog2) BacklogRoseTo(pending);
+        FollowBacklog();
     }
+    // A discard or a status code may have emptied the ring behind an XOFF.
+    FollowBacklog();
     if (PendingWords() > 0) WakeOwner();
 }
 
@@ -390,6 +391,7 @@ int ZemloHostConnection::TakeWord(int& pendingBefore)
     pendingBefore = 0;
     if (m_ringIn.load(std::memory_order_acquire) == m_ringOut.load(std::memory_order_relaxed)) {
         if (m_framingStalled) ResumeFraming();
+        FollowBacklog();
         return WordNone;
     }
     {
@@ -402,7 +404,7 @@ int ZemloHostConnection::TakeWord(int& pendingBefore)
             m_ringOut.store((out + 1) % WordRingSize, std::memory_order_release);
         }
     }
-    if (pendingBefore == XonBacklog1 || pendingBefore == XonBacklog2) BacklogFellTo(pendingBefore);
+    FollowBacklog();
     if (m_framingStalled && PendingWords() <= XoffBacklog1) ResumeFraming();
     return word;
 }
@@ -415,24 +417,37 @@ int ZemloHostConnection::SendData(const unsigned char* data, int length)
     return NetSend(m_link.load(), data, length);
 }
 
-// The backlog moves one word at a time and may hover at a mark while the
-// host's last bytes drain in, so each mark acts once per stop or resume:
-// XOFF at 3334 and a reminder at 3750; XON at 1666 and a reminder at 1250.
-void ZemloHostConnection::BacklogRoseTo(int pending)
+// Flow control follows the backlog's state, not its crossings, so that a
+// backlog that jumps (the classic word 2 or a status code empties the ring,
+// ASCII flow control switched on above a mark) is still answered:
+// - running and at or above 3334: XOFF, and at or above 3750 a reminder;
+// - stopped and below 1666: XON, and below 1250 a second one.
+// Each key goes once per stop or resume however long the backlog hovers at
+// a mark; a jump past both marks sends one key. While ASCII flow control is
+// off no XOFF goes out, but a host stopped before it went off is still
+// resumed. Called after every store, take and emptying, and when a take
+// finds the ring empty, so that a decision made on a count another thread
+// has just changed is corrected at the next call.
+int ZemloHostConnection::FlowStateFor(int state, int pending, bool stopAllowed)
 {
-    std::lock_guard<std::mutex> guard(m_sendLock);
-    int wanted = pending == XoffBacklog1 ? FlowStopped : FlowStopReminded;
-    if (m_flowState >= wanted) return;
-    m_flowState = wanted;
-    SendFlowKeyLocked(ZemloTerminal::KeyXoff);
+    if (stopAllowed && state <= FlowRunning && pending >= XoffBacklog1)
+        return pending >= XoffBacklog2 ? FlowStopReminded : FlowStopped;
+    if (stopAllowed && state == FlowStopped && pending >= XoffBacklog2) return FlowStopReminded;
+    if (state >= FlowStopped && pending < XonBacklog1) return pending < XonBacklog2 ? FlowRunning : FlowResuming;
+    if (state == FlowResuming && pending < XonBacklog2) return FlowRunning;
+    return state;
 }
 
-void ZemloHostConnection::BacklogFellTo(int pending)
+void ZemloHostConnection::FollowBacklog()
 {
+    bool stopAllowed = m_connMode != ConnModeAscii || m_asciiFlowKeys.load(std::memory_order_relaxed);
+    if (FlowStateFor(m_flowState.load(std::memory_order_relaxed), PendingWords(), stopAllowed) == m_flowState) return;
     std::lock_guard<std::mutex> guard(m_sendLock);
-    if (pending == XonBacklog1 ? m_flowState <= FlowRunning : m_flowState == FlowRunning) return;
-    m_flowState = pending == XonBacklog1 ? FlowResuming : FlowRunning;
-    SendFlowKeyLocked(ZemloTerminal::KeyXon);
+    int state = m_flowState.load(std::memory_order_relaxed);
+    int wanted = FlowStateFor(state, PendingWords(), stopAllowed);
+    if (wanted == state) return;
+    m_flowState = wanted;
+    SendFlowKeyLocked(wanted >= FlowStopped ? ZemloTerminal::KeyXoff : ZemloTerminal::KeyXon);
 }
 
 // Flow-control keys leave from whichever thread crosses a mark, so they are
@@ -441,7 +456,6 @@ void ZemloHostConnection::BacklogFellTo(int pending)
 void ZemloHostConnection::SendFlowKeyLocked(int key)
 {
     if (m_connMode == ConnModeAscii) {
-        if (!m_asciiFlowKeys) return;
         unsigned char byte = key == ZemloTerminal::KeyXoff ? kAsciiXoffByte : kAsciiXonByte;
         NetSend(m_link.load(), &byte, 1);
         return;

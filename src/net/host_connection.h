@@ -11,9 +11,10 @@
 // queued in a 5000-entry word ring; the GUI thread takes them with
 // NextWord. Status codes replace the words pending before them, except
 // WordConnLost, which comes after the host's last words. Flow control
-// works on the backlog: XOFF when it rises to 3334 (again at 3750), XON
-// when taking brings it down to 1666 (again at 1250), each once per stop or
-// resume however long the backlog hovers at a mark. A host word is never
+// follows the backlog: XOFF once it stands at 3334 or more (again at 3750),
+// XON once a stopped host's backlog is below 1666 (again below 1250), each
+// once per stop or resume, however the backlog got there (a discard word
+// that empties the ring resumes the host too). A host word is never
 // dropped: when the word ring is full, framing stops and the bytes stay in
 // the socket's receive ring, so TCP holds the host back until the terminal
 // has caught up; "ring is full" is printed once for each such stop.
@@ -120,8 +121,8 @@ private:
     void ResumeFraming();
 
     int TakeWord(int& pendingBefore);
-    void BacklogRoseTo(int pending);
-    void BacklogFellTo(int pending);
+    static int FlowStateFor(int state, int pending, bool stopAllowed);
+    void FollowBacklog();
     void SendFlowKeyLocked(int key);
     void UpdateFlowKeys();
     void SendDeferredEcho(int pending);
@@ -164,9 +165,10 @@ private:
     bool m_ringFullReported = false;
     std::atomic<bool> m_gswResetPending{false};
     std::atomic<bool> m_asciiFlowKeys{false};
-    // Where flow control stands; under m_sendLock.
+    // Where flow control stands; changed under m_sendLock, read without it
+    // to skip the lock while nothing changes.
     enum FlowState { FlowResuming = -1, FlowRunning = 0, FlowStopped = 1, FlowStopReminded = 2 };
-    int m_flowState = FlowRunning;
+    std::atomic<int> m_flowState{FlowRunning};
     std::chrono::steady_clock::time_point m_gswStartTime;
     GswSink* m_gswSink = &GswSink::Refusing();
     HostResolver m_resolver = ResolveHostIpv4;
