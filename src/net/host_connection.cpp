@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <random>
 #include <utility>
 
+#include "diagnostics/diagnostic_limit.h"
 #include "engine/zemlo_terminal.h"
 #include "net/key_frames.h"
 
@@ -29,14 +29,18 @@ constexpr unsigned char kAsciiEsc = 0x1B;
 constexpr int kAsciiEscapedPrefix = 0xFF;
 constexpr int kAsciiNul = 0x80000;
 
-// Diagnostics go straight out: they are rare and must be seen without a trace.
-__attribute__((format(printf, 1, 2))) void Diagnostic(const char* format, ...)
+// Diagnostics go straight out, so that they are seen without a trace; a
+// host that keeps sending garbage gets a few lines and then a count.
+DiagnosticLimit& OutOfSync()
 {
-    va_list args;
-    va_start(args, format);
-    vprintf(format, args);
-    va_end(args);
-    fflush(stdout);
+    static DiagnosticLimit limit("Plato output out of sync");
+    return limit;
+}
+
+DiagnosticLimit& RingFull()
+{
+    static DiagnosticLimit limit("ring is full");
+    return limit;
 }
 
 bool LinkUsable(const SocketLink* link) { return link->state.load() == LinkOpen && link->alive.load(); }
@@ -206,7 +210,7 @@ void ZemloHostConnection::ReceiveWords(SocketLink* link)
     if (m_linkLost) return;
     for (;;) {
         if ((m_ringIn.load(std::memory_order_relaxed) + 1) % WordRingSize == m_ringOut.load(std::memory_order_acquire)) {
-            if (!m_ringFullReported) Diagnostic("ring is full\n");
+            if (!m_ringFullReported) RingFull().Print("ring is full\n");
             m_ringFullReported = true;
             m_framingStalled = true;
             break;
@@ -289,17 +293,17 @@ int ZemloHostConnection::ReadClassicWord(SocketLink* link)
             continue;
         }
         if (bytes[0] & 0x80) {
-            Diagnostic("Plato output out of sync byte 0: %03o\n", bytes[0]);
+            OutOfSync().Print("Plato output out of sync byte 0: %03o\n", bytes[0]);
             NetReadExact(link, bytes, 1);
             continue;
         }
         if ((bytes[1] & 0xC0) != 0x80) {
-            Diagnostic("Plato output out of sync byte 1: %03o\n", bytes[1]);
+            OutOfSync().Print("Plato output out of sync byte 1: %03o\n", bytes[1]);
             NetReadExact(link, bytes, (bytes[1] & 0x80) ? 2 : 1);
             continue;
         }
         if ((bytes[2] & 0xC0) != 0xC0) {
-            Diagnostic("Plato output out of sync byte 2: %03o\n", bytes[2]);
+            OutOfSync().Print("Plato output out of sync byte 2: %03o\n", bytes[2]);
             NetReadExact(link, bytes, (bytes[2] & 0x80) ? 3 : 2);
             continue;
         }
