@@ -89,6 +89,7 @@ int ZemloApp::OnExit()
     }
     if (m_config)
         m_config->Flush();
+    wxConfigBase::Set(nullptr);
     m_config.reset();
     return 0;
 }
@@ -116,6 +117,9 @@ void ZemloApp::OpenConfig()
     file.Mkdir(wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     m_config = std::make_unique<wxFileConfig>("Zemlo", wxEmptyString, file.GetFullPath(), wxEmptyString,
                                               wxCONFIG_USE_LOCAL_FILE);
+    // The windows find it here too (their ShellFirst answers); the
+    // application keeps ownership.
+    wxConfigBase::Set(m_config.get());
 }
 
 // The icon "zemlo_32": from the resources directory, the install prefix, or

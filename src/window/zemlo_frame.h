@@ -125,6 +125,7 @@ private:
     void OnConnectAgain(wxCommandEvent& event);
     void SetScale(double scale);
     void RunShellFirst();
+    bool ShellFirstAllowed(const wxString& command);
 
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
