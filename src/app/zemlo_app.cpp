@@ -141,8 +141,20 @@ void ZemloApp::SetUpDirectories()
     SetProfileDirectory(m_profileDir);
     if (!CreateProfileDirectory()) {
         const int error = errno;
+        m_profileDirReported = true;
         ErrorBox(_("Error creating application data directory ") + m_profileDir + ":\n" + wxSysErrorMsgStr(error));
     }
+}
+
+void ZemloApp::ProfileSaveFailed()
+{
+    if (m_profileDirReported)
+        return;
+    const wxString reason = ProfileDirectoryWriteProblem();
+    if (reason.empty())
+        return;
+    m_profileDirReported = true;
+    ErrorBox(wxString::Format(_("Profiles cannot be saved in the directory %s:\n%s"), m_profileDir, reason));
 }
 
 void ZemloApp::ProcessArguments(const wxArrayString& args)

@@ -56,6 +56,9 @@ public:
     // The windows' icon, or a null icon when none is installed.
     const wxIcon& WindowIcon() const { return m_windowIcon; }
     void SetCurProfile(const wxString& name) { m_curProfile = name; }
+    // A profile could not be saved: when the profiles directory takes no
+    // files, an error box says so with the reason, once per run.
+    void ProfileSaveFailed();
 
 private:
     void OnNewWindow(wxCommandEvent& event);
@@ -73,6 +76,7 @@ private:
     wxString m_profileDir;
     wxString m_resourceDir;
     wxString m_curProfile;
+    bool m_profileDirReported = false;  // its problem has been shown
     std::string m_traceFileName;
     ZemloConnDialog* m_connDialog = nullptr;
     ZemloFrame* m_firstFrame = nullptr;

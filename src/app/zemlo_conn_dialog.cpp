@@ -88,12 +88,12 @@ ZemloConnDialog::~ZemloConnDialog()
 void ZemloConnDialog::WriteDefaultProfiles()
 {
     ProfileSettings classic;
-    if (classic.SetName("Default Classic"))
-        classic.SaveProfile();
     ProfileSettings ascii;
     ascii.port = kDefaultAsciiPort;
-    if (ascii.SetName("Default Ascii"))
-        ascii.SaveProfile();
+    const bool classicSaved = classic.SetName("Default Classic") && classic.SaveProfile();
+    const bool asciiSaved = ascii.SetName("Default Ascii") && ascii.SaveProfile();
+    if (!classicSaved || !asciiSaved)
+        wxGetApp().ProfileSaveFailed();
     m_profileList->Fill(wxGetApp().CurProfile());
 }
 
