@@ -14,7 +14,6 @@
 
 namespace {
 constexpr uint32_t kDataWordBit = 1u << 18;
-constexpr int kResidentBudget = 500000000;
 constexpr uint16_t kResidentMainEntry = 0x003D;
 constexpr int kDefaultTermType = 10;
 
@@ -344,7 +343,7 @@ void ZemloTerminal::CallResidentHandler(uint16_t vector, bool fresh)
         SetReg(RegSP, sp);
     }
     m_PC = ReadRAM16(vector);
-    Run(kResidentBudget);
+    Run(m_residentBudget);
 }
 
 namespace {

@@ -13,7 +13,6 @@
 namespace {
 constexpr int kAsciiPaceMs = 8;
 constexpr int kClassicPaceMs = 17;
-constexpr int kResidentBudget = 500000000;
 
 bool EndsTheRun(int c)
 {
@@ -142,7 +141,7 @@ void ZemloTerminal::ResumeMtutor()
     m_savedFg = m_hostFg;
     m_savedBg = m_hostBg;
     SetColors(m_mtutorFg, m_mtutorBg);
-    Run(kResidentBudget);
+    Run(m_residentBudget);
     m_mtutorFg = m_hostFg;
     m_mtutorBg = m_hostBg;
     SetColors(m_savedFg, m_savedBg);

@@ -294,6 +294,7 @@ public:
     bool m_skipPacing = false;  // set by block erases for the driver loop
 
     // Driver loop state.
+    int m_residentBudget = 500000000;  // T-states of one processor run (resident call, resume)
     int m_pendingWord = -1;  // a paced word waiting for its tick
     int m_delayTicks = 0;
     bool m_bootRequest = false;
@@ -325,6 +326,11 @@ public:
     static constexpr int MetaDataLimit = 1000;
 
 protected:
+    // A terminal built with the pixel buffers of one that has gone (the
+    // fuzz targets build a fresh terminal per input); the buffers are
+    // resized to the screen and erased as new ones would be.
+    ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout, std::vector<uint32_t> display,
+                  std::vector<uint32_t> selection);
     void InitialiseRegisters();
     void FillRect(int xa, int ya, int xb, int yb);
     void BlankShadowCells(int xa, int ya, int xb, int yb);
