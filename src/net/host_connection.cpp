@@ -205,6 +205,12 @@ void ZemloHostConnection::OnData(SocketLink* link, int count, void* user)
     self->m_framingInCallback = false;
 }
 
+void ZemloHostConnection::FrameReceivedBytes(SocketLink* link)
+{
+    std::lock_guard<std::mutex> guard(m_framingLock);
+    ReceiveWords(link);
+}
+
 void ZemloHostConnection::ReceiveWords(SocketLink* link)
 {
     if (m_linkLost) return;

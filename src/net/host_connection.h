@@ -96,6 +96,12 @@ public:
     void SetGswSink(GswSink* sink) { m_gswSink = sink ? sink : &GswSink::Refusing(); }
     void SetResolver(HostResolver resolver) { m_resolver = std::move(resolver); }
 
+    // One framing pass over the bytes waiting in `link`'s receive ring, as
+    // the receiver's data callback makes it, for a link the caller fills
+    // itself (the framing fuzz target). The caller is the ring's only
+    // reader and keeps the link open; the connection does not adopt it.
+    void FrameReceivedBytes(SocketLink* link);
+
     const std::string& HostName() const { return m_hostName; }
     int Port() const { return m_port; }
     // Address of the current connect attempt, host byte order.
