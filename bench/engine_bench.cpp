@@ -1,8 +1,10 @@
-// Engine drawing speed: characters, lines and block erases per second.
+// Engine speed: characters, lines and block erases per second, and the
+// text of a full screen as copying takes it (goal: under 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "engine/selection_text.h"
 #include "engine/zemlo_terminal.h"
 
 namespace {
@@ -68,6 +70,22 @@ void BM_BlockErase(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BlockErase)->Arg(16)->Arg(128)->Arg(512);
+
+// A full 64 x 32 screen of text, every fourth cell an accented letter or
+// another overstrike, copied with the line ends and trimming.
+void BM_CopyFullScreenText(benchmark::State& state)
+{
+    ZemloTerminal terminal;
+    const ShadowCell kinds[] = {{u'e', 0x0301, 0, 0}, {u'x', 0, 0, 0}, {u'q', 0x0301, 0, 0}, {u'/', u'\\', 0, 0}};
+    for (int row = 0; row < ZemloTerminal::ShadowRows; ++row)
+        for (int column = 0; column < ZemloTerminal::ShadowColumns; ++column)
+            terminal.ShadowAt(column, row) = kinds[(row + column) % 4];
+    const SelectionRegion screen{0, 0, ZemloTerminal::ShadowRows, ZemloTerminal::ShadowColumns};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SelectionText(terminal.TextShadow(), screen, TextForm::Copy, true));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CopyFullScreenText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

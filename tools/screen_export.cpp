@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/utf8.h"
+#include "engine/selection_text.h"
 #include "engine/zemlo_terminal.h"
 
 namespace {
@@ -66,18 +66,13 @@ bool WriteDisplayPng(const ZemloTerminal& terminal, const std::string& path, std
 
 std::string TextShadowUtf8(const ZemloTerminal& terminal)
 {
+    const SelectionRegion screen{0, 0, ZemloTerminal::ShadowRows, ZemloTerminal::ShadowColumns};
+    const std::string copied = SelectionText(terminal.TextShadow(), screen, TextForm::Copy, false);
+    // The file takes Unix line ends.
     std::string out;
-    for (int row = ZemloTerminal::ShadowRows - 1; row >= 0; --row) {
-        for (int column = 0; column < ZemloTerminal::ShadowColumns; ++column) {
-            const ShadowCell& cell = terminal.ShadowAt(column, row);
-            AppendUtf8(out, cell.character == 0 ? u' ' : cell.character);
-            if (cell.mark1)
-                AppendUtf8(out, cell.mark1);
-            if (cell.mark2)
-                AppendUtf8(out, cell.mark2);
-        }
-        out += '\n';
-    }
+    for (size_t i = 0; i < copied.size(); ++i)
+        if (!(copied[i] == '\r' && i + 1 < copied.size() && copied[i + 1] == '\n'))
+            out += copied[i];
     return out;
 }
 

@@ -9,8 +9,8 @@ class ZemloTerminal;
 // Writes the display as a 512 x 512 RGB PNG, top screen row first.
 bool WriteDisplayPng(const ZemloTerminal& terminal, const std::string& path, std::string& error);
 
-// The text shadow as 32 lines of 64 cells, top screen row first; each cell
-// is its character followed by its marks, an empty cell one space.
+// The whole screen's text as "Copy text" gives it, without trimming: 32
+// lines of 64 cells, top screen row first, each ending in a line feed.
 std::string TextShadowUtf8(const ZemloTerminal& terminal);
 
 // Two-digit lowercase hex bytes separated by spaces.

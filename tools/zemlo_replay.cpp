@@ -19,7 +19,7 @@
 #include "engine/pango_font_renderer.h"
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
-#include "net/host_replay.h"
+#include "host_replay.h"
 #include "net/test_connection.h"
 #include "net/test_host.h"
 #include "screen_export.h"

@@ -59,6 +59,15 @@ bool ZemloApp::OnInit()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     InitLocale();
+    // Every window draws through raw access to its bitmaps: without it no
+    // window can be built, so the program says so and ends before trying.
+    if (!ProbePixelLayout(m_pixelLayout)) {
+        std::fputs("no raw bitmap access\n", stdout);
+        ErrorBox(_("No raw access to bitmap pixels: the terminal display cannot be drawn."));
+        m_noRawBitmap = true;
+        return true;
+    }
+
     OpenConfig();
     SetUpDirectories();
     m_curProfile = m_config->Read(kCurProfileKey, wxString());
@@ -79,6 +88,11 @@ bool ZemloApp::OnInit()
     else
         ProcessArguments(args);
     return true;
+}
+
+int ZemloApp::OnRun()
+{
+    return m_noRawBitmap ? 1 : wxApp::OnRun();
 }
 
 int ZemloApp::OnExit()
@@ -146,15 +160,13 @@ void ZemloApp::SetUpDirectories()
     }
 }
 
-void ZemloApp::ProfileSaveFailed()
+void ZemloApp::ProfileSaveFailed(const ProfileSaveResult& result)
 {
     if (m_profileDirReported)
         return;
-    const wxString reason = ProfileDirectoryWriteProblem();
-    if (reason.empty())
-        return;
     m_profileDirReported = true;
-    ErrorBox(wxString::Format(_("Profiles cannot be saved in the directory %s:\n%s"), m_profileDir, reason));
+    ErrorBox(wxString::Format(_("Profiles cannot be saved in the directory %s:\n%s"), m_profileDir,
+                              wxSysErrorMsgStr(static_cast<unsigned long>(result.error))));
 }
 
 void ZemloApp::ProcessArguments(const wxArrayString& args)
@@ -243,7 +255,14 @@ void ZemloApp::DoConnect(std::unique_ptr<ProfileSettings> profile)
 ZemloFrame* ZemloApp::OpenWindow(const wxString& title, std::unique_ptr<ProfileSettings> profile,
                                  std::unique_ptr<ZemloConnection> connection)
 {
-    return new ZemloFrame(title, std::move(profile), std::move(connection));
+    return new ZemloFrame(*this, title, std::move(profile), std::move(connection));
+}
+
+int ZemloApp::ShowConnectionFailure(wxWindow* parent, int code, const wxString& text, const ProfileSettings& profile)
+{
+    ZemloConnFailDialog dialog(parent, wxID_ANY, text, wxDefaultPosition, wxSize(320, 140), code, profile);
+    dialog.CentreOnScreen();
+    return dialog.ShowModal();
 }
 
 void ZemloApp::ShowConnectDialog()

@@ -18,33 +18,39 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include "window/frame_host.h"
+
 class ProfileSettings;
+struct ProfileSaveResult;
 class ZemloFrame;
 class ZemloConnDialog;
 class ZemloConnection;
 
-class ZemloApp : public wxApp {
+class ZemloApp : public wxApp, public FrameHost {
 public:
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
 
     // Arguments after the program name.
     void ProcessArguments(const wxArrayString& args);
     // Opens a terminal window for the profile, which the window owns from
     // then on.
-    void DoConnect(std::unique_ptr<ProfileSettings> profile);
+    void DoConnect(std::unique_ptr<ProfileSettings> profile) override;
     // Opens a window for an explicit connection (command-line host form and
     // test files).
     ZemloFrame* OpenWindow(const wxString& title, std::unique_ptr<ProfileSettings> profile,
                            std::unique_ptr<ZemloConnection> connection);
-    void ShowConnectDialog();
+    void ShowConnectDialog() override;
     void CloseAllWindows();
     // A window or the connection dialog was destroyed.
-    void WindowGone();
+    void WindowGone() override;
 
     // Window list, linked by the windows themselves.
-    void LinkWindow(ZemloFrame* frame);
-    void UnlinkWindow(ZemloFrame* frame);
+    void LinkWindow(ZemloFrame* frame) override;
+    void UnlinkWindow(ZemloFrame* frame) override;
+    int ShowConnectionFailure(wxWindow* parent, int code, const wxString& text,
+                              const ProfileSettings& profile) override;
     ZemloFrame* FirstFrame() const { return m_firstFrame; }
 
     // The connection dialog clears itself here when destroyed.
@@ -54,11 +60,12 @@ public:
     const wxString& ResourceDir() const { return m_resourceDir; }
     const wxString& CurProfile() const { return m_curProfile; }
     // The windows' icon, or a null icon when none is installed.
-    const wxIcon& WindowIcon() const { return m_windowIcon; }
+    const wxIcon& WindowIcon() const override { return m_windowIcon; }
+    const PixelLayout& DisplayPixelLayout() const override { return m_pixelLayout; }
     void SetCurProfile(const wxString& name) { m_curProfile = name; }
-    // A profile could not be saved: when the profiles directory takes no
-    // files, an error box says so with the reason, once per run.
-    void ProfileSaveFailed();
+    // A profile could not be saved where the program saves its own: an
+    // error box names the profiles directory and the reason, once per run.
+    void ProfileSaveFailed(const ProfileSaveResult& result);
 
 private:
     void OnNewWindow(wxCommandEvent& event);
@@ -82,6 +89,8 @@ private:
     ZemloFrame* m_firstFrame = nullptr;
     std::unique_ptr<wxLocale> m_locale;
     wxIcon m_windowIcon;
+    PixelLayout m_pixelLayout;
+    bool m_noRawBitmap = false;  // the program ends at once, status 1
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -87,13 +87,14 @@ ZemloConnDialog::~ZemloConnDialog()
 
 void ZemloConnDialog::WriteDefaultProfiles()
 {
-    ProfileSettings classic;
-    ProfileSettings ascii;
+    ProfileSettings classic("Default Classic", false);
+    ProfileSettings ascii("Default Ascii", false);
     ascii.port = kDefaultAsciiPort;
-    const bool classicSaved = classic.SetName("Default Classic") && classic.SaveProfile();
-    const bool asciiSaved = ascii.SetName("Default Ascii") && ascii.SaveProfile();
-    if (!classicSaved || !asciiSaved)
-        wxGetApp().ProfileSaveFailed();
+    for (ProfileSettings* profile : {&classic, &ascii}) {
+        const ProfileSaveResult saved = profile->SaveProfile();
+        if (!saved)
+            wxGetApp().ProfileSaveFailed(saved);
+    }
     m_profileList->Fill(wxGetApp().CurProfile());
 }
 

@@ -77,6 +77,7 @@ bool ZemloTerminal::DecodePlainUnit(int unit)
     if (unit == kEnterPlato) {
         TraceMessage("Entering PLATO terminal mode");
         m_asciiPlainPhase = false;
+        PushConnectionSettings();
         SetModeByte(kTextRewriteMode);
         return false;
     }
@@ -166,11 +167,13 @@ bool ZemloTerminal::AsciiEscape(int c)
     case EscapeAction::EnterPlato:
         TraceMessage("%s", entry.trace);
         m_asciiPlainPhase = false;
+        PushConnectionSettings();
         break;
     case EscapeAction::LeavePlato:
         TraceMessage("%s", entry.trace);
         m_asciiPlainPhase = true;
         m_flowControl = false;
+        PushConnectionSettings();
         m_featuresReported = false;
         m_X = 0;
         m_Y = kLeaveY;
@@ -415,6 +418,7 @@ void ZemloTerminal::AsciiEcho(int value)
     case kEchoFlowControl:
         TraceMessage("enable flow control");
         m_flowControl = true;
+        PushConnectionSettings();
         ReplyEcho(kReplyFlowControl);
         break;
     case kEchoFeatures:

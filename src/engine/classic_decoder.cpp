@@ -90,6 +90,7 @@ void ZemloTerminal::NopWord(uint32_t word)
         char station[32];
         std::snprintf(station, sizeof station, "%d-%d", Bits(word, 5, 4), Bits(word, 0, 5));
         m_station = station;
+        PushConnectionSettings();
         UpdateTitle();
         break;
     }
@@ -160,6 +161,7 @@ void ZemloTerminal::ParseSignonInfo()
             value.erase(semicolon);
         *f.field = value;
     }
+    PushConnectionSettings();
     UpdateTitle();
 }
 
@@ -250,6 +252,15 @@ void ZemloTerminal::ReplyEcho(int value)
     } else {
         m_deferredEchoKey = key;
     }
+}
+
+void ZemloTerminal::SendDeferredEcho()
+{
+    if (m_deferredEchoKey == -1)
+        return;
+    const int key = m_deferredEchoKey;
+    m_deferredEchoKey = -1;
+    SendKey(key);
 }
 
 bool ZemloTerminal::ModeDot(uint32_t word)

@@ -13,11 +13,18 @@ struct RgbColor {
     uint8_t red = 0;
     uint8_t green = 0;
     uint8_t blue = 0;
-    bool set = false;  // an unset colour (ship colours) is black and marked unset
+    bool set = false;  // an unset colour is black and marked unset
 
     static RgbColor Of(int r, int g, int b) { return {uint8_t(r), uint8_t(g), uint8_t(b), true}; }
     bool SameRgb(const RgbColor& o) const { return red == o.red && green == o.green && blue == o.blue; }
 };
+
+// Empire ship colours of a fresh profile, by team (romulan, klingon,
+// federation, orion), and their background: distinct from each other and
+// from the background, so that a ship character is never drawn invisibly.
+inline const RgbColor kDefaultShipColors[4] = {RgbColor::Of(0, 200, 0), RgbColor::Of(255, 64, 64),
+                                               RgbColor::Of(64, 160, 255), RgbColor::Of(255, 220, 0)};
+inline const RgbColor kDefaultShipBackground = RgbColor::Of(0, 0, 0);
 
 struct TerminalSettings {
     RgbColor foreground = RgbColor::Of(255, 144, 0);
@@ -37,6 +44,7 @@ struct TerminalSettings {
 
     // Empire ship colours, by team: romulan, klingon, federation, orion.
     bool noColorShips = false;
-    RgbColor shipColor[4];
-    RgbColor backgroundShip;
+    RgbColor shipColor[4] = {kDefaultShipColors[0], kDefaultShipColors[1], kDefaultShipColors[2],
+                             kDefaultShipColors[3]};
+    RgbColor backgroundShip = kDefaultShipBackground;
 };

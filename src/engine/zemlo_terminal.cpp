@@ -59,8 +59,24 @@ void ZemloTerminal::InitialiseRegisters()
 void ZemloTerminal::AdoptConnection(std::unique_ptr<ZemloConnection> connection)
 {
     m_connection = std::move(connection);
-    if (m_connection)
-        m_connection->m_owner = this;
+    if (!m_connection)
+        return;
+    m_connection->m_owner = this;
+    PushConnectionSettings();
+}
+
+void ZemloTerminal::PushConnectionSettings()
+{
+    if (!m_connection)
+        return;
+    ConnectionSettings settings;
+    settings.classicSpeed = m_settings.classicSpeed;
+    settings.gswEnable = m_settings.gswenable;
+    settings.asciiFlowControl = m_flowControl && !m_asciiPlainPhase;
+    settings.station = m_station;
+    settings.audioFile = m_audioFile;
+    settings.audioFormat = m_audioFormat;
+    m_connection->ApplySettings(settings);
 }
 
 void ZemloTerminal::SetMargin(int v)

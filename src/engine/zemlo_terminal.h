@@ -16,8 +16,8 @@
 // Part of the state lives in the Z80 memory (this class derives from Z80)
 // at fixed addresses, because MicroTutor reads and writes it directly.
 //
-// Threading: everything runs on the GUI thread. The only exception is the
-// connection's receiver thread calling SendKey for flow-control keys.
+// Threading: everything runs on the GUI thread. The connection's threads
+// call only WakeUp.
 #pragma once
 
 #include <array>
@@ -29,6 +29,8 @@
 #include "engine/keyboard.h"
 #include "engine/terminal_settings.h"
 #include "mtutor/z80.h"
+#include "net/connection_owner.h"
+#include "net/key_frames.h"
 #include "net/zemlo_connection.h"
 
 // One text-shadow cell: the character and up to two overstruck marks.
@@ -70,7 +72,7 @@ struct FontDrawRequest {
     bool xorMode = false;
 };
 
-class ZemloTerminal : public Z80 {
+class ZemloTerminal : public Z80, public ConnectionOwner {
 public:
     static constexpr int ScreenSize = 512;
     static constexpr int HiResSize = 1024;  // the canvas's pixel-doubling buffer
@@ -111,8 +113,8 @@ public:
     // Window timers.
     enum TimerId { TimerDisplay = 51, TimerMtutorTick = 52, TimerSecond = 53, TimerMtutorResume = 54, TimerPaste = 55 };
 
-    static constexpr int KeyXon = 902;
-    static constexpr int KeyXoff = 903;
+    static constexpr int KeyXon = kKeyXon;
+    static constexpr int KeyXoff = kKeyXoff;
     static constexpr int DeferredEchoThreshold = 3334;
 
     explicit ZemloTerminal(const TerminalSettings& settings = TerminalSettings(),
@@ -120,8 +122,12 @@ public:
     ~ZemloTerminal() override;
 
     // --- connection -------------------------------------------------------
-    // Takes ownership, sets the connection's owner. Does not call Connect.
+    // Takes ownership, sets the connection's owner and hands it the
+    // settings. Does not call Connect.
     void AdoptConnection(std::unique_ptr<ZemloConnection> connection);
+    // Hands the connection its settings again after one of them changed
+    // (flow control, plain phase, station, audio file, settings).
+    void PushConnectionSettings();
     ZemloConnection* Connection() const { return m_connection.get(); }
     bool AsciiMode() const { return m_connection && m_connection->m_connMode == ConnModeAscii; }
 
@@ -219,6 +225,7 @@ public:
     uint32_t& DisplayPixel(int x, int y) { return m_display[PixelIndex(x, y)]; }
     ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
+    const ShadowCell* TextShadow() const { return m_textShadow.data(); }
     static int PixelIndex(int x, int y) { return (511 - (y & 511)) * ScreenSize + (x & 511); }
 
     const TerminalSettings& Settings() const { return m_settings; }
@@ -231,11 +238,15 @@ public:
     virtual void ClearSelection() {}
     virtual void RingBell() {}
     virtual void RequestAttention() {}
-    virtual void SetConnectionStatusText(const std::string& text) { (void)text; }
-    virtual void UpdateConnectionStatus() {}
-    virtual void UpdateSessionStatus() {}
-    virtual void EnableGswAudioSave(bool enabled) { (void)enabled; }
-    virtual void WakeUp() {}
+    void SetConnectionStatusText(const std::string& text) override { (void)text; }
+    void UpdateConnectionStatus() override {}
+    void UpdateSessionStatus() override {}
+    void EnableGswAudioSave(bool enabled) override { (void)enabled; }
+    void WakeUp() override {}
+    // The connection's other two needs: the echo reply held back while the
+    // host was far ahead, and the end of a GSW recording.
+    void SendDeferredEcho() override;
+    void GswRecordingEnded() override { m_audioFile.clear(); }
     virtual void StartTimer(int id, int milliseconds, bool oneShot) { (void)id; (void)milliseconds; (void)oneShot; }
     virtual void StopTimer(int id) { (void)id; }
     virtual bool TimerRunning(int id) const { (void)id; return false; }

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "diagnostics/diagnostic_limit.h"
-#include "engine/zemlo_terminal.h"
 #include "net/key_frames.h"
 
 namespace {
@@ -101,7 +100,7 @@ ZemloHostConnection::~ZemloHostConnection()
 {
     if (m_gswActive) {
         m_gswSink->GswStop();
-        if (m_owner) m_owner->m_audioFile.clear();
+        if (m_owner) m_owner->GswRecordingEnded();
     }
     AbandonConnect();
     SocketLink* link;
@@ -121,7 +120,6 @@ ZemloHostConnection::~ZemloHostConnection()
 void ZemloHostConnection::Connect()
 {
     if (m_connectJob) return;
-    UpdateFlowKeys();
     auto job = std::make_shared<ConnectJob>();
     m_connectJob = job;
     HostResolver resolver = m_resolver;
@@ -457,7 +455,7 @@ void ZemloHostConnection::FollowBacklog()
     int wanted = FlowStateFor(state, PendingWords(), stopAllowed);
     if (wanted == state) return;
     m_flowState = wanted;
-    SendFlowKeyLocked(wanted >= FlowStopped ? ZemloTerminal::KeyXoff : ZemloTerminal::KeyXon);
+    SendFlowKeyLocked(wanted >= FlowStopped ? kKeyXoff : kKeyXon);
 }
 
 // Flow-control keys leave from whichever thread crosses a mark, so they are
@@ -466,7 +464,7 @@ void ZemloHostConnection::FollowBacklog()
 void ZemloHostConnection::SendFlowKeyLocked(int key)
 {
     if (m_connMode == ConnModeAscii) {
-        unsigned char byte = key == ZemloTerminal::KeyXoff ? kAsciiXoffByte : kAsciiXonByte;
+        unsigned char byte = key == kKeyXoff ? kAsciiXoffByte : kAsciiXonByte;
         NetSend(m_link.load(), &byte, 1);
         return;
     }
@@ -474,19 +472,17 @@ void ZemloHostConnection::SendFlowKeyLocked(int key)
     NetSend(m_link.load(), frame.data, frame.length);
 }
 
-// The terminal's ASCII flow-control state, as the sending threads see it.
-void ZemloHostConnection::UpdateFlowKeys()
+// The ASCII flow-control switch is also read by the sending threads.
+void ZemloHostConnection::ApplySettings(const ConnectionSettings& settings)
 {
-    bool enabled = m_owner->m_flowControl && !m_owner->m_asciiPlainPhase;
-    if (m_asciiFlowKeys.load(std::memory_order_relaxed) != enabled) m_asciiFlowKeys = enabled;
+    m_settings = settings;
+    if (m_asciiFlowKeys.load(std::memory_order_relaxed) != settings.asciiFlowControl)
+        m_asciiFlowKeys = settings.asciiFlowControl;
 }
 
 void ZemloHostConnection::SendDeferredEcho(int pending)
 {
-    int key = m_owner->m_deferredEchoKey;
-    if (pending >= EchoBacklog || key == -1) return;
-    m_owner->m_deferredEchoKey = -1;
-    m_owner->SendKey(key);
+    if (pending < EchoBacklog && m_owner) m_owner->SendDeferredEcho();
 }
 
 // --- the GUI side -------------------------------------------------------------------
@@ -494,7 +490,6 @@ void ZemloHostConnection::SendDeferredEcho(int pending)
 int ZemloHostConnection::NextWord()
 {
     ApplyGswReset();
-    UpdateFlowKeys();
     // Words the sound engine has passed on come first, also after it ended.
     for (;;) {
         int entry;
@@ -516,14 +511,14 @@ int ZemloHostConnection::NextWord()
     SendDeferredEcho(pendingBefore);
     if (word >= 0) {
         GswStartCheck(word);
-        if (m_owner->Settings().classicSpeed || word == 1) word |= WordPaced;
+        if (m_settings.classicSpeed || word == 1) word |= WordPaced;
     } else if (word == WordConnecting) {
         uint32_t a = m_connectAddress.load();
         char text[64];
         snprintf(text, sizeof text, "Connecting to %d.%d.%d.%d", int(a >> 24), int((a >> 16) & 0xFF),
                  int((a >> 8) & 0xFF), int(a & 0xFF));
-        m_owner->SetConnectionStatusText(text);
-    } else if (word == WordConnected) {
+        if (m_owner) m_owner->SetConnectionStatusText(text);
+    } else if (word == WordConnected && m_owner) {
         m_owner->UpdateConnectionStatus();
         if (m_connMode == ConnModeClassic) m_owner->EnableGswAudioSave(true);
     }
@@ -549,18 +544,18 @@ bool ZemloHostConnection::TakeGswEntry(int& entry)
 void ZemloHostConnection::GswStartCheck(int word)
 {
     if (word < kGswFirstWord || word > kGswLastWord || word == kGswNotAStart) return;
-    if (m_connMode == ConnModeAscii || !m_owner->Settings().gswenable) return;
+    if (m_connMode == ConnModeAscii || !m_settings.gswEnable) return;
     for (int stationWord : kGswStationWords)
-        if (word == stationWord && m_owner->m_station == kGswQuirkStation) return;
+        if (word == stationWord && m_settings.station == kGswQuirkStation) return;
     if (word <= kGswParkLastWord) {
         m_parkedWord = word;
         return;
     }
-    if (m_gswSink->GswStart(this, m_owner->m_audioFile, m_owner->m_audioFormat) != 0) return;
+    if (m_gswSink->GswStart(this, m_settings.audioFile, m_settings.audioFormat) != 0) return;
     m_gswActive = true;
     m_gswStartWord = word;
     m_gswStartTime = std::chrono::steady_clock::now();
-    m_owner->UpdateSessionStatus();
+    if (m_owner) m_owner->UpdateSessionStatus();
     GswUnpauseCheck();
 }
 
@@ -580,8 +575,11 @@ void ZemloHostConnection::GswEnd()
     m_audioStarted = false;
     m_gswActive = false;
     m_gswSink->GswStop();
-    m_owner->m_audioFile.clear();
-    m_owner->UpdateSessionStatus();
+    m_settings.audioFile.clear();
+    if (m_owner) {
+        m_owner->GswRecordingEnded();
+        m_owner->UpdateSessionStatus();
+    }
 }
 
 int ZemloHostConnection::GswNextWord(bool atEnd)

@@ -25,8 +25,9 @@
 //
 // Threads and locks:
 // - GUI thread: construction, Connect, NextWord, SendData, StoreWord (typed
-//   characters echoed by the ASCII plain terminal), destruction. All calls
-//   into the owner terminal's window hooks except WakeUp happen here.
+//   characters echoed by the ASCII plain terminal), ApplySettings,
+//   destruction. All calls into the owner's hooks (ConnectionOwner) except
+//   WakeUp happen here.
 // - connect thread: resolution, connect attempts, the status codes.
 // - receiver thread: framing, flow-control keys, WordConnLost.
 // - GSW producer thread: GswNextWord.
@@ -87,6 +88,7 @@ public:
     int PendingWords() override;
     void StoreWord(int word) override;
     void Connect() override;
+    void ApplySettings(const ConnectionSettings& settings) override;
 
     // GSW producer thread: the next word for the sound engine.
     int GswNextWord(bool atEnd);
@@ -130,7 +132,6 @@ private:
     static int FlowStateFor(int state, int pending, bool stopAllowed);
     void FollowBacklog();
     void SendFlowKeyLocked(int key);
-    void UpdateFlowKeys();
     void SendDeferredEcho(int pending);
 
     // GSW, GUI thread.
@@ -176,6 +177,7 @@ private:
     enum FlowState { FlowResuming = -1, FlowRunning = 0, FlowStopped = 1, FlowStopReminded = 2 };
     std::atomic<int> m_flowState{FlowRunning};
     std::chrono::steady_clock::time_point m_gswStartTime;
+    ConnectionSettings m_settings;  // GUI thread
     GswSink* m_gswSink = &GswSink::Refusing();
     HostResolver m_resolver = ResolveHostIpv4;
     std::shared_ptr<ConnectJob> m_connectJob;

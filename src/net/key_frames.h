@@ -12,6 +12,10 @@ struct KeyBytes {
     int length;
 };
 
+// The flow-control requests as key codes.
+constexpr int kKeyXon = 902;
+constexpr int kKeyXoff = 903;
+
 constexpr unsigned char kAsciiXoffByte = 0x13;
 constexpr unsigned char kAsciiXonByte = 0x11;
 

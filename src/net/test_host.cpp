@@ -14,12 +14,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "net/key_frames.h"
+
 namespace {
 
-constexpr int kKeyXoff = 01607;
-constexpr int kKeyXon = 01606;
-constexpr uint8_t kAsciiXoff = 0x13;
-constexpr uint8_t kAsciiXon = 0x11;
 constexpr size_t kLargestSend = 65536;
 
 int64_t NowNs()
@@ -121,8 +119,8 @@ void PlatoTestHost::NoteFlowControl(const uint8_t* bytes, size_t count)
         if (b & 0x80) {
             if (m_keyHighByte >= 0) key = m_keyHighByte << 7 | (b & 0x7F);
             m_keyHighByte = -1;
-        } else if (b == kAsciiXoff || b == kAsciiXon) {
-            key = b == kAsciiXoff ? kKeyXoff : kKeyXon;
+        } else if (b == kAsciiXoffByte || b == kAsciiXonByte) {
+            key = b == kAsciiXoffByte ? kKeyXoff : kKeyXon;
             m_keyHighByte = -1;
         } else {
             m_keyHighByte = b;

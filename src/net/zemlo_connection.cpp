@@ -1,7 +1,5 @@
 #include "net/zemlo_connection.h"
 
-#include "engine/zemlo_terminal.h"
-
 void ZemloConnection::Connect()
 {
     if (m_owner)

@@ -13,7 +13,7 @@
 
 #include <atomic>
 
-class ZemloTerminal;
+#include "net/connection_owner.h"
 
 enum ConnMode { ConnModeUnknown = 0, ConnModeClassic = 1, ConnModeAscii = 2 };
 enum ConnType { ConnTypeLocal = 0, ConnTypeHost = 1, ConnTypeTest = 3 };
@@ -47,10 +47,12 @@ public:
     virtual int PendingWords() { return 0; }
     virtual void StoreWord(int word) { (void)word; }
     virtual void Connect();
+    // The owner's settings, now and whenever they change (GUI thread).
+    virtual void ApplySettings(const ConnectionSettings& settings) { (void)settings; }
 
     // Written by the network receiver thread, read by the GUI thread.
     std::atomic<bool> m_connected{false};
-    ZemloTerminal* m_owner = nullptr;
+    ConnectionOwner* m_owner = nullptr;
     std::atomic<bool> m_gswActive{false};
     std::atomic<int> m_connMode{ConnModeUnknown};
 };

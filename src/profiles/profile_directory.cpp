@@ -1,11 +1,5 @@
 #include "profiles/profile_directory.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <string>
-
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -63,15 +57,4 @@ bool CreateProfileDirectory() {
     const wxString directory = ProfileDirectory();
     wxLogNull quiet;  // the caller reports the failure in its own words
     return wxFileName::Mkdir(directory, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-}
-
-wxString ProfileDirectoryWriteProblem() {
-    std::string scratch = std::string(ProfileDirectory().fn_str()) + "/.zemlo-write-check-XXXXXX";
-    const int fd = mkstemp(scratch.data());
-    if (fd < 0) {
-        return wxSysErrorMsgStr(errno);
-    }
-    close(fd);
-    unlink(scratch.c_str());
-    return wxString();
 }

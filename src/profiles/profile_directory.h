@@ -27,7 +27,3 @@ void SetProfileDirectory(const wxString& directory);
 // Creates ProfileDirectory() with all missing parents (permissions 0777 before
 // the umask). True when the directory exists afterwards.
 bool CreateProfileDirectory();
-
-// Why no file can be written in ProfileDirectory() (the system's text for
-// the error met creating a scratch file there), or empty when one can.
-wxString ProfileDirectoryWriteProblem();

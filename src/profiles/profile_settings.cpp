@@ -1,10 +1,12 @@
 #include "profiles/profile_settings.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include <wx/convauto.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/textfile.h>
 
@@ -63,7 +65,26 @@ void TakePermissionsOf(const wxString& original, const wxString& replacement) {
     }
 }
 
+// A failed step: its diagnostic on standard output, its error number kept.
+ProfileSaveResult SaveFailed(ProfileSaveResult::Outcome outcome, int error, const wxString& fileName,
+                             const char* diagnostic) {
+    fputs(diagnostic, stdout);
+    return {outcome, error, fileName};
+}
+
 }  // namespace
+
+wxString ProfileSaveResult::Message() const {
+    wxString text;
+    switch (outcome) {
+    case Saved: return wxString();
+    case NotSavable: return _("The profile has no usable name or no valid settings, so it was not saved.");
+    case OpenError: text = _("The profile file could not be created: "); break;
+    case WriteError: text = _("The profile file could not be written: "); break;
+    case RenameError: text = _("The profile file could not be replaced: "); break;
+    }
+    return text + fileName + "\n" + wxSysErrorMsgStr(static_cast<unsigned long>(error));
+}
 
 ProfileSettings::ProfileSettings() {
     SetDefaults();
@@ -151,31 +172,33 @@ bool ProfileSettings::LoadProfile() {
     return true;
 }
 
-bool ProfileSettings::SaveProfile() {
+ProfileSaveResult ProfileSettings::SaveProfile() {
     if (!m_valid || !IsUsable(m_profileFile)) {
-        return false;
+        return {ProfileSaveResult::NotSavable, 0, m_profileFile.GetFullPath()};
     }
     wxLogNull quiet;  // failures are reported on standard output below
     const wxString target = m_profileFile.GetFullPath();
     wxFile file;
+    errno = 0;
     const wxString temporary = wxFileName::CreateTempFileName(target, &file);
     if (temporary.empty() || !file.IsOpened()) {
-        fputs("profile save failed, open error\n", stdout);
-        return false;
+        return SaveFailed(ProfileSaveResult::OpenError, errno, target, "profile save failed, open error\n");
     }
     TakePermissionsOf(target, temporary);
+    errno = 0;
     const bool written = WriteAll(file, ProfileText(*this).utf8_str());
-    if (!file.Close() || !written) {
+    const bool closed = file.Close();
+    if (!closed || !written) {
+        const int error = errno;
         wxRemoveFile(temporary);
-        fputs("profile save failed, write error\n", stdout);
-        return false;
+        return SaveFailed(ProfileSaveResult::WriteError, error, target, "profile save failed, write error\n");
     }
     if (!wxRenameFile(temporary, target, true)) {
+        const int error = errno;
         wxRemoveFile(temporary);
-        fputs("profile save failed, rename error\n", stdout);
-        return false;
+        return SaveFailed(ProfileSaveResult::RenameError, error, target, "profile save failed, rename error\n");
     }
-    return true;
+    return {};
 }
 
 ::ProfileKind ProfileSettings::ProfileKind() const {

@@ -45,6 +45,20 @@ enum ProfileKind {
     ProfileInvalid = 2,
 };
 
+// What became of a SaveProfile: saved, or the step that failed with the
+// system's error number, so that a dialog can tell the user why.
+struct ProfileSaveResult {
+    enum Outcome { Saved, NotSavable, OpenError, WriteError, RenameError };
+    Outcome outcome = Saved;
+    int error = 0;      // errno of the failed step; 0 for NotSavable
+    wxString fileName;  // the profile's file, when it has one
+
+    explicit operator bool() const { return outcome == Saved; }
+    // A sentence for a message box, through the translation lookup; empty
+    // when saved.
+    wxString Message() const;
+};
+
 class ProfileSettings {
 public:
     // An unnamed record with the defaults.
@@ -64,7 +78,8 @@ public:
     bool SetName(const wxString& name);
 
     bool LoadProfile();
-    bool SaveProfile();
+    // Refuses a record that is invalid or has no usable file name.
+    ProfileSaveResult SaveProfile();
     ::ProfileKind ProfileKind() const;
 
     // ProfileDirectory() / the name part of `name` + ".ppf"; an empty
@@ -121,14 +136,14 @@ public:
     wxString FLOPPY0NAM;
     wxString FLOPPY1NAM;
 
-    // Not reset by SetDefaults: a fresh record colours the ships (false) and
-    // has no ship colours set.
+    // Not reset by SetDefaults: a fresh record colours the ships (false)
+    // with visible colours of its own.
     bool noColorShips = false;
-    RgbColor colorRomulan;
-    RgbColor colorKlingon;
-    RgbColor colorFederation;
-    RgbColor colorOrion;
-    RgbColor backgroundShip;
+    RgbColor colorRomulan = kDefaultShipColors[0];
+    RgbColor colorKlingon = kDefaultShipColors[1];
+    RgbColor colorFederation = kDefaultShipColors[2];
+    RgbColor colorOrion = kDefaultShipColors[3];
+    RgbColor backgroundShip = kDefaultShipBackground;
 };
 
 // Default host: a public PLATO host that answers on the classic port.

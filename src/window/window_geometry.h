@@ -16,6 +16,8 @@
 
 #include <wx/string.h>
 
+#include "engine/selection_text.h"
+
 // Where and how large the 512 x 512 display is painted inside the canvas.
 struct DisplayGeometry {
     float xScale = 1.0f;  // device pixels per display dot
@@ -49,16 +51,6 @@ struct ScreenArea {
 // client area of the display holding the point (or the first display), 5
 // pixels clear of its right edge and 25 of its bottom edge.
 void ClampWindowPosition(const std::vector<ScreenArea>& screens, int& x, int& y);
-
-// The selected character region: columns 8 dots wide, rows 16 high, row 0
-// at the bottom.
-struct SelectionRegion {
-    int firstColumn = 0;
-    int firstRow = 0;
-    int rows = 0;
-    int columns = 0;
-    bool Exists() const { return rows != 0 || columns != 0; }
-};
 
 // Whether the pointer at (x, y) has left the drag threshold around the
 // start (sx, sy); with mouse drag disabled it never does.

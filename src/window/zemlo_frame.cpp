@@ -1,6 +1,7 @@
 // ZemloFrame: the terminal window; see zemlo_frame.h.
 #include "window/zemlo_frame.h"
 
+#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/display.h>
 #include <wx/log.h>
@@ -9,8 +10,6 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include "app/zemlo_app.h"
-#include "app/zemlo_conn_dialog.h"
 #include "engine/pango_font_renderer.h"
 #include "profiles/profile_settings.h"
 #include "profiles/shell_first_consent.h"
@@ -32,16 +31,15 @@ int TimerIndex(int id)
     return id - ZemloTerminal::TimerDisplay;
 }
 
-// How the toolkit's 32-bit bitmap memory orders a pixel's bytes.
-PixelLayout ProbePixelLayout()
+}  // namespace
+
+// Writes test bytes into the first pixel and sees where they land.
+bool ProbePixelLayout(PixelLayout& layout)
 {
-    wxBitmap probe(1, 1, 32);
+    wxBitmap probe(ZemloTerminal::ScreenSize, ZemloTerminal::ScreenSize, 32);
     wxAlphaPixelData data(probe);
-    PixelLayout layout;
-    if (!data) {
-        std::fputs("no raw bitmap access\n", stdout);
-        std::exit(1);
-    }
+    if (!data)
+        return false;
     wxAlphaPixelData::Iterator p(data);
     p.Red() = 1;
     p.Green() = 2;
@@ -57,8 +55,10 @@ PixelLayout ProbePixelLayout()
         default: break;
         }
     }
-    return layout;
+    return true;
 }
+
+namespace {
 
 std::vector<ScreenArea> AllScreens()
 {
@@ -119,11 +119,12 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
 wxEND_EVENT_TABLE()
 
-ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
+ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
                        std::unique_ptr<ZemloConnection> connection)
     : wxFrame(nullptr, wxID_ANY, title, RestoredPosition(*profile), wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
-      ZemloTerminal(ToTerminalSettings(*profile), ProbePixelLayout()),
+      ZemloTerminal(ToTerminalSettings(*profile), host.DisplayPixelLayout()),
+      m_host(host),
       m_profile(std::move(profile)),
       m_fontRenderer(std::make_unique<PangoFontRenderer>())
 {
@@ -135,8 +136,8 @@ ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> p
     for (int i = 0; i < kTimerCount; ++i)
         m_timers[i] = std::make_unique<wxTimer>(this, TimerDisplay + i);
 
-    if (wxGetApp().WindowIcon().IsOk())
-        SetIcon(wxGetApp().WindowIcon());
+    if (m_host.WindowIcon().IsOk())
+        SetIcon(m_host.WindowIcon());
     m_contentScale = GetContentScaleFactor();
     m_zoomFactors = ZoomFactors(m_contentScale);
     Bind(wxEVT_MENU, &ZemloFrame::OnZoom, this, IdZoomFirst, IdZoomFirst + static_cast<int>(m_zoomFactors.size()) - 1);
@@ -150,10 +151,6 @@ ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> p
     m_displayBitmap.Create(ScreenSize, ScreenSize, 32);
     m_selectionBitmap.Create(ScreenSize, ScreenSize, 32);
     m_hiResBitmap.Create(HiResSize, HiResSize, 32);
-    if (!wxAlphaPixelData(m_displayBitmap)) {
-        std::fputs("no raw bitmap access\n", stdout);
-        std::exit(1);
-    }
 
     m_canvas = new ZemloCanvas(this);
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
@@ -162,7 +159,7 @@ ZemloFrame::ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> p
     FullScreenErase();
     UpdateDisplayScale();
 
-    wxGetApp().LinkWindow(this);
+    m_host.LinkWindow(this);
     if (Connection())
         Connection()->Connect();
     m_bootRequest = m_profile->MTUTORBOOT;
@@ -177,8 +174,8 @@ ZemloFrame::~ZemloFrame()
         timer->Stop();
     if (m_menuBar && GetMenuBar() != m_menuBar)
         delete m_menuBar;
-    wxGetApp().UnlinkWindow(this);
-    wxGetApp().WindowGone();
+    m_host.UnlinkWindow(this);
+    m_host.WindowGone();
 }
 
 // The profile's command to run before connecting (a tunnel, say); it gets
@@ -317,11 +314,9 @@ void ZemloFrame::ShowConnectionFailure(int code, const std::string& text)
 void ZemloFrame::RunFailureDialog(int code, wxString text)
 {
     Iconize(false);
-    ZemloConnFailDialog dialog(this, wxID_ANY, text, wxDefaultPosition, wxSize(320, 140), code, *m_profile);
-    dialog.CentreOnScreen();
-    const int result = dialog.ShowModal();
+    const int result = m_host.ShowConnectionFailure(this, code, text, *m_profile);
     if (result == wxID_OK) {
-        wxGetApp().ShowConnectDialog();
+        m_host.ShowConnectDialog();
         return;
     }
     if (result == IdConnectAgain) {
@@ -525,7 +520,8 @@ void ZemloFrame::UpdateProfileFile(const std::function<void(ProfileSettings&)>& 
     if (!stored.m_valid)
         return;
     change(stored);
-    stored.SaveProfile();
+    if (const ProfileSaveResult saved = stored.SaveProfile(); !saved)
+        ShowError(saved.Message().utf8_string());
 }
 
 void ZemloFrame::OnSaveLocation(wxCommandEvent&)
@@ -617,7 +613,7 @@ void ZemloFrame::OnFullScreen(wxCommandEvent&)
 
 void ZemloFrame::OnConnectAgain(wxCommandEvent&)
 {
-    wxGetApp().DoConnect(std::make_unique<ProfileSettings>(*m_profile));
+    m_host.DoConnect(std::make_unique<ProfileSettings>(*m_profile));
 }
 
 // --- status bar ------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include <wx/timer.h>
 
 #include "engine/zemlo_terminal.h"
+#include "window/frame_host.h"
 #include "window/window_geometry.h"
 
 class ProfileSettings;
@@ -48,9 +49,13 @@ enum ZemloCommand {
     IdSearchThis = 58,
 };
 
+// How the toolkit lays out the pixels of a 512 x 512 32-bit bitmap; false
+// when it gives no raw access to them, and no window can draw.
+bool ProbePixelLayout(PixelLayout& layout);
+
 class ZemloFrame : public wxFrame, public ZemloTerminal {
 public:
-    ZemloFrame(const wxString& title, std::unique_ptr<ProfileSettings> profile,
+    ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
                std::unique_ptr<ZemloConnection> connection);
     ~ZemloFrame() override;
 
@@ -127,6 +132,7 @@ private:
     void RunShellFirst();
     bool ShellFirstAllowed(const wxString& command);
 
+    FrameHost& m_host;
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
     ZemloCanvas* m_canvas = nullptr;

@@ -70,6 +70,20 @@ TEST(AsciiPlainPhase, IgnoresEscapesAndHighBytes)
     EXPECT_TRUE(t.m_asciiPlainPhase);
 }
 
+// The connection sends XON/XOFF from its own threads: it learns at once
+// when the host turns flow control on and when PLATO mode ends.
+TEST(AsciiPlatoMode, TheConnectionFollowsTheFlowControlSwitch)
+{
+    AsciiTerminal t;
+    t.Feed(Echo(0x52));
+    EXPECT_FALSE(t.link->settings.asciiFlowControl);  // plain phase: no flow control
+    t.Plato();
+    t.Feed(Echo(0x52));
+    EXPECT_TRUE(t.link->settings.asciiFlowControl);
+    t.Feed(Esc('\x03'));
+    EXPECT_FALSE(t.link->settings.asciiFlowControl);
+}
+
 TEST(AsciiPlatoMode, EnteringAndLeaving)
 {
     AsciiTerminal t;
@@ -267,6 +281,23 @@ TEST(AsciiText, ColumnsAndMemories)
     EXPECT_EQ(t.m_X, 48);
 }
 
+// The host loads a full-dot M2 "A" (key 134, a romulan ship) and plots it:
+// with the settings of a fresh profile every dot of it shows.
+TEST(AsciiText, AFullDotShipIsVisibleWithFreshSettings)
+{
+    AsciiTerminal t;
+    t.Plato();
+    t.Feed(Esc('W') + SixBits(0x2340 + 16 * 041, 3) + Esc('P'));
+    for (int column = 0; column < 8; ++column)
+        t.Feed(SixBits(0xFFFF, 3));
+    t.Feed(Esc('\x14') + "\x1f" + MoveTo(80, 160) + Esc('D') + "A");
+    const uint32_t background = t.Pixel(0, 0);
+    for (int x = 80; x < 88; ++x)
+        for (int y = 160; y < 176; ++y)
+            ASSERT_NE(t.Pixel(x, y), background) << x << "," << y;
+    EXPECT_EQ(t.Pixel(80, 160), t.PixelOf(kDefaultShipColors[0]));
+}
+
 TEST(AsciiText, OutlineFontDrawsOnlyM0)
 {
     AsciiTerminal t;
@@ -302,7 +333,7 @@ TEST(AsciiEcho, RepliesThroughTheSendPath)
         t.Plato();
         t.Feed(Echo(c.echo));
         const std::vector<unsigned char> expected =
-            c.reply < 0 ? std::vector<unsigned char>{} : KeyBytes(0x80 + c.reply);
+            c.reply < 0 ? std::vector<unsigned char>{} : ReplyBytes(0x80 + c.reply);
         EXPECT_EQ(t.sent, expected) << std::hex << c.echo;
     }
 }
@@ -321,7 +352,7 @@ TEST(AsciiEcho, FlagsBellMarAndDeferral)
     EXPECT_TRUE(t.sent.empty());
     t.Feed(Esc('W') + SixBits(0x8123, 3) + Echo(0x7D));
     EXPECT_EQ(t.m_memoryAddress, 0x0123u);
-    EXPECT_EQ(t.sent, KeyBytes(0x80 + 0x123));
+    EXPECT_EQ(t.sent, ReplyBytes(0x80 + 0x123));
 
     t.sent.clear();
     t.link->pending = ZemloTerminal::DeferredEchoThreshold + 1;

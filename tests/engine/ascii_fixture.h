@@ -14,6 +14,7 @@
 
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
+#include "test_files.h"
 
 class AsciiTestConnection : public ZemloConnection {
 public:
@@ -21,7 +22,9 @@ public:
     int ConnType() override { return ConnTypeHost; }
     int NextWord() override { return WordNone; }
     int PendingWords() override { return pending; }
+    void ApplySettings(const ConnectionSettings& s) override { settings = s; }
     int pending = 0;
+    ConnectionSettings settings;
 };
 
 class AsciiTerminal : public ZemloTerminal {
@@ -111,7 +114,7 @@ inline std::string Background(int rgb) { return Esc('b') + SixBits(rgb, 4); }
 inline std::string Paint(int pattern) { return Esc('c') + SixBits(pattern, 2); }
 
 // Bytes of a reply key as the ASCII send path encodes it.
-inline std::vector<unsigned char> KeyBytes(int key)
+inline std::vector<unsigned char> ReplyBytes(int key)
 {
     return {0x1B, static_cast<unsigned char>(0x40 + (key & 0x3F)), static_cast<unsigned char>(0x60 + (key >> 6))};
 }
@@ -119,8 +122,7 @@ inline std::vector<unsigned char> KeyBytes(int key)
 // Traces to a temporary file for the life of the object.
 class TraceCapture {
 public:
-    // One file per process: ctest runs the tests in parallel processes.
-    TraceCapture() : m_path(testing::TempDir() + "ascii_trace_" + std::to_string(getpid()) + ".trc")
+    TraceCapture() : m_path(TestFilePath("trace.trc"))
     {
         TraceFile::Instance().Open(m_path);
     }

@@ -247,6 +247,22 @@ TEST(ShipColorTest, TeamCharactersUseProfileColoursAndRestoreTheCurrentPair)
     EXPECT_EQ(plain.Pixel(80, 160), plain.m_fgPixel);
 }
 
+// The host loads a full-dot M2 code 1 (key 6, a federation ship) and plots
+// it: with the settings of a fresh profile every dot of it shows.
+TEST(ShipColorTest, AFullDotShipIsVisibleWithFreshSettings)
+{
+    RecordingTerminal t;
+    t.Words({LoadAddress(0x2340 + 16), LoadMode(ZemloTerminal::ModeWrite, 2)});
+    for (int column = 0; column < 8; ++column)
+        t.Words({Data | 0xFFFF});
+    t.Words({LoadMode(ZemloTerminal::ModeWrite, 3), LoadX(80), LoadY(160), Chars(077, 022, 01)});
+    const uint32_t background = t.Pixel(0, 0);
+    for (int x = 80; x < 88; ++x)
+        for (int y = 160; y < 176; ++y)
+            ASSERT_NE(t.Pixel(x, y), background) << x << "," << y;
+    EXPECT_EQ(t.Pixel(80, 160), t.PixelOf(kDefaultShipColors[2]));
+}
+
 TEST(ShadowMergeTest, EachTerminalKeepsItsOwnLastCharacter)
 {
     RecordingTerminal first, second;

@@ -103,6 +103,19 @@ TEST_F(ClassicDecoderTest, EchoWaitsWhileTheBacklogIsLarge)
     EXPECT_EQ(t.m_deferredEchoKey, -1);
 }
 
+// The connection asks for the held-back reply once its backlog is down.
+TEST_F(ClassicDecoderTest, ADeferredEchoGoesOnceWhenTheConnectionAsks)
+{
+    FakeConnection* connection = t.Attach();
+    connection->pending = 3335;
+    t.Words({Echo(5)});
+    ASSERT_TRUE(t.sent.empty());
+    t.SendDeferredEcho();
+    t.SendDeferredEcho();
+    EXPECT_EQ(SentKeys(), (std::vector<int>{0205}));
+    EXPECT_EQ(t.m_deferredEchoKey, -1);
+}
+
 TEST_F(ClassicDecoderTest, NoConnectionSendsNothing)
 {
     t.Words({Echo(0160)});
@@ -167,8 +180,10 @@ TEST_F(ClassicDecoderTest, TouchSsfSwitchesTheTouchPanel)
 
 TEST_F(ClassicDecoderTest, StationWordSetsTheStationText)
 {
+    FakeConnection* connection = t.Attach();
     t.Words({042000u | (3u << 5) | 17});
     EXPECT_EQ(t.m_station, "3-17");
+    EXPECT_EQ(connection->settings.station, "3-17");  // the GSW start rule reads it
     EXPECT_EQ(t.titleUpdates, 1);
 }
 

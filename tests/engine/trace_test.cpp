@@ -7,6 +7,7 @@
 
 #include "engine/trace_file.h"
 #include "engine_fixture.h"
+#include "test_files.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string ReadFile(const std::string& path)
 
 class TraceTest : public ::testing::Test {
 protected:
-    std::string path = ::testing::TempDir() + "zemlo_trace_test.trc";
+    std::string path = TestFilePath("trace.trc");
     void TearDown() override
     {
         TraceFile::Instance().Close();

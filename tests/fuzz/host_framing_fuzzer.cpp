@@ -7,11 +7,10 @@
 // that many bytes. After each chunk the connection frames what it has and
 // the words are taken with NextWord, as the driver loop takes them.
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "engine/zemlo_terminal.h"
 #include "net/host_connection.h"
 
 namespace {
@@ -125,9 +124,7 @@ void TakeAll(ZemloConnection& connection, std::vector<int>& words)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ZemloTerminal owner;
-    owner.AdoptConnection(std::make_unique<ZemloHostConnection>("fuzz.invalid", 5004));
-    auto& connection = *static_cast<ZemloHostConnection*>(owner.Connection());
+    ZemloHostConnection connection("fuzz.invalid", 5004);  // never connected: the ring is its only input
     RingLink ring;
     ReferenceFraming reference;
     std::vector<int> words;
@@ -142,6 +139,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (words != reference.Words())
         std::abort();
-    owner.AdoptConnection(nullptr);
     return 0;
 }

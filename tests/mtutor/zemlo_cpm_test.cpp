@@ -12,13 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+#include "test_files.h"
 
-// ctest runs the tests in parallel processes: keep their files apart.
-std::string TempPath(const std::string& name)
-{
-    return testing::TempDir() + "zemlo_cpm_" + std::to_string(getpid()) + "_" + name;
-}
+namespace {
 
 struct ToolResult {
     int exitCode = -1;
@@ -34,7 +30,7 @@ std::string ReadFile(const std::string& path)
 
 ToolResult RunTool(const std::string& arguments)
 {
-    const std::string errPath = TempPath("stderr.txt");
+    const std::string errPath = TestFilePath("stderr.txt");
     const std::string command = std::string("'") + ZEMLO_CPM + "' " + arguments + " 2>'" + errPath + "'";
     ToolResult result;
     FILE* pipe = popen(command.c_str(), "r");
@@ -54,7 +50,7 @@ ToolResult RunTool(const std::string& arguments)
 
 ToolResult RunProgram(const std::vector<uint8_t>& bytes)
 {
-    const std::string path = TempPath("program.com");
+    const std::string path = TestFilePath("program.com");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ToolResult result = RunTool("'" + path + "'");
@@ -119,7 +115,7 @@ TEST(ZemloCpm, WaysOfEndingAProgram)
 
 TEST(ZemloCpm, ReportsUnreadableAndOversizedPrograms)
 {
-    ToolResult result = RunTool("'" + TempPath("missing.com") + "'");
+    ToolResult result = RunTool("'" + TestFilePath("missing.com") + "'");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("cannot open"), std::string::npos) << result.err;
 

@@ -23,7 +23,7 @@ struct Linked {
         session.connection->Connect();
         EXPECT_TRUE(peer.Accept());
         EXPECT_EQ(session.Take(1), std::vector<int>{WordConnecting});
-        EXPECT_EQ(session.terminal.statusText, "Connecting to 127.0.0.1");
+        EXPECT_EQ(session.owner.statusText, "Connecting to 127.0.0.1");
     }
 };
 
@@ -34,8 +34,8 @@ TEST(HostDetection, ClassicFramesFixClassicMode)
     EXPECT_EQ(linked.session.Take(2), (std::vector<int>{WordConnected, 0x1000}));
     EXPECT_EQ(linked.session.connection->m_connMode, ConnModeClassic);
     EXPECT_TRUE(linked.session.connection->m_connected);
-    EXPECT_TRUE(linked.session.terminal.gswSaveEnabled);
-    EXPECT_EQ(linked.session.terminal.statusUpdates, 1);
+    EXPECT_TRUE(linked.session.owner.gswSaveEnabled);
+    EXPECT_EQ(linked.session.owner.statusUpdates, 1);
 }
 
 TEST(HostDetection, OtherFirstBytesFixAsciiMode)
@@ -45,7 +45,7 @@ TEST(HostDetection, OtherFirstBytesFixAsciiMode)
     std::vector<int> words = linked.session.Take(4);
     EXPECT_EQ(words, (std::vector<int>{WordConnected, 0x41, 0x42, 0x43}));
     EXPECT_EQ(linked.session.connection->m_connMode, ConnModeAscii);
-    EXPECT_FALSE(linked.session.terminal.gswSaveEnabled);
+    EXPECT_FALSE(linked.session.owner.gswSaveEnabled);
 }
 
 TEST(HostDetection, FewerThanThreeBytesWaitForMore)
@@ -201,7 +201,7 @@ TEST(HostConnect, RefusedConnectionEndsInConnFailed)
     std::vector<int> words = session.TakeToEnd();
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(words.back(), WordConnFailed);
-    EXPECT_EQ(session.terminal.Attempts(), std::vector<uint32_t>{0x7F000001u});
+    EXPECT_EQ(session.owner.Attempts(), std::vector<uint32_t>{0x7F000001u});
 }
 
 TEST(HostConnect, UnresolvableNameIsABadHost)
@@ -240,7 +240,7 @@ TEST(HostConnect, SeveralAddressesAreTriedOnceEachInRandomOrder)
         ASSERT_TRUE(peer.Accept());
         ASSERT_TRUE(peer.Send(Bytes{0x01, 0x80, 0xC0}));
         ASSERT_TRUE(session.TakeUntil(0x1000));
-        std::vector<uint32_t> tried = session.terminal.Attempts();
+        std::vector<uint32_t> tried = session.owner.Attempts();
         ASSERT_FALSE(tried.empty());
         EXPECT_EQ(tried.back(), 0x7F000001u);
         std::vector<uint32_t> sorted = tried;
@@ -261,7 +261,7 @@ TEST(HostConnect, SeveralAddressesAreTriedOnceEachInRandomOrder)
     });
     session.connection->Connect();
     EXPECT_EQ(session.TakeToEnd().back(), WordConnFailed);
-    std::vector<uint32_t> tried = session.terminal.Attempts();
+    std::vector<uint32_t> tried = session.owner.Attempts();
     std::sort(tried.begin(), tried.end());
     EXPECT_EQ(tried, LoopbackAddresses({2, 3, 4}));
 }
@@ -296,7 +296,7 @@ TEST(HostPacing, WordOneAndClassicSpeedArePaced)
     };
     for (const PacingCase& c : cases) {
         SCOPED_TRACE(c.word);
-        TerminalSettings settings;
+        ConnectionSettings settings;
         settings.classicSpeed = c.classicSpeed;
         HostSession session(1, "127.0.0.1", settings);
         session.connection->StoreWord(c.word);

@@ -1,5 +1,6 @@
-// Test seams for the host connection: a headless terminal that records its
-// window hooks, and helpers that drive NextWord the way the driver loop does.
+// Test seams for the host connection: an owner that records the hooks the
+// connection calls, and helpers that drive NextWord the way the driver loop
+// does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,18 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/zemlo_terminal.h"
+#include "net/connection_owner.h"
 #include "net/host_connection.h"
 
-// The window hooks the host connection calls. WakeUp may come from any
-// thread; the others from the GUI (test) thread.
-class HookTerminal : public ZemloTerminal {
+// WakeUp may come from any thread; the other hooks from the GUI (test) thread.
+class HookOwner : public ConnectionOwner {
 public:
-    explicit HookTerminal(const TerminalSettings& settings = TerminalSettings()) : ZemloTerminal(settings) {}
-    // The connection's threads may call WakeUp until it is destroyed, so it
-    // goes before this object's hooks do.
-    ~HookTerminal() override { m_connection.reset(); }
-
     void WakeUp() override
     {
         wakeUps++;
@@ -36,7 +31,8 @@ public:
     void UpdateConnectionStatus() override { statusUpdates++; }
     void UpdateSessionStatus() override { sessionUpdates++; }
     void EnableGswAudioSave(bool enabled) override { gswSaveEnabled = enabled; }
-    void Pause(long) override {}
+    void SendDeferredEcho() override { deferredEchoCalls++; }
+    void GswRecordingEnded() override { recordingsEnded++; }
 
     std::vector<uint32_t> Attempts()
     {
@@ -52,18 +48,31 @@ public:
     int statusUpdates = 0;
     int sessionUpdates = 0;
     bool gswSaveEnabled = false;
+    int deferredEchoCalls = 0;
+    int recordingsEnded = 0;
 };
 
-// A terminal with a host connection to host:port (not yet connected).
+// A host connection to host:port (not yet connected) with its owner.
 struct HostSession {
     explicit HostSession(int port, const std::string& host = "127.0.0.1",
-                         const TerminalSettings& settings = TerminalSettings())
-        : terminal(settings)
+                         const ConnectionSettings& initial = ConnectionSettings())
+        : settings(initial), owned(std::make_unique<ZemloHostConnection>(host, port)), connection(owned.get())
     {
-        terminal.AdoptConnection(std::make_unique<ZemloHostConnection>(host, port));
-        connection = static_cast<ZemloHostConnection*>(terminal.Connection());
-        terminal.hostConnection = connection;
+        connection->m_owner = &owner;
+        connection->ApplySettings(settings);
+        owner.hostConnection = connection;
     }
+    // The connection's threads call WakeUp until it is gone, so it goes
+    // before the owner does.
+    ~HostSession() { Destroy(); }
+    void Destroy()
+    {
+        owned.reset();
+        connection = nullptr;
+        owner.hostConnection = nullptr;
+    }
+    // Hands the connection the changed settings, as the terminal does.
+    void ApplySettings() { connection->ApplySettings(settings); }
 
     // Takes words (WordNone skipped) until count arrived or timeoutMs passed.
     std::vector<int> Take(size_t count, int timeoutMs = 5000)
@@ -107,7 +116,9 @@ struct HostSession {
         return words;
     }
 
-    HookTerminal terminal;
+    HookOwner owner;
+    ConnectionSettings settings;
+    std::unique_ptr<ZemloHostConnection> owned;
     ZemloHostConnection* connection;
 };
 

@@ -102,8 +102,8 @@ TEST(HostFlowControl, AsciiHostGetsTheControlBytesWhenFlowControlIsOn)
     ReceivedBytes received;
     host.Start(received.Observer());
     HostSession session(host.Port());
-    session.terminal.m_flowControl = true;
-    session.terminal.m_asciiPlainPhase = false;
+    session.settings.asciiFlowControl = true;
+    session.ApplySettings();
     session.connection->Connect();
 
     ASSERT_TRUE(WaitUntil([&] { return host.XoffCount() == 2; }));
@@ -145,12 +145,15 @@ TEST(HostFlowControl, MarksAndTheDeferredEchoOnAFallingBacklog)
     ASSERT_TRUE(WaitUntil([&] { return session.connection->PendingWords() == total + 1; }));
     ASSERT_TRUE(session.TakeUntil(WordConnected));
 
-    session.terminal.m_deferredEchoKey = 024;
     int echoedAt = -1;
     for (int taken = 0; taken < total; taken++) {
         int pendingBefore = session.connection->PendingWords();
         ASSERT_EQ(session.connection->NextWord(), StreamWord(taken));
-        if (echoedAt < 0 && session.terminal.m_deferredEchoKey == -1) echoedAt = pendingBefore;
+        if (echoedAt < 0 && session.owner.deferredEchoCalls > 0) {
+            echoedAt = pendingBefore;
+            const unsigned char echo[2] = {0x00, 0x94};  // what the owner sends: key 024
+            session.connection->SendData(echo, 2);
+        }
     }
     EXPECT_EQ(echoedAt, ZemloHostConnection::EchoBacklog - 1);
     const Bytes expected = {0x07, 0x87, 0x07, 0x87,  // XOFF at 3334 and 3750 on the way up
@@ -246,8 +249,8 @@ TEST(HostFlowControl, AsciiFlowControlSwitchedOnAboveTheMarksStopsTheHostOnce)
     ASSERT_TRUE(WaitUntil([&] { return session.connection->PendingWords() == 4001; }));
     EXPECT_TRUE(peer.Receive(1, 100).empty());  // flow control is off
 
-    session.terminal.m_flowControl = true;
-    session.terminal.m_asciiPlainPhase = false;
+    session.settings.asciiFlowControl = true;
+    session.ApplySettings();
     ASSERT_EQ(session.connection->NextWord(), WordConnected);
     ASSERT_EQ(session.connection->NextWord(), 'x');
     EXPECT_EQ(peer.Receive(2, 200), (Bytes{0x13}));

@@ -30,7 +30,7 @@ struct FakeSink : GswSink {
 
 // A classic connection that is fed through StoreWord (no socket).
 struct GswSession {
-    explicit GswSession(const TerminalSettings& settings = TerminalSettings()) : session(1, "127.0.0.1", settings)
+    explicit GswSession(const ConnectionSettings& settings = ConnectionSettings()) : session(1, "127.0.0.1", settings)
     {
         session.connection->m_connMode = ConnModeClassic;
         session.connection->SetGswSink(&sink);
@@ -70,11 +70,11 @@ TEST(HostGsw, WhichWordsStartOrParkGsw)
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TerminalSettings settings;
-        settings.gswenable = c.gswenable;
+        ConnectionSettings settings;
+        settings.gswEnable = c.gswenable;
+        settings.station = c.station;
         GswSession gsw(settings);
         gsw.Connection().m_connMode = c.mode;
-        gsw.session.terminal.m_station = c.station;
         gsw.Store({c.word});
         EXPECT_EQ(gsw.Connection().NextWord(), c.word);  // the display always gets the word
         EXPECT_EQ(gsw.sink.starts, c.outcome == StartCase::Starts ? 1 : 0);
@@ -87,8 +87,9 @@ TEST(HostGsw, WhichWordsStartOrParkGsw)
 TEST(HostGsw, WordsPassThroughTheSoundEngineInOrderUntilItEnds)
 {
     GswSession gsw;
-    gsw.session.terminal.m_audioFile = "music.aiff";
-    gsw.session.terminal.m_audioFormat = 0x020000;
+    gsw.session.settings.audioFile = "music.aiff";
+    gsw.session.settings.audioFormat = 0x020000;
+    gsw.session.ApplySettings();
     ZemloHostConnection& c = gsw.Connection();
 
     gsw.Store({0x31000, 0x3A000});
@@ -98,7 +99,7 @@ TEST(HostGsw, WordsPassThroughTheSoundEngineInOrderUntilItEnds)
     EXPECT_EQ(gsw.sink.source, &c);
     EXPECT_EQ(gsw.sink.fileName, "music.aiff");
     EXPECT_EQ(gsw.sink.format, 0x020000);
-    EXPECT_EQ(gsw.session.terminal.sessionUpdates, 1);
+    EXPECT_EQ(gsw.session.owner.sessionUpdates, 1);
     EXPECT_EQ(gsw.sink.unpauses, 0);
 
     std::vector<int> music;
@@ -120,8 +121,8 @@ TEST(HostGsw, WordsPassThroughTheSoundEngineInOrderUntilItEnds)
     EXPECT_EQ(c.NextWord(), 0x12345);  // the end mark stopped GSW on the way
     EXPECT_EQ(gsw.sink.stops, 1);
     EXPECT_FALSE(c.m_gswActive);
-    EXPECT_EQ(gsw.session.terminal.m_audioFile, "");
-    EXPECT_EQ(gsw.session.terminal.sessionUpdates, 2);
+    EXPECT_EQ(gsw.session.owner.recordingsEnded, 1);
+    EXPECT_EQ(gsw.session.owner.sessionUpdates, 2);
 
     c.StoreWord(1);
     EXPECT_EQ(c.NextWord(), 0x80001);  // ordinary words again
@@ -176,12 +177,13 @@ TEST(HostGsw, ARefusedStartLeavesTheWordsToTheDisplay)
 TEST(HostGsw, DestroyingTheConnectionStopsGsw)
 {
     GswSession gsw;
-    gsw.session.terminal.m_audioFile = "tune.wav";
+    gsw.session.settings.audioFile = "tune.wav";
+    gsw.session.ApplySettings();
     gsw.Store({0x3A000});
     ASSERT_EQ(gsw.Connection().NextWord(), 0x3A000);
-    gsw.session.terminal.AdoptConnection(nullptr);
+    gsw.session.Destroy();
     EXPECT_EQ(gsw.sink.stops, 1);
-    EXPECT_EQ(gsw.session.terminal.m_audioFile, "");
+    EXPECT_EQ(gsw.session.owner.recordingsEnded, 1);
 }
 
 // Word 2 and the loss of the link come from the receiver thread; the sound

@@ -9,17 +9,11 @@
 #include <sstream>
 
 #include "host_fixture.h"
+#include "test_files.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A file of the running test's own, since ctest runs the tests side by side.
-std::string TempPath(const std::string& name)
-{
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    return testing::TempDir() + "zemlo-" + test->test_suite_name() + "-" + test->name() + "-" + name;
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -38,7 +32,7 @@ int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1
 
 int RunTool(const std::string& command)
 {
-    return ExitStatus(std::system((command + " 2>" + TempPath("tool.err")).c_str()));
+    return ExitStatus(std::system((command + " 2>" + TestFilePath("tool.err")).c_str()));
 }
 
 // zemlo-testhost started in the background; its first stdout line is the port.
@@ -74,8 +68,8 @@ Bytes CaptureOfClassicHost()
 
 TEST(TestHostTool, ServesRecordsAndExitsWhenTheTerminalDisconnects)
 {
-    const std::string serve = TempPath("serve.bin");
-    const std::string record = TempPath("record.hex");
+    const std::string serve = TestFilePath("serve.bin");
+    const std::string record = TestFilePath("record.hex");
     WriteFile(serve, ClassicStream(300));
     TestHostProcess host("--serve " + serve + " --record " + record + " --keep-open");
     ASSERT_GT(host.port, 0);
@@ -97,7 +91,7 @@ TEST(TestHostTool, ServesRecordsAndExitsWhenTheTerminalDisconnects)
 
 TEST(TestHostTool, SendsAtTheRateAndClosesAfterTheLastByte)
 {
-    const std::string serve = TempPath("rated.bin");
+    const std::string serve = TestFilePath("rated.bin");
     WriteFile(serve, ClassicStream(200));  // 600 bytes at 3000 bytes per second
     TestHostProcess host("--serve " + serve + " --rate 3000");
     ASSERT_GT(host.port, 0);
@@ -111,7 +105,7 @@ TEST(TestHostTool, SendsAtTheRateAndClosesAfterTheLastByte)
     EXPECT_EQ(words.back(), WordConnLost);
     EXPECT_GT(elapsed, std::chrono::milliseconds(150));
     EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
-    session.terminal.AdoptConnection(nullptr);
+    session.Destroy();
     EXPECT_EQ(host.Wait(), 0);
 }
 
@@ -121,41 +115,41 @@ TEST(TestHostTool, RefusesBadArguments)
     EXPECT_EQ(RunTool(tool + " --serve x.bin"), 2);  // no port
     EXPECT_EQ(RunTool(tool + " --port 0"), 2);       // nothing to serve
     EXPECT_EQ(RunTool(tool + " --port 70000 --serve x.bin"), 2);
-    EXPECT_EQ(RunTool(tool + " --port 0 --serve " + TempPath("no-such-file.bin")), 2);
-    EXPECT_NE(ReadFile(TempPath("tool.err")).find("no-such-file.bin"), std::string::npos);
+    EXPECT_EQ(RunTool(tool + " --port 0 --serve " + TestFilePath("no-such-file.bin")), 2);
+    EXPECT_NE(ReadFile(TestFilePath("tool.err")).find("no-such-file.bin"), std::string::npos);
 }
 
 TEST(ReplayBytes, ACaptureGoesThroughDetectionAndFraming)
 {
-    const std::string capture = TempPath("capture.bin");
+    const std::string capture = TestFilePath("capture.bin");
     WriteFile(capture, CaptureOfClassicHost());
     testing::internal::CaptureStdout();
-    int status = RunTool(std::string(ZEMLO_REPLAY) + " --bytes " + capture + " --text " + TempPath("capture.txt") +
-                         " --sent " + TempPath("capture.hex"));
+    int status = RunTool(std::string(ZEMLO_REPLAY) + " --bytes " + capture + " --text " + TestFilePath("capture.txt") +
+                         " --sent " + TestFilePath("capture.hex"));
     std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(status, 0) << ReadFile(TempPath("tool.err"));
+    ASSERT_EQ(status, 0) << ReadFile(TestFilePath("tool.err"));
     EXPECT_EQ(out, "Plato output out of sync byte 0: 205\n");
-    std::string text = ReadFile(TempPath("capture.txt"));
+    std::string text = ReadFile(TestFilePath("capture.txt"));
     ASSERT_EQ(text.size(), 32u * 65);
     EXPECT_EQ(text.substr(31 * 65, 3), "a: ");
-    EXPECT_EQ(ReadFile(TempPath("capture.hex")), "01 8a\n");  // the echo went back to the host
+    EXPECT_EQ(ReadFile(TestFilePath("capture.hex")), "01 8a\n");  // the echo went back to the host
 }
 
 TEST(ReplayBytes, AnAsciiCaptureIsDetectedAsAscii)
 {
-    const std::string capture = TempPath("ascii.bin");
+    const std::string capture = TestFilePath("ascii.bin");
     const std::string hello = "Hello, PLATO";
     WriteFile(capture, Bytes(hello.begin(), hello.end()));
-    ASSERT_EQ(RunTool(std::string(ZEMLO_REPLAY) + " --bytes " + capture + " --text " + TempPath("ascii.txt")), 0)
-        << ReadFile(TempPath("tool.err"));
-    EXPECT_EQ(ReadFile(TempPath("ascii.txt")).substr(0, hello.size()), hello);
+    ASSERT_EQ(RunTool(std::string(ZEMLO_REPLAY) + " --bytes " + capture + " --text " + TestFilePath("ascii.txt")), 0)
+        << ReadFile(TestFilePath("tool.err"));
+    EXPECT_EQ(ReadFile(TestFilePath("ascii.txt")).substr(0, hello.size()), hello);
 }
 
 TEST(ReplayBytes, AMissingCaptureExitsWithTwo)
 {
-    EXPECT_EQ(RunTool(std::string(ZEMLO_REPLAY) + " --bytes " + TempPath("missing.bin")), 2);
-    EXPECT_NE(ReadFile(TempPath("tool.err")).find("missing.bin"), std::string::npos);
-    EXPECT_EQ(RunTool(std::string(ZEMLO_REPLAY) + " --bytes " + TempPath("missing.bin") + " extra.trc"), 2);
+    EXPECT_EQ(RunTool(std::string(ZEMLO_REPLAY) + " --bytes " + TestFilePath("missing.bin")), 2);
+    EXPECT_NE(ReadFile(TestFilePath("tool.err")).find("missing.bin"), std::string::npos);
+    EXPECT_EQ(RunTool(std::string(ZEMLO_REPLAY) + " --bytes " + TestFilePath("missing.bin") + " extra.trc"), 2);
 }
 
 }  // namespace

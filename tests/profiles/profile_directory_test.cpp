@@ -7,9 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include <wx/log.h>
 
 #include "profiles/profile_directory.h"
 
@@ -83,31 +80,6 @@ TEST(ProfileDirectoryCreateTest, CreatesTheSetDirectoryWithItsParents) {
     { std::FILE* f = std::fopen(blocker.c_str(), "w"); std::fclose(f); }
     EXPECT_FALSE(CreateProfileDirectory());
 
-    SetProfileDirectory(wxString());
-    std::filesystem::remove_all(root);
-}
-
-// The reason shown when profiles cannot be saved: the system's own text.
-TEST(ProfileDirectoryWriteTest, NamesWhyNoFileCanBeWritten) {
-    std::string root = (std::filesystem::temp_directory_path() / "zemlo-write-XXXXXX").string();
-    ASSERT_NE(mkdtemp(root.data()), nullptr);
-    { std::FILE* f = std::fopen((root + "/file").c_str(), "w"); std::fclose(f); }
-    struct Case {
-        const char* what;
-        std::string directory;
-        wxString reason;
-    } cases[] = {
-        {"writable", root, ""},
-        {"missing", root + "/missing", wxSysErrorMsgStr(ENOENT)},
-        {"not a directory", root + "/file", wxSysErrorMsgStr(ENOTDIR)},
-    };
-    for (const Case& c : cases) {
-        SetProfileDirectory(wxString::FromUTF8(c.directory));
-        EXPECT_EQ(c.reason, ProfileDirectoryWriteProblem()) << c.what;
-    }
-    EXPECT_EQ(std::vector<std::filesystem::path>{root + "/file"},
-              std::vector<std::filesystem::path>(std::filesystem::directory_iterator(root), {}))
-        << "the scratch file is gone";
     SetProfileDirectory(wxString());
     std::filesystem::remove_all(root);
 }

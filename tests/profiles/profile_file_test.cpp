@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <wx/log.h>
+
 #include "profile_test_support.h"
 #include "profiles/profile_directory.h"
 #include "profiles/profile_settings.h"
@@ -62,10 +64,10 @@ const char kDefaultProfileText[] =
     "FLOPPY0NAM=\n"
     "FLOPPY1NAM=\n"
     "no-color-ships=0\n"
-    "color-romulan=0 0 0\n"
-    "color-klingon=0 0 0\n"
-    "color-federation=0 0 0\n"
-    "color-orion=0 0 0\n"
+    "color-romulan=0 200 0\n"
+    "color-klingon=255 64 64\n"
+    "color-federation=64 160 255\n"
+    "color-orion=255 220 0\n"
     "background-ship=0 0 0\n";
 
 // Every stored setting away from its default.
@@ -214,6 +216,10 @@ TEST_F(ProfileFileTest, EveryStoredKeySurvivesSaveAndLoad) {
 TEST_F(ProfileFileTest, UnsetShipColoursComeBackSetToBlack) {
     ProfileSettings saved;
     ASSERT_TRUE(saved.SetName("ships"));
+    for (RgbColor* color : {&saved.colorRomulan, &saved.colorKlingon, &saved.colorFederation, &saved.colorOrion,
+                            &saved.backgroundShip}) {
+        *color = RgbColor();
+    }
     ASSERT_TRUE(saved.SaveProfile());
 
     ProfileSettings loaded("ships", true);
@@ -223,6 +229,8 @@ TEST_F(ProfileFileTest, UnsetShipColoursComeBackSetToBlack) {
         ExpectSameColor(RgbColor::Of(0, 0, 0), *color, "ship colour");
     }
 }
+
+
 
 TEST_F(ProfileFileTest, LineBreaksInStringsCannotForgeOtherKeys) {
     ProfileSettings saved;
@@ -245,7 +253,9 @@ TEST_F(ProfileFileTest, MissingOrUnnamedProfileDoesNotLoad) {
     EXPECT_EQ("nowhere", missing.m_profileName);
     EXPECT_EQ(ProfileInvalid, missing.ProfileKind());
     EXPECT_EQ(5004, missing.port);
-    EXPECT_FALSE(missing.SaveProfile()) << "an invalid record is never saved";
+    const ProfileSaveResult refused = missing.SaveProfile();
+    EXPECT_EQ(ProfileSaveResult::NotSavable, refused.outcome) << "an invalid record is never saved";
+    EXPECT_FALSE(refused.Message().empty());
     EXPECT_FALSE(FileExists(ProfilePath("nowhere.ppf")));
 
     ProfileSettings unnamed;
@@ -261,9 +271,13 @@ TEST_F(ProfileFileTest, SaveIntoMissingDirectoryReportsOpenError) {
     ASSERT_TRUE(profile.SetName("test"));
 
     testing::internal::CaptureStdout();
-    const bool saved = profile.SaveProfile();
+    const ProfileSaveResult saved = profile.SaveProfile();
     EXPECT_EQ("profile save failed, open error\n", testing::internal::GetCapturedStdout());
-    EXPECT_FALSE(saved);
+    EXPECT_EQ(ProfileSaveResult::OpenError, saved.outcome);
+    EXPECT_EQ(ENOENT, saved.error);
+    // The reason a dialog shows: what failed, on which file, and why.
+    EXPECT_NE(wxNOT_FOUND, saved.Message().Find(wxString::FromUTF8(Root() + "/absent/test.ppf")));
+    EXPECT_NE(wxNOT_FOUND, saved.Message().Find(wxSysErrorMsgStr(ENOENT)));
     EXPECT_FALSE(FileExists(Root() + "/absent"));
 }
 
@@ -402,6 +416,8 @@ struct FailureCase {
     const char* what;
     int resource;
     std::function<rlim_t()> limit;
+    ProfileSaveResult::Outcome outcome;
+    int error;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
@@ -416,22 +432,25 @@ TEST_P(ProfileSaveFailureTest, OldFileSurvives) {
     profile.host = "changed.example";
 
     signal(SIGXFSZ, SIG_IGN);
-    bool saved = true;
+    ProfileSaveResult saved;
     {
         ScopedLimit limit(GetParam().resource, GetParam().limit());
         saved = profile.SaveProfile();
     }
     signal(SIGXFSZ, SIG_DFL);
 
-    EXPECT_FALSE(saved);
+    EXPECT_EQ(GetParam().outcome, saved.outcome);
+    EXPECT_EQ(GetParam().error, saved.error);
     EXPECT_EQ(before, ReadBytes(ProfilePath("keep.ppf")));
     EXPECT_EQ(std::vector<std::string>{"keep.ppf"}, ProfileDirEntries());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ProfileSaveFailureTest,
-    testing::Values(FailureCase{"WriteFailsHalfway", RLIMIT_FSIZE, [] { return rlim_t(100); }},
-                    FailureCase{"TemporaryFileCannotBeCreated", RLIMIT_NOFILE, LowestFreeDescriptor}),
+    testing::Values(FailureCase{"WriteFailsHalfway", RLIMIT_FSIZE, [] { return rlim_t(100); },
+                                ProfileSaveResult::WriteError, EFBIG},
+                    FailureCase{"TemporaryFileCannotBeCreated", RLIMIT_NOFILE, LowestFreeDescriptor,
+                                ProfileSaveResult::OpenError, EMFILE}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
 TEST_F(ProfileFileTest, SaveKeepsThePermissionsOfTheReplacedFile) {

@@ -114,7 +114,8 @@ TEST_F(ProfileDirTest, ColourReadFromFileIsSet) {
     ProfileSettings loaded("ships", true);
     ASSERT_TRUE(loaded.m_valid);
     EXPECT_TRUE(loaded.colorRomulan.set);
-    EXPECT_FALSE(loaded.colorKlingon.set);
+    EXPECT_TRUE(loaded.colorRomulan.SameRgb(RgbColor::Of(0, 0, 0)));  // what the file says, even if dark
+    EXPECT_TRUE(loaded.colorKlingon.SameRgb(kDefaultShipColors[1]));  // not in the file: the default
 }
 
 }  // namespace

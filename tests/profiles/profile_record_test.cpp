@@ -38,7 +38,12 @@ TEST(ProfileRecordTest, SetDefaultsKeepsNameAndShipSettings) {
 TEST(ProfileRecordTest, FreshRecordColoursShipsAndSearchesTheWeb) {
     const ProfileSettings profile;
     EXPECT_FALSE(profile.noColorShips);
-    EXPECT_FALSE(profile.colorRomulan.set);
+    // Visible ships: every team colour set and unlike the ship background.
+    for (const RgbColor* team : {&profile.colorRomulan, &profile.colorKlingon, &profile.colorFederation,
+                                 &profile.colorOrion}) {
+        EXPECT_TRUE(team->set);
+        EXPECT_FALSE(team->SameRgb(profile.backgroundShip));
+    }
     EXPECT_TRUE(profile.m_profileName.empty());
     EXPECT_FALSE(profile.m_profileFile.HasName());
     EXPECT_TRUE(profile.SearchURL.EndsWith("?q="));
@@ -161,7 +166,9 @@ TEST(TerminalSettingsFromProfileTest, DefaultProfileGivesDefaultTerminal) {
     EXPECT_EQ(plain.gswenable, fromProfile.gswenable);
     EXPECT_EQ(plain.beep, fromProfile.beep);
     EXPECT_EQ(plain.noColorShips, fromProfile.noColorShips);
-    EXPECT_FALSE(fromProfile.shipColor[0].set);
+    for (int team = 0; team < 4; ++team)
+        EXPECT_TRUE(fromProfile.shipColor[team].SameRgb(plain.shipColor[team])) << team;
+    EXPECT_TRUE(fromProfile.backgroundShip.SameRgb(plain.backgroundShip));
 }
 
 }  // namespace

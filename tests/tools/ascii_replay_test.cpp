@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "test_files.h"
 
-// Per process, so that parallel test runs do not share files.
-const std::string kDir = ::testing::TempDir() + "ascii_replay_" + std::to_string(getpid()) + "_";
+namespace {
 
 std::string ReadFile(const std::string& path)
 {
@@ -52,18 +51,18 @@ TEST(AsciiReplayTest, OutlineFontTextAndEchoReply)
     for (int u : {0x1B59, 0x40 | 0x30, 0x41, 0x40})  // echo 0x70
         units.push_back(u);
 
-    const std::string input = kDir + "ascii_in.trc";
+    const std::string input = TestFilePath("ascii_in.trc");
     std::ofstream(input) << TraceOf(units);
-    const std::string command = std::string(ZEMLO_REPLAY) + " " + input + " --png " + kDir + "ascii.png --sent " +
-                                kDir + "ascii.hex 2>" + kDir + "ascii.err";
+    const std::string command = std::string(ZEMLO_REPLAY) + " " + input + " --png " + TestFilePath("ascii.png") +
+                                " --sent " + TestFilePath("ascii.hex") + " 2>" + TestFilePath("ascii.err");
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(kDir + "ascii.err");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(TestFilePath("ascii.err"));
 
-    EXPECT_EQ(ReadFile(kDir + "ascii.hex"), "1b 7c 63\n");
+    EXPECT_EQ(ReadFile(TestFilePath("ascii.hex")), "1b 7c 63\n");
 
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&png, (kDir + "ascii.png").c_str()));
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, TestFilePath("ascii.png").c_str()));
     png.format = PNG_FORMAT_RGB;
     std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(png));
     ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr));
@@ -78,8 +77,6 @@ TEST(AsciiReplayTest, OutlineFontTextAndEchoReply)
         }
     EXPECT_GT(full, 0);
     EXPECT_GT(partial, 0);
-    for (const char* name : {"ascii_in.trc", "ascii.err", "ascii.hex", "ascii.png"})
-        std::remove((kDir + name).c_str());
 }
 
 }  // namespace

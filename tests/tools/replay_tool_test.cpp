@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "test_files.h"
 
-const std::string kDir = ::testing::TempDir();
+namespace {
 
 std::string ReadFile(const std::string& path)
 {
@@ -25,7 +25,7 @@ std::string ReadFile(const std::string& path)
 
 int RunReplay(const std::string& args)
 {
-    const std::string command = std::string(ZEMLO_REPLAY) + " " + args + " 2>" + kDir + "replay.err";
+    const std::string command = std::string(ZEMLO_REPLAY) + " " + args + " 2>" + TestFilePath("replay.err");
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -61,14 +61,14 @@ const char* kTrace =
 
 TEST(ReplayToolTest, RendersTextAndRecordsReplies)
 {
-    const std::string input = kDir + "replay_in.trc";
+    const std::string input = TestFilePath("replay_in.trc");
     std::ofstream(input) << kTrace;
-    ASSERT_EQ(RunReplay(input + " --png " + kDir + "out.png --text " + kDir + "out.txt --sent " + kDir + "out.hex" +
-                  " --trace " + kDir + "out.trc"),
+    ASSERT_EQ(RunReplay(input + " --png " + TestFilePath("out.png") + " --text " + TestFilePath("out.txt") +
+                        " --sent " + TestFilePath("out.hex") + " --trace " + TestFilePath("out.trc")),
               0)
-        << ReadFile(kDir + "replay.err");
+        << ReadFile(TestFilePath("replay.err"));
 
-    const Image image = ReadPng(kDir + "out.png");
+    const Image image = ReadPng(TestFilePath("out.png"));
     ASSERT_EQ(image.width, 512);
     ASSERT_EQ(image.height, 512);
     // 'a' has its lowest column dot (column 6, bit 4) at dot (6, 4): row 507.
@@ -78,7 +78,7 @@ TEST(ReplayToolTest, RendersTextAndRecordsReplies)
     EXPECT_EQ(lit[2], 0);
     EXPECT_EQ(image.At(6, 511 - 3)[0], 0);
 
-    const std::string text = ReadFile(kDir + "out.txt");
+    const std::string text = ReadFile(TestFilePath("out.txt"));
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -88,15 +88,15 @@ TEST(ReplayToolTest, RendersTextAndRecordsReplies)
     EXPECT_EQ(lines[31].substr(0, 3), "a: ");
     EXPECT_EQ(lines[31].size(), 64u);
 
-    EXPECT_EQ(ReadFile(kDir + "out.hex"), "01 8a\n");
-    const std::string trace = ReadFile(kDir + "out.trc");
+    EXPECT_EQ(ReadFile(TestFilePath("out.hex")), "01 8a\n");
+    const std::string trace = ReadFile(TestFilePath("out.trc"));
     EXPECT_NE(trace.find("1010055 seq      4 wc   4 char 01 00 55 (a: )"), std::string::npos) << trace;
 }
 
 TEST(ReplayToolTest, UnreadableInputExitsWithTwo)
 {
-    EXPECT_EQ(RunReplay(kDir + "does-not-exist.trc --png " + kDir + "never.png"), 2);
-    const std::string err = ReadFile(kDir + "replay.err");
+    EXPECT_EQ(RunReplay(TestFilePath("does-not-exist.trc") + " --png " + TestFilePath("never.png")), 2);
+    const std::string err = ReadFile(TestFilePath("replay.err"));
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     EXPECT_NE(err.find("does-not-exist.trc"), std::string::npos);
     EXPECT_EQ(RunReplay("--png"), 2);

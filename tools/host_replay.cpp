@@ -1,5 +1,5 @@
 // Host replay: a capture served on loopback to a real host connection.
-#include "net/host_replay.h"
+#include "host_replay.h"
 
 #include <unistd.h>
 

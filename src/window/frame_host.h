@@ -1,0 +1,41 @@
+// FrameHost: what a terminal window needs from the application around it.
+//
+// The application keeps the list of windows, ends the program when the last
+// window has gone, opens new windows and owns the connection dialogs; a
+// ZemloFrame is given a FrameHost at construction and reaches the
+// application only through it. GUI thread only.
+#pragma once
+
+#include <memory>
+
+#include <wx/icon.h>
+#include <wx/string.h>
+
+#include "engine/zemlo_terminal.h"
+
+class ProfileSettings;
+class ZemloFrame;
+class wxWindow;
+
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+
+    // The windows' icon, or a null icon when none is installed.
+    virtual const wxIcon& WindowIcon() const = 0;
+    // How the toolkit's 32-bit bitmaps lay out a pixel, probed once at start.
+    virtual const PixelLayout& DisplayPixelLayout() const = 0;
+    // The window list: a window links itself when built and unlinks itself
+    // when destroyed, then reports that it has gone.
+    virtual void LinkWindow(ZemloFrame* frame) = 0;
+    virtual void UnlinkWindow(ZemloFrame* frame) = 0;
+    virtual void WindowGone() = 0;
+    // Opens a terminal window for the profile ("Connect Again").
+    virtual void DoConnect(std::unique_ptr<ProfileSettings> profile) = 0;
+    // Shows the connection dialog ("New Connection").
+    virtual void ShowConnectDialog() = 0;
+    // The modal connection-failed dialog over parent: wxID_OK for a new
+    // connection, IdConnectAgain to reconnect, wxID_CANCEL to close.
+    virtual int ShowConnectionFailure(wxWindow* parent, int code, const wxString& text,
+                                      const ProfileSettings& profile) = 0;
+};
