@@ -5,13 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 
 #include "engine/trace_file.h"
+#include "test_files.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ class TraceOpenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "trace_open_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = TestFilePath("dir");
+        ASSERT_TRUE(std::filesystem::create_directory(dir));
         trace = dir + "/zemlo" + std::to_string(getpid()) + ".trc";
         victim = dir + "/victim";
         WriteFile(victim, "precious\n");
@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         TraceFile::Instance().Close();
-        std::system(("rm -rf '" + dir + "'").c_str());
+        std::filesystem::remove_all(dir);
     }
     std::string dir, trace, victim;
 };
