@@ -2,15 +2,17 @@
 // for end-to-end tests.
 //
 //   zemlo-testhost --port N --serve FILE [--rate BYTES_PER_SECOND]
-//                  [--record OUT.hex] [--keep-open]
+//                  [--record OUT.hex] [--stamp] [--keep-open]
 //
 // Listens on 127.0.0.1:N (N = 0 picks a free port and prints it on standard
 // output), sends FILE's bytes to the first connection at the rate (default:
 // as fast as the terminal takes them), honouring XOFF/XON, and writes every
-// receive to OUT.hex as one line of hex bytes. Closes after the last byte
+// receive to OUT.hex as one line of hex bytes (with --stamp preceded by the
+// milliseconds since the host started listening, for pacing). Closes after the last byte
 // unless --keep-open; exits when the terminal disconnects. Exit status 0,
 // or 2 with a message.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@ namespace {
 
 struct Options {
     std::string serve, record;
+    bool stamp = false;
     TestHostOptions host;
     bool portGiven = false;
 };
@@ -30,7 +33,7 @@ struct Options {
 int Usage()
 {
     std::fprintf(stderr, "usage: zemlo-testhost --port N --serve FILE [--rate BYTES_PER_SECOND] "
-                         "[--record OUT.hex] [--keep-open]\n");
+                         "[--record OUT.hex] [--stamp] [--keep-open]\n");
     return 2;
 }
 
@@ -48,6 +51,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
         const std::string arg = argv[i];
         if (arg == "--keep-open") {
             options.host.keepOpen = true;
+            continue;
+        }
+        if (arg == "--stamp") {
+            options.stamp = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -95,8 +102,12 @@ int main(int argc, char** argv)
         std::printf("%d\n", host.Port());
         std::fflush(stdout);
     }
-    bool served = host.Serve([record](const uint8_t* data, size_t count) {
+    const auto start = std::chrono::steady_clock::now();
+    bool served = host.Serve([record, stamp = options.stamp, start](const uint8_t* data, size_t count) {
         if (!record) return;
+        if (stamp)
+            std::fprintf(record, "%.1f ",
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         std::fprintf(record, "%s\n", HexLine(data, int(count)).c_str());
         std::fflush(record);
     });

@@ -72,6 +72,8 @@ void ZemloTerminal::SendTouch(int x, int y)
 
 bool ZemloTerminal::HandleKeyChar(const KeyEvent& event)
 {
+    if (m_paste.StopByKey())
+        return true;
     if (!CanSend() || event.control || event.alt)
         return false;
     int c = event.code;
@@ -85,6 +87,8 @@ bool ZemloTerminal::HandleKeyChar(const KeyEvent& event)
 
 bool ZemloTerminal::HandleKeyDown(const KeyEvent& event)
 {
+    if (m_paste.StopByKey())
+        return true;
     if (!CanSend())
         return false;
     int k = event.code;
@@ -128,10 +132,9 @@ bool ZemloTerminal::AltKey(int k, uint32_t s)
 bool ZemloTerminal::ControlKey(int k, uint32_t s, bool shiftHeld)
 {
     if (m_settings.UseAccel && !shiftHeld) {
-        if (IsMenuAccelerator(k))
-            return false;
-        if (m_settings.TutorColor && k >= '0' && k <= '9')
-            return false;
+        const bool shortcut = IsMenuAccelerator(k) || (m_settings.TutorColor && k >= '0' && k <= '9');
+        if (shortcut && RunMenuShortcut(k))
+            return true;
     }
     uint32_t v;
     if (IsLetter(k)) {

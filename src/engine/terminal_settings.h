@@ -31,6 +31,14 @@ struct TerminalSettings {
     RgbColor background = RgbColor::Of(0, 0, 0);
     bool beep = true;
     long charDelay = 165;  // milliseconds; also the decoder's pause
+    // Paste: pause after a line end, line length for automatic line ends
+    // (0 = off), the TUTOR pasting rules; copy: trim the ends of lines.
+    long lineDelay = 500;
+    long autoLF = 0;
+    bool smartPaste = false;
+    bool convDot7 = false;
+    bool conv8Sp = false;
+    bool TrimEnd = true;
     int termtype = -1;     // from the command line; -1 = none
     bool classicSpeed = false;
     bool gswenable = true;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/keyboard.h"
+#include "engine/paste_engine.h"
 #include "engine/terminal_settings.h"
 #include "mtutor/z80.h"
 #include "net/connection_owner.h"
@@ -201,6 +202,13 @@ public:
     void SendExternal(int value);
     bool CanSend() const { return m_connection != nullptr || m_localBooted; }
 
+    // --- paste (terminal_paste.cpp) -----------------------------------------
+    // Types text (UTF-16) as keys, paced by the paste timer (55); replaces
+    // a paste that runs.
+    void StartPaste(std::u16string text, bool printout);
+    void OnPasteTick();
+    const PasteEngine& Paste() const { return m_paste; }
+
     // --- tracing ------------------------------------------------------------
     void TraceMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void SetTracing(bool on);
@@ -272,6 +280,10 @@ public:
     virtual void BootMtutor() {}
     // Every SendData the terminal makes passes here first (replay --sent).
     virtual void OnSendData(const unsigned char* data, int length) { (void)data; (void)length; }
+    // Ctrl+key (a lower-case letter or a digit) as a menu shortcut: runs
+    // the window's command for it; false when the window has none, and the
+    // key stays a PLATO key.
+    virtual bool RunMenuShortcut(int key) { (void)key; return false; }
     // Bit 0 of 0x22FA: MicroTutor wants the keyboard.
     bool KeysToMtutor() const { return m_memory[AddrKeysToMtutor] & 1; }
 
@@ -372,6 +384,7 @@ protected:
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
     std::unique_ptr<ZemloConnection> m_connection;
     bool m_tracing = false;
+    PasteEngine m_paste;
     uint32_t m_selectionBlack = 0;
     uint32_t m_selectionGray = 0;
 

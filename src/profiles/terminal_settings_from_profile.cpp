@@ -6,6 +6,12 @@ TerminalSettings ToTerminalSettings(const ProfileSettings& profile) {
     settings.background = profile.background;
     settings.beep = profile.beep;
     settings.charDelay = profile.charDelay;
+    settings.lineDelay = profile.lineDelay;
+    settings.autoLF = profile.autoLF;
+    settings.smartPaste = profile.smartPaste;
+    settings.convDot7 = profile.convDot7;
+    settings.conv8Sp = profile.conv8Sp;
+    settings.TrimEnd = profile.TrimEnd;
     settings.termtype = profile.termtype;
     settings.classicSpeed = profile.classicSpeed;
     settings.gswenable = profile.gswenable;

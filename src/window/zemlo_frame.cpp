@@ -117,6 +117,11 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdRestoreLocation, ZemloFrame::OnRestoreLocation)
     EVT_MENU(IdFullScreen, ZemloFrame::OnFullScreen)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
+    EVT_MENU(IdCopyScreen, ZemloFrame::OnCopyScreen)
+    EVT_MENU(wxID_COPY, ZemloFrame::OnCopy)
+    EVT_MENU(wxID_PASTE, ZemloFrame::OnPaste)
+    EVT_MENU(IdPastePrintout, ZemloFrame::OnPaste)
+    EVT_UPDATE_UI(wxID_PASTE, ZemloFrame::OnUpdatePaste)
 wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
@@ -280,6 +285,9 @@ void ZemloFrame::OnTimer(wxTimerEvent& event)
         break;
     case TimerMtutorResume:
         ResumeMtutor();
+        break;
+    case TimerPaste:
+        OnPasteTick();
         break;
     default:
         break;

@@ -6,7 +6,9 @@
 // optional three-field status bar, the title, the five timers (51 display,
 // 52 MicroTutor tick and status refresh, 53 one-second counter, 54
 // MicroTutor resume, 55 paste), window-location memory and full screen.
-// It implements the engine's window hooks with the toolkit.
+// It implements the engine's window hooks with the toolkit. The clipboard
+// commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
+// in zemlo_frame_clipboard.cpp.
 //
 // Driver loop: idle events and the display timer run the engine's loop.
 // More idle events are requested only while the engine says work is
@@ -42,7 +44,9 @@ enum ZemloCommand {
     IdSaveLocation = 5,
     IdRestoreLocation = 6,
     IdZoomFirst = 7,
+    IdCopyScreen = 39,
     IdConnectAgain = 40,
+    IdPastePrintout = 47,
     IdFullScreen = 48,
     IdExecuteUrl = 56,
     IdMailTo = 57,
@@ -99,11 +103,18 @@ public:
     void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override;
     void ShowConnectionFailure(int code, const std::string& text) override;
     std::string Translate(const char* text) const override;
+    bool RunMenuShortcut(int key) override;
+
+    // The selection's text: the copy form, or with url the URL form.
+    wxString GetSelectionText(bool url) const;
 
 private:
     void AppendViewItems(wxMenu* menu);
     wxMenu* BuildFileMenu();
     wxMenu* BuildHelpMenu();
+    wxMenu* BuildEditMenu();
+    void AppendClipboardItems(wxMenu* menu, bool contextMenu);
+    bool HasPasteCommands();
     wxString Label(const wxString& label, const char* accelerator) const;
     void EnableSelectionItems(bool copy, bool search);
     void SetCheck(int id, bool on);
@@ -128,6 +139,10 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnCopyScreen(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnUpdatePaste(wxUpdateUIEvent& event);
     void SetScale(double scale);
     void RunShellFirst();
     bool ShellFirstAllowed(const wxString& command);

@@ -34,6 +34,31 @@ wxMenu* ZemloFrame::BuildHelpMenu()
     return menu;
 }
 
+// Copy and paste: the head of the Edit menu and of the context menu. The
+// paste commands exist only where keys can be typed (local boot, host).
+void ZemloFrame::AppendClipboardItems(wxMenu* menu, bool contextMenu)
+{
+    menu->Append(IdCopyScreen, _("Copy Screen"), _("Copy screen to clipboard"));
+    menu->Append(wxID_COPY, Label(_("Copy text"), "\tCtrl-C"), _("Copy text only to clipboard"))->Enable(false);
+    if (!HasPasteCommands())
+        return;
+    menu->Append(wxID_PASTE, Label(contextMenu ? _("Paste ASCII") : _("Paste plain text"), "\tCtrl-V"),
+                 _("Paste plain text"));
+    menu->Append(IdPastePrintout, _("Paste Printout"), _("Paste Cyber printout format"));
+}
+
+bool ZemloFrame::HasPasteCommands()
+{
+    return Connection() && Connection()->ConnType() < ConnTypeTest;
+}
+
+wxMenu* ZemloFrame::BuildEditMenu()
+{
+    auto* menu = new wxMenu;
+    AppendClipboardItems(menu, false);
+    return menu;
+}
+
 void ZemloFrame::AppendViewItems(wxMenu* menu)
 {
     menu->AppendCheckItem(IdShowMenuBar, _("Display menu bar"), _("Display menu bar"))->Check(m_profile->menubar);
@@ -62,6 +87,7 @@ void ZemloFrame::BuildMenuBar()
     wxMenuBar* old = m_menuBar;
     m_menuBar = new wxMenuBar;
     m_menuBar->Append(BuildFileMenu(), _("File"));
+    m_menuBar->Append(BuildEditMenu(), _("Edit"));
     auto* view = new wxMenu;
     AppendViewItems(view);
     m_menuBar->Append(view, _("View"));
@@ -78,6 +104,8 @@ void ZemloFrame::BuildMenuBar()
 void ZemloFrame::BuildContextMenu()
 {
     m_contextMenu = std::make_unique<wxMenu>();
+    AppendClipboardItems(m_contextMenu.get(), true);
+    m_contextMenu->AppendSeparator();
     AppendViewItems(m_contextMenu.get());
     CheckScaleItem();
 }

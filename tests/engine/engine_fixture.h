@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ public:
     void StopTimer(int id) override { timers.erase(id); }
     bool TimerRunning(int id) const override { return timers.count(id) != 0; }
     void SetConnectionStatusText(const std::string& text) override { connectionStatus = text; }
+    bool RunMenuShortcut(int key) override
+    {
+        shortcutsRun.push_back(key);
+        return menuShortcuts.count(key) != 0;
+    }
     void ShowConnectionFailure(int code, const std::string& text) override
     {
         failureCode = code;
@@ -101,6 +107,8 @@ public:
     int refreshes = 0;
     std::map<int, int> timers;
     std::string connectionStatus;
+    std::set<int> menuShortcuts;  // Ctrl keys the window has commands for
+    std::vector<int> shortcutsRun;
     int failureCode = 0;
     std::string failureText;
 };

@@ -86,16 +86,33 @@ TEST_F(KeyboardTest, ControlCombinations)
     EXPECT_FALSE(t->HandleKeyDown(Key('#', false, true)));  // two keys: passed on
 }
 
-TEST_F(KeyboardTest, MenuAcceleratorsArePassedOnWithUseAccel)
+TEST_F(KeyboardTest, MenuShortcutsRunTheWindowsCommandsWithUseAccel)
 {
     settings.UseAccel = true;
     settings.TutorColor = true;
     Make();
-    EXPECT_FALSE(t->HandleKeyDown(Key('N', false, true)));
-    EXPECT_FALSE(t->HandleKeyDown(Key('3', false, true)));
-    EXPECT_TRUE(t->HandleKeyDown(Key('A', false, true)));
-    EXPECT_TRUE(t->HandleKeyDown(Key('N', true, true)));
+    t->menuShortcuts = {'n', '3'};
+    EXPECT_TRUE(t->HandleKeyDown(Key('N', false, true)));
+    EXPECT_TRUE(t->HandleKeyDown(Key('3', false, true)));
+    EXPECT_TRUE(t->HandleKeyDown(Key('A', false, true)));  // no shortcut
+    EXPECT_TRUE(t->HandleKeyDown(Key('N', true, true)));   // Shift: always a key
+    EXPECT_EQ(t->shortcutsRun, (std::vector<int>{'n', '3'}));
     EXPECT_EQ(Keys(), (std::vector<int>{022, 066}));
+
+    // Shortcuts the window has no command for stay PLATO keys.
+    t->shortcutsRun.clear();
+    EXPECT_TRUE(t->HandleKeyDown(Key('C', false, true)));
+    EXPECT_TRUE(t->HandleKeyDown(Key('S', false, true)));
+    EXPECT_FALSE(t->HandleKeyDown(Key('V', false, true)));  // no PLATO key either: passed on
+    EXPECT_EQ(t->shortcutsRun, (std::vector<int>{'c', 's', 'v'}));
+    EXPECT_EQ(Keys(), (std::vector<int>{033, 032}));
+}
+
+TEST_F(KeyboardTest, WithoutUseAccelCtrlKeysNeverAskForShortcuts)
+{
+    EXPECT_TRUE(t->HandleKeyDown(Key('C', false, true)));
+    EXPECT_TRUE(t->shortcutsRun.empty());
+    EXPECT_EQ(Keys(), (std::vector<int>{033}));
 }
 
 TEST_F(KeyboardTest, AltTable)
