@@ -13,20 +13,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Connects a session to a fresh peer. The connect thread stores
-// WordConnecting before it connects, so it is there once the peer accepted.
-struct Linked {
-    LoopbackPeer peer;
-    HostSession session{peer.Port()};
-    Linked()
-    {
-        session.connection->Connect();
-        EXPECT_TRUE(peer.Accept());
-        EXPECT_EQ(session.Take(1), std::vector<int>{WordConnecting});
-        EXPECT_EQ(session.owner.statusText, "Connecting to 127.0.0.1");
-    }
-};
-
 TEST(HostDetection, ClassicFramesFixClassicMode)
 {
     Linked linked;

@@ -167,17 +167,11 @@ TEST(HostFlowControl, MarksAndTheDeferredEchoOnAFallingBacklog)
 // terminal takes words) stops or resumes the host once, not at every pass.
 TEST(HostFlowControl, ABacklogHoveringAtAMarkSendsOneKey)
 {
-    LoopbackPeer peer;
-    HostSession session(peer.Port());
-    session.connection->Connect();
-    ASSERT_TRUE(peer.Accept());
-    ASSERT_TRUE(session.TakeUntil(WordConnecting));
-    int next = 0;
-    auto hostSends = [&](int count) {
-        Bytes bytes;
-        for (int i = 0; i < count; i++) AppendClassicWord(bytes, StreamWord(next++));
-        return peer.Send(bytes);
-    };
+    Linked linked;
+    LoopbackPeer& peer = linked.peer;
+    HostSession& session = linked.session;
+    StreamSource stream;
+    auto hostSends = [&](int count) { return peer.Send(stream.Take(count)); };
     auto backlogIs = [&](int n) { return WaitUntil([&] { return session.connection->PendingWords() == n; }); };
     ASSERT_TRUE(hostSends(3333));
     ASSERT_TRUE(backlogIs(3334));  // WordConnected and 3333 words
@@ -204,34 +198,28 @@ TEST(HostFlowControl, ABacklogHoveringAtAMarkSendsOneKey)
 // a host that waits for XON gets to send its final screen.
 TEST(HostFlowControl, ADiscardWordAfterXoffResumesTheHost)
 {
-    LoopbackPeer peer;
-    HostSession session(peer.Port());
-    session.connection->Connect();
-    ASSERT_TRUE(peer.Accept());
-    int next = 0;
-    auto stream = [&](int count) {
-        Bytes bytes;
-        for (int i = 0; i < count; i++) AppendClassicWord(bytes, StreamWord(next++));
-        return bytes;
-    };
-    ASSERT_TRUE(peer.Send(stream(3400)));
+    Linked linked;
+    LoopbackPeer& peer = linked.peer;
+    HostSession& session = linked.session;
+    StreamSource stream;
+    ASSERT_TRUE(peer.Send(stream.Take(3400)));
     ASSERT_EQ(peer.Receive(2), (Bytes{0x07, 0x87}));  // XOFF; this host now waits for XON
-    const int firstKept = next;
+    const int firstKept = stream.next;
     Bytes inFlight;
     AppendClassicWord(inFlight, ZemloHostConnection::ClassicDiscardWord);
-    Bytes rest = stream(10);
+    Bytes rest = stream.Take(10);
     inFlight.insert(inFlight.end(), rest.begin(), rest.end());
     ASSERT_TRUE(peer.Send(inFlight));
 
     ASSERT_EQ(peer.Receive(2), (Bytes{0x07, 0x86}));  // XON, once
-    ASSERT_TRUE(peer.Send(stream(500)));             // the final screen
+    ASSERT_TRUE(peer.Send(stream.Take(500)));        // the final screen
     peer.CloseConnection();
 
     std::vector<int> words = session.TakeToEnd();
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(words.back(), WordConnLost);
     std::vector<int> expected = {ZemloHostConnection::ClassicDiscardWord};
-    for (int i = firstKept; i < next; i++) expected.push_back(StreamWord(i));
+    for (int i = firstKept; i < stream.next; i++) expected.push_back(StreamWord(i));
     std::vector<int> last(words.end() - 1 - std::min(long(words.size()) - 1, long(expected.size())), words.end() - 1);
     EXPECT_EQ(last, expected);
 }
@@ -240,11 +228,9 @@ TEST(HostFlowControl, ADiscardWordAfterXoffResumesTheHost)
 // XOFF at once, and the host is resumed on the way down.
 TEST(HostFlowControl, AsciiFlowControlSwitchedOnAboveTheMarksStopsTheHostOnce)
 {
-    LoopbackPeer peer;
-    HostSession session(peer.Port());
-    session.connection->Connect();
-    ASSERT_TRUE(peer.Accept());
-    ASSERT_TRUE(session.TakeUntil(WordConnecting));
+    Linked linked;
+    LoopbackPeer& peer = linked.peer;
+    HostSession& session = linked.session;
     ASSERT_TRUE(peer.Send(std::string(4000, 'x')));
     ASSERT_TRUE(WaitUntil([&] { return session.connection->PendingWords() == 4001; }));
     EXPECT_TRUE(peer.Receive(1, 100).empty());  // flow control is off
