@@ -8,6 +8,14 @@
 // (pixels into the bitmap, margins, nearest-neighbour enlargement) into a
 // 1566 x 1566 memory drawing context. Needs an X display (run under
 // xvfb-run); skipped without one. Goal: under 2 ms per frame.
+//
+// SaveScreenPng: Save Screen of a drawn display as a PNG file (bitmap to
+// image, encoding, the temporary file and its rename). Needs an X display.
+// Goal: under 20 ms.
+//
+// PrintPreviewOpen: the Print Preview window for the screen, from the
+// preview object to the shown frame with its first page rendered, as the
+// command opens it. Needs an X display. Goal: under 300 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,13 +24,19 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/print.h>
 #include <wx/init.h>
 #include <wx/rawbmp.h>
+#include <unistd.h>
 
 #include "engine/zemlo_terminal.h"
 #include "net/zemlo_connection.h"
 #include "window/display_painter.h"
 #include "window/pixel_copy.h"
+#include "window/screen_image_writer.h"
+#include "window/zemlo_printout.h"
 
 namespace {
 
@@ -120,6 +134,59 @@ void PaintZoom3(benchmark::State& state)
 }
 BENCHMARK(PaintZoom3)->Unit(benchmark::kMillisecond);
 
+void SaveScreenPng(benchmark::State& state)
+{
+    if (!g_haveDisplay) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    RefreshingTerminal terminal;
+    terminal.AdoptConnection(std::make_unique<QueuedWords>(MixedClassicWords()));
+    terminal.RunDecoder();
+    wxBitmap display(512, 512, 32);
+    {
+        wxAlphaPixelData data(display);
+        wxAlphaPixelData::Iterator p(data);
+        CopyPixels(terminal.DisplayPixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
+    }
+    const wxString path = wxFileName::GetTempDir() + wxString::Format("/save_screen_bench_%d.png", getpid());
+    for (auto _ : state) {
+        wxString error;
+        if (!WriteScreenImage(display.ConvertToImage(), path, error))
+            state.SkipWithError(error.utf8_str());
+    }
+    wxRemoveFile(path);
+}
+BENCHMARK(SaveScreenPng)->Unit(benchmark::kMillisecond);
+
+void PrintPreviewOpen(benchmark::State& state)
+{
+    if (!g_haveDisplay) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "parent");
+    parent->Show();
+    const wxImage paper(512, 512);
+    for (auto _ : state) {
+        wxPrintDialogData data;
+        auto* preview = new wxPrintPreview(new ZemloPrintout([&] { return paper; }),
+                                           new ZemloPrintout([&] { return paper; }), &data);
+        auto* frame = new wxPreviewFrame(preview, parent, "preview", wxPoint(100, 100), wxSize(600, 650));
+        frame->Centre(wxBOTH);
+        frame->Initialize();
+        frame->Show();
+        frame->Update();
+        wxYield();
+        state.PauseTiming();
+        frame->Destroy();
+        wxYield();
+        state.ResumeTiming();
+    }
+    parent->Destroy();
+}
+BENCHMARK(PrintPreviewOpen)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -128,6 +195,8 @@ int main(int argc, char** argv)
     if (std::getenv("DISPLAY")) {
         wxApp::SetInstance(new wxApp);
         g_haveDisplay = wxEntryStart(argc, argv);
+        if (g_haveDisplay)
+            wxInitAllImageHandlers();
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

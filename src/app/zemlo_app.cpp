@@ -57,6 +57,7 @@ bool ZemloApp::OnInit()
     m_traceFileName = traceName;
     TraceFile::Instance().SetFileName(m_traceFileName);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    m_screenOutput = std::make_unique<ScreenOutputSettings>();
 
     InitLocale();
     // Every window draws through raw access to its bitmaps: without it no

@@ -63,6 +63,7 @@ public:
     const wxIcon& WindowIcon() const override { return m_windowIcon; }
     const PixelLayout& DisplayPixelLayout() const override { return m_pixelLayout; }
     void SetCurProfile(const wxString& name) { m_curProfile = name; }
+    ScreenOutputSettings& ScreenOutput() override { return *m_screenOutput; }
     // A profile could not be saved where the program saves its own: an
     // error box names the profiles directory and the reason, once per run.
     void ProfileSaveFailed(const ProfileSaveResult& result);
@@ -91,6 +92,8 @@ private:
     wxIcon m_windowIcon;
     PixelLayout m_pixelLayout;
     bool m_noRawBitmap = false;  // the program ends at once, status 1
+    // Made once the toolkit is up: print data needs its paper database.
+    std::unique_ptr<ScreenOutputSettings> m_screenOutput;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include "engine/zemlo_terminal.h"
+#include "window/screen_output_settings.h"
 
 class ProfileSettings;
 class ZemloFrame;
@@ -38,4 +39,6 @@ public:
     // connection, IdConnectAgain to reconnect, wxID_CANCEL to close.
     virtual int ShowConnectionFailure(wxWindow* parent, int code, const wxString& text,
                                       const ProfileSettings& profile) = 0;
+    // Print settings, page setup and the last save directory of all windows.
+    virtual ScreenOutputSettings& ScreenOutput() = 0;
 };

@@ -122,6 +122,14 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(wxID_PASTE, ZemloFrame::OnPaste)
     EVT_MENU(IdPastePrintout, ZemloFrame::OnPaste)
     EVT_UPDATE_UI(wxID_PASTE, ZemloFrame::OnUpdatePaste)
+    EVT_MENU(wxID_PRINT, ZemloFrame::OnPrint)
+    EVT_MENU(wxID_PRINT_SETUP, ZemloFrame::OnPageSetup)
+    EVT_MENU(wxID_PREVIEW, ZemloFrame::OnPrintPreview)
+    EVT_MENU(IdSaveScreen, ZemloFrame::OnSaveScreen)
+    EVT_MENU_RANGE(IdColorizeFirst, IdColorizeLast, ZemloFrame::OnColorize)
+    EVT_MENU(IdExecuteUrl, ZemloFrame::OnExecuteUrl)
+    EVT_MENU(IdMailTo, ZemloFrame::OnMailTo)
+    EVT_MENU(IdSearchThis, ZemloFrame::OnSearchThis)
 wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
@@ -217,6 +225,11 @@ bool ZemloFrame::ShellFirstAllowed(const wxString& command)
     const bool run = ask.ShowModal() == wxID_YES;
     RememberShellFirstAnswer(store, file, command, run);
     return run;
+}
+
+ScreenOutputSettings& ZemloFrame::ScreenOutput()
+{
+    return m_host.ScreenOutput();
 }
 
 bool ZemloFrame::FancyScale() const

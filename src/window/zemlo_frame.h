@@ -24,11 +24,14 @@
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/print.h>
 #include <wx/timer.h>
 
 #include "engine/zemlo_terminal.h"
 #include "window/frame_host.h"
+#include "window/screen_output_settings.h"
 #include "window/window_geometry.h"
 
 class ProfileSettings;
@@ -46,11 +49,14 @@ enum ZemloCommand {
     IdZoomFirst = 7,
     IdCopyScreen = 39,
     IdConnectAgain = 40,
+    IdSaveScreen = 43,
     IdPastePrintout = 47,
     IdFullScreen = 48,
     IdExecuteUrl = 56,
     IdMailTo = 57,
     IdSearchThis = 58,
+    IdColorizeFirst = 59,  // the ten TUTOR colorization commands
+    IdColorizeLast = 68,
 };
 
 // How the toolkit lays out the pixels of a 512 x 512 32-bit bitmap; false
@@ -143,6 +149,23 @@ private:
     void OnCopyScreen(wxCommandEvent& event);
     void OnPaste(wxCommandEvent& event);
     void OnUpdatePaste(wxUpdateUIEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnPageSetup(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnSaveScreen(wxCommandEvent& event);
+    void OnColorize(wxCommandEvent& event);
+    void OnExecuteUrl(wxCommandEvent& event);
+    void OnMailTo(wxCommandEvent& event);
+    void OnSearchThis(wxCommandEvent& event);
+    void OpenAddress(const wxString& address);
+    void AppendSelectionCommandItems(wxMenu* menu);
+    void AppendColorizationItems(wxMenu* menu);
+    bool HasColorization();
+    ScreenOutputSettings& ScreenOutput();
+    // The display as an RGB image, and as ink on paper for printing.
+    wxImage ScreenImage();
+    wxImage PaperImage();
+    std::unique_ptr<wxPrintout> MakePrintout();
     void SetScale(double scale);
     void RunShellFirst();
     bool ShellFirstAllowed(const wxString& command);

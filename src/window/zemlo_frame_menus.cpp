@@ -1,6 +1,9 @@
 // The terminal window's menus: the menu bar, the context menu and the View
 // items both carry. Menus are always rebuilt whole.
+#include <string>
+
 #include "profiles/profile_settings.h"
+#include "window/selection_commands.h"
 #include "window/zemlo_frame.h"
 
 namespace {
@@ -22,10 +25,24 @@ wxMenu* ZemloFrame::BuildFileMenu()
     if (!m_profile->MTUTORBOOT && IsHostWindow(Connection()))
         menu->Append(IdConnectAgain, Label(_("Connect Again"), "\tCtrl-Shift-N"), _("Connect to the same host"));
     menu->AppendSeparator();
+    menu->Append(IdSaveScreen, Label(_("Save Screen"), "\tCtrl-S"), _("Save screen image to file"));
+    menu->Append(wxID_PRINT, Label(_("Print..."), "\tCtrl-P"), _("Print screen content"));
+    menu->Append(wxID_PRINT_SETUP, _("Page Setup..."), _("Printout page setup"));
+    menu->Append(wxID_PREVIEW, _("Print Preview"), _("Preview screen print"));
+    menu->AppendSeparator();
     menu->Append(wxID_CLOSE, Label(_("Close"), "\tCtrl-W"), _("Close this window"));
     menu->Append(wxID_EXIT, _("Exit"), _("Quit this program"));
     return menu;
 }
+
+// Execute URL, Mail to... and Search this...: enabled by a selection.
+void ZemloFrame::AppendSelectionCommandItems(wxMenu* menu)
+{
+    menu->Append(IdExecuteUrl, Label(_("Execute URL"), "\tCtrl-X"), _("Execute URL"))->Enable(false);
+    menu->Append(IdMailTo, Label(_("Mail to..."), "\tCtrl-M"), _("Mail to..."))->Enable(false);
+    menu->Append(IdSearchThis, Label(_("Search this..."), "\tCtrl-G"), _("Search this..."))->Enable(false);
+}
+
 
 wxMenu* ZemloFrame::BuildHelpMenu()
 {
@@ -56,6 +73,12 @@ wxMenu* ZemloFrame::BuildEditMenu()
 {
     auto* menu = new wxMenu;
     AppendClipboardItems(menu, false);
+    menu->AppendSeparator();
+    AppendSelectionCommandItems(menu);
+    if (HasColorization()) {
+        menu->AppendSeparator();
+        AppendColorizationItems(menu);
+    }
     return menu;
 }
 
@@ -101,12 +124,35 @@ void ZemloFrame::BuildMenuBar()
     CheckScaleItem();
 }
 
+// The TUTOR colorization items exist for authors with TutorColor on, in a
+// window that types into a host or a local boot, as pasting does.
+bool ZemloFrame::HasColorization()
+{
+    return m_profile->TutorColor && HasPasteCommands();
+}
+
+void ZemloFrame::AppendColorizationItems(wxMenu* menu)
+{
+    const auto& commands = ColorizationCommands();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const wxString label = wxString::FromUTF8(commands[i].label);
+        const std::string accelerator = "\tCtrl-" + std::to_string(i);
+        menu->Append(IdColorizeFirst + static_cast<int>(i), Label(label, accelerator.c_str()), label);
+    }
+}
+
 void ZemloFrame::BuildContextMenu()
 {
     m_contextMenu = std::make_unique<wxMenu>();
     AppendClipboardItems(m_contextMenu.get(), true);
     m_contextMenu->AppendSeparator();
+    AppendSelectionCommandItems(m_contextMenu.get());
+    m_contextMenu->AppendSeparator();
     AppendViewItems(m_contextMenu.get());
+    if (HasColorization()) {
+        m_contextMenu->AppendSeparator();
+        AppendColorizationItems(m_contextMenu.get());
+    }
     CheckScaleItem();
 }
 
