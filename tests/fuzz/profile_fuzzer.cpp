@@ -5,6 +5,7 @@
 // name holds.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!WriteFile(file, contents, contentSize))
         return 0;  // a name the file system refuses (too long, say)
     if (first.LoadProfile()) {
-        if (!first.SaveProfile())
+        const ProfileSaveResult saved = first.SaveProfile();
+        // The save writes a scratch file with a longer name beside the
+        // profile's, which a name near the system's limit cannot have.
+        if (!saved && saved.error != ENAMETOOLONG)
             std::abort();
         ProfileSettings second(first.m_profileName, true);
         if (!second.m_valid || StoredText(first) != StoredText(second))
