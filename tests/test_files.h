@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -39,4 +41,11 @@ inline std::string TestFilePath(const std::string& name)
     std::string owner = test ? std::string(test->test_suite_name()) + "-" + test->name() : "outside-a-test";
     std::replace(owner.begin(), owner.end(), '/', '_');  // parameterised tests have slashes in their names
     return (TestProcessDirectory() / (owner + "-" + name)).string();
+}
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string ReadTestFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -3,6 +3,8 @@
 //   zemlo-replay FILE.trc [--png OUT.png] [--text OUT.txt] [--sent OUT.hex]
 //                         [--trace OUT.trc] [--plain]
 //   zemlo-replay --bytes CAPTURE [the same outputs]
+//   zemlo-replay --boot IMAGE.mte [--drive1 IMAGE.mte] [--topic N]
+//                [--key CODE]... [the same outputs]
 //
 // Replays a trace file through the terminal engine with default settings
 // and writes the resulting display, text shadow and the bytes the terminal
@@ -11,7 +13,10 @@
 // protocol detection, framing and flow control as a live host's bytes do.
 // Exit status 0, or 2 with a message when the input can't be read.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -30,11 +35,21 @@ struct Options {
     std::string input;
     std::string png, text, sent, trace, bytes;
     bool plain = false;
+    std::string boot, drive1;
+    int topic = -1;
+    std::deque<int> keys;
 };
+
+constexpr int kIdlePollsToEnd = 3;
+constexpr double kBootRunLimitMs = 30000;
+constexpr double kTStatesPerMs = 4000;  // a 4 MHz Z80
+constexpr int kTickMs = 17;
+constexpr int kSecondMs = 1000;
 
 // A terminal that records what it sends.
 class ReplayTerminal : public ZemloTerminal {
 public:
+    explicit ReplayTerminal(const TerminalSettings& settings = TerminalSettings()) : ZemloTerminal(settings) {}
     std::string sentLines;
     void OnSendData(const unsigned char* data, int length) override
     {
@@ -43,6 +58,33 @@ public:
     }
     // Replays do not wait for the decoder's pauses.
     void Pause(long) override {}
+    void ShowError(const std::string& message) override { std::fprintf(stderr, "zemlo-replay: %s\n", message.c_str()); }
+    void ShowFloppyError(const std::string& text) override { ShowError(text); }
+    // Timers run on the boot run's emulated time.
+    void StartTimer(int id, int milliseconds, bool oneShot) override { timers[id] = {milliseconds, oneShot}; }
+    void StopTimer(int id) override { timers.erase(id); }
+    bool TimerRunning(int id) const override { return timers.count(id) != 0; }
+    // A waiting key is typed when the program polls for one.
+    void OnMtutorInputPoll() override
+    {
+        if (m_mtutorKey != 0xFFFF)
+            return;
+        if (keys.empty()) {
+            ++idlePolls;
+            return;
+        }
+        idlePolls = 0;
+        SendKey(keys.front());
+        keys.pop_front();
+    }
+
+    struct Timer {
+        int milliseconds;
+        bool oneShot;
+    };
+    std::map<int, Timer> timers;
+    std::deque<int> keys;
+    int idlePolls = 0;
     // Outline fonts come from the window's renderer, so replays match it.
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
     {
@@ -62,7 +104,9 @@ int Usage()
     std::fprintf(stderr,
                  "usage: zemlo-replay FILE.trc [--png OUT.png] [--text OUT.txt] [--sent OUT.hex] "
                  "[--trace OUT.trc] [--plain]\n"
-                 "       zemlo-replay --bytes CAPTURE [the same options]\n");
+                 "       zemlo-replay --bytes CAPTURE [the same options]\n"
+                 "       zemlo-replay --boot IMAGE.mte [--drive1 IMAGE.mte] [--topic N] [--key CODE]... "
+                 "[the same options]\n");
     return 2;
 }
 
@@ -81,8 +125,22 @@ bool ParseOptions(int argc, char** argv, Options& options)
             target = &options.trace;
         else if (arg == "--bytes")
             target = &options.bytes;
+        else if (arg == "--boot")
+            target = &options.boot;
+        else if (arg == "--drive1")
+            target = &options.drive1;
         else if (arg == "--plain")
             options.plain = true;
+        else if ((arg == "--topic" || arg == "--key") && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 0);
+            if (*end || value < 0 || value > (arg == "--topic" ? 255 : 0x3FF))
+                return false;
+            if (arg == "--topic")
+                options.topic = static_cast<int>(value);
+            else
+                options.keys.push_back(static_cast<int>(value));
+        }
         else if (!arg.empty() && arg[0] != '-' && options.input.empty())
             options.input = arg;
         else
@@ -93,7 +151,40 @@ bool ParseOptions(int argc, char** argv, Options& options)
             *target = argv[i];
         }
     }
-    return options.input.empty() != options.bytes.empty();
+    const int sources = !options.input.empty() + !options.bytes.empty() + !options.boot.empty();
+    return sources == 1 && (options.boot.empty() ? options.drive1.empty() && options.topic < 0 && options.keys.empty()
+                                                 : !options.plain);
+}
+
+// Boots and runs MicroTutor as a window would, on emulated time: a yield
+// waits for the resume timer, the clock timers fire as time passes.
+void RunBooted(ReplayTerminal& terminal)
+{
+    double now = 0, nextTick = kTickMs, nextSecond = kSecondMs;
+    now += terminal.BootMtutor() / kTStatesPerMs;
+    while (terminal.m_localBooted && terminal.m_runActive && terminal.idlePolls < kIdlePollsToEnd &&
+           now < kBootRunLimitMs) {
+        if (terminal.m_stoppedOnRequest && terminal.TimerRunning(ZemloTerminal::TimerMtutorResume)) {
+            now += terminal.timers[ZemloTerminal::TimerMtutorResume].milliseconds;
+            terminal.StopTimer(ZemloTerminal::TimerMtutorResume);
+        }
+        for (; terminal.TimerRunning(ZemloTerminal::TimerMtutorTick) && nextTick <= now; nextTick += kTickMs)
+            terminal.OnMtutorTick();
+        for (; terminal.TimerRunning(ZemloTerminal::TimerSecond) && nextSecond <= now; nextSecond += kSecondMs)
+            terminal.OnSecondTick();
+        now += terminal.ResumeMtutor() / kTStatesPerMs;
+    }
+}
+
+TerminalSettings BootSettings(const Options& options)
+{
+    TerminalSettings settings;
+    settings.MTUTORBOOT = settings.FLOPPY0M = true;
+    if (options.topic < 0)
+        settings.FLOPPY0NAM = options.boot;
+    settings.FLOPPY1M = !options.drive1.empty();
+    settings.FLOPPY1NAM = options.drive1;
+    return settings;
 }
 
 void DecodeAll(ZemloTerminal& terminal)
@@ -136,6 +227,30 @@ bool WriteOutputs(const ReplayTerminal& terminal, const Options& options)
     return ok;
 }
 
+int ReplayBoot(const Options& options)
+{
+    if (FILE* image = std::fopen(options.boot.c_str(), "rb"))
+        std::fclose(image);
+    else {
+        std::fprintf(stderr, "zemlo-replay: cannot read %s: %s\n", options.boot.c_str(), std::strerror(errno));
+        return 2;
+    }
+    ReplayTerminal terminal(BootSettings(options));
+    terminal.AdoptConnection(std::make_unique<ZemloLocalConnection>());
+    if (!options.trace.empty()) {
+        TraceFile::Instance().SetFileName(options.trace);
+        terminal.SetTracing(true);
+    }
+    terminal.keys = options.keys;
+    if (options.topic >= 0) {
+        LoadHelpImageOnce(options.boot);
+        terminal.UseHelpImage(options.topic);
+    }
+    RunBooted(terminal);
+    TraceFile::Instance().Close();
+    return WriteOutputs(terminal, options) ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +259,8 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
         return Usage();
 
+    if (!options.boot.empty())
+        return ReplayBoot(options);
     const bool fromHost = !options.bytes.empty();
     std::vector<uint8_t> capture;
     FILE* input = fromHost ? nullptr : std::fopen(options.input.c_str(), "r");

@@ -44,6 +44,8 @@ wxBEGIN_EVENT_TABLE(ZemloApp, wxApp)
     EVT_MENU(wxID_NEW, ZemloApp::OnNewWindow)
     EVT_MENU(wxID_EXIT, ZemloApp::OnExitCommand)
     EVT_MENU(wxID_ABOUT, ZemloApp::OnAbout)
+    EVT_MENU(IdHelpKeyboard, ZemloApp::OnHelpKeyboard)
+    EVT_MENU(IdHelpIndex, ZemloApp::OnHelpIndex)
 wxEND_EVENT_TABLE()
 
 bool ZemloApp::OnInit()
@@ -290,8 +292,53 @@ void ZemloApp::CloseAllWindows()
 
 void ZemloApp::WindowGone()
 {
-    if (!m_firstFrame && !m_connDialog)
+    if (!m_firstFrame && !m_helpFrame && !m_connDialog)
         ExitMainLoop();
+}
+
+// "zemlohelp.mte" in the resources directory, under the install prefix, or
+// in the build tree when the program runs from there.
+wxString ZemloApp::HelpImagePath() const
+{
+    const wxString places[] = {m_resourceDir, ZEMLO_INSTALL_DATA_DIR, ZEMLO_BUILD_DATA_DIR};
+    for (const wxString& place : places) {
+        const wxString path = place + "/zemlohelp.mte";
+        if (wxFileExists(path))
+            return path;
+    }
+    return m_resourceDir + "/zemlohelp.mte";
+}
+
+void ZemloApp::ShowHelp(int topic)
+{
+    if (!m_helpFrame) {
+        auto profile = std::make_unique<ProfileSettings>();
+        profile->statusbar = false;
+        profile->UseAccel = true;
+        profile->FLOPPY0M = true;
+        profile->m_helpWindow = true;
+        if (wxWindow* top = GetTopWindow()) {
+            profile->restorex = top->GetPosition().x;
+            profile->restorey = top->GetPosition().y;
+        }
+        m_helpFrame = OpenWindow(_("Zemlo help"), std::move(profile), std::make_unique<ZemloLocalConnection>());
+        LoadHelpImageOnce(std::string(HelpImagePath().fn_str()));
+        m_helpFrame->CentreOnScreen();
+    }
+    m_helpFrame->UseHelpImage(topic);
+    m_helpFrame->m_bootRequest = true;
+    m_helpFrame->Raise();
+    wxWakeUpIdle();
+}
+
+void ZemloApp::OnHelpKeyboard(wxCommandEvent&)
+{
+    ShowHelp(1);
+}
+
+void ZemloApp::OnHelpIndex(wxCommandEvent&)
+{
+    ShowHelp(0);
 }
 
 void ZemloApp::LinkWindow(ZemloFrame* frame)
@@ -305,6 +352,8 @@ void ZemloApp::LinkWindow(ZemloFrame* frame)
 
 void ZemloApp::UnlinkWindow(ZemloFrame* frame)
 {
+    if (m_helpFrame == frame)
+        m_helpFrame = nullptr;
     if (frame->m_prev)
         frame->m_prev->m_next = frame->m_next;
     else if (m_firstFrame == frame)

@@ -2,7 +2,8 @@
 //
 // Owns what every terminal window shares: the configuration store, the
 // profiles and resources directories, the current profile name, the trace
-// file name, the list of terminal windows and the connection dialog. It
+// file name, the list of terminal windows, the help window and the
+// connection dialog. It
 // starts the program from the command line (or shows the connection
 // dialog), opens terminal windows for profiles (DoConnect) and ends the
 // main loop when the last window or dialog has gone (WindowGone).
@@ -42,6 +43,10 @@ public:
     ZemloFrame* OpenWindow(const wxString& title, std::unique_ptr<ProfileSettings> profile,
                            std::unique_ptr<ZemloConnection> connection);
     void ShowConnectDialog() override;
+    // Shows the help window at a topic (0 the index, 1 the keyboard, 2-8
+    // the preference pages, 9 the connection dialog); one help window at
+    // most, built on first use.
+    void ShowHelp(int topic);
     void CloseAllWindows();
     // A window or the connection dialog was destroyed.
     void WindowGone() override;
@@ -72,6 +77,9 @@ private:
     void OnNewWindow(wxCommandEvent& event);
     void OnExitCommand(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnHelpKeyboard(wxCommandEvent& event);
+    void OnHelpIndex(wxCommandEvent& event);
+    wxString HelpImagePath() const;
     void ShowAbout();
     void InitLocale();
     void OpenConfig();
@@ -88,6 +96,7 @@ private:
     std::string m_traceFileName;
     ZemloConnDialog* m_connDialog = nullptr;
     ZemloFrame* m_firstFrame = nullptr;
+    ZemloFrame* m_helpFrame = nullptr;
     std::unique_ptr<wxLocale> m_locale;
     wxIcon m_windowIcon;
     PixelLayout m_pixelLayout;

@@ -16,7 +16,8 @@
 const char kHostInformationUrl[] = "https://www.cyber1.org/";
 
 namespace {
-enum { IdProfileList = 100, IdConnectButton, IdNewConnection, IdReconnect };
+constexpr int kConnectionDialogHelpTopic = 9;
+enum { IdProfileList = 100, IdConnectButton, IdNewConnection, IdReconnect, IdHelpButton };
 constexpr int kBorder = 5;
 constexpr long kDefaultAsciiPort = 8005;
 }  // namespace
@@ -26,6 +27,7 @@ wxBEGIN_EVENT_TABLE(ZemloConnDialog, wxDialog)
     EVT_LISTBOX_DCLICK(IdProfileList, ZemloConnDialog::OnDoubleClick)
     EVT_BUTTON(IdConnectButton, ZemloConnDialog::OnConnect)
     EVT_BUTTON(wxID_CANCEL, ZemloConnDialog::OnCancel)
+    EVT_BUTTON(IdHelpButton, ZemloConnDialog::OnHelp)
     EVT_CLOSE(ZemloConnDialog::OnClose)
 wxEND_EVENT_TABLE()
 
@@ -48,9 +50,12 @@ ZemloConnDialog::ZemloConnDialog(wxWindow* parent, wxWindowID id, const wxString
     auto* outer = new wxFlexGridSizer(1, 0, 0);
     outer->AddGrowableCol(0);
     outer->AddGrowableRow(0);
-    auto* buttons = new wxFlexGridSizer(1, 3, 0, 0);
+    auto* buttons = new wxFlexGridSizer(1, 4, 0, 0);
     buttons->AddGrowableCol(0);
     buttons->AddStretchSpacer();
+    auto* help = new wxButton(this, IdHelpButton, _("Help"));
+    help->SetFont(normal);
+    buttons->Add(help, 0, wxALL, kBorder);
     auto* cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
     cancel->SetFont(normal);
     buttons->Add(cancel, 0, wxALL, kBorder);
@@ -83,6 +88,11 @@ ZemloConnDialog::~ZemloConnDialog()
 {
     wxGetApp().ConnDialogGone();
     wxGetApp().WindowGone();
+}
+
+void ZemloConnDialog::OnHelp(wxCommandEvent&)
+{
+    wxGetApp().ShowHelp(kConnectionDialogHelpTopic);
 }
 
 void ZemloConnDialog::WriteDefaultProfiles()

@@ -36,6 +36,7 @@ private:
     void OnDoubleClick(wxCommandEvent& event);
     void OnConnect(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void ConnectAndClose();
     void WriteDefaultProfiles();

@@ -354,7 +354,7 @@ void ZemloTerminal::CallResidentHandler(uint16_t vector, bool fresh)
         SetReg(RegSP, sp);
     }
     m_PC = ReadRAM16(vector);
-    Run(m_residentBudget);
+    RunProcessor();
 }
 
 namespace {

@@ -136,13 +136,22 @@ bool ZemloTerminal::WantsMoreIdle() const
     return processorBusy || (m_connection && m_connection->PendingWords() > 0);
 }
 
-void ZemloTerminal::ResumeMtutor()
+int ZemloTerminal::ResumeMtutor()
 {
+    if (m_processorStopped)
+        return 0;
     m_savedFg = m_hostFg;
     m_savedBg = m_hostBg;
     SetColors(m_mtutorFg, m_mtutorBg);
-    Run(m_residentBudget);
+    const int used = RunProcessor();
     m_mtutorFg = m_hostFg;
     m_mtutorBg = m_hostBg;
     SetColors(m_savedFg, m_savedBg);
+    return used;
+}
+
+int ZemloTerminal::RunProcessor()
+{
+    ApplyResidentPatches();
+    return Run(m_processorBudget);
 }

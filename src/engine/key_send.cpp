@@ -48,7 +48,9 @@ void ZemloTerminal::SendKey(int key)
         return;
     TraceFile::Instance().TraceLineFormatted("key to plato %03o", key);
 
-    const bool toMtutor = KeysToMtutor();
+    // A locally booted MicroTutor gets the keyboard's keys: there is no
+    // host to take them.
+    const bool toMtutor = KeysToMtutor() || (m_localBooted && !m_residentTransmit);
     if (!toMtutor && !m_localBooted && !AsciiMode()) {
         const KeyBytes frame = ClassicKeyBytes(key);
         SendBytes(frame.data, frame.length);

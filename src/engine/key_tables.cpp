@@ -183,6 +183,13 @@ const uint32_t kCharacterKeys[128] = {
     kNoKeys,  // DEL
 };
 
+const PlatoKeyName kPlatoKeyNames[kPlatoKeyNameCount] = {
+    {012, "TIMES"}, {013, "DIVIDE"}, {014, "TAB"},   {015, "ASSIGN"}, {016, "+"},      {017, "-"},
+    {020, "SUPER"}, {021, "SUB"},    {022, "ANS"},   {023, "ERASE"},  {024, "MICRO"},  {025, "HELP"},
+    {026, "NEXT"},  {027, "EDIT"},   {030, "BACK"},  {031, "DATA"},   {032, "STOP"},   {033, "COPY"},
+    {034, "SQUARE"}, {035, "LAB"},   {062, "TERM"},  {064, "FONT"},   {074, "ACCESS"},
+};
+
 // Alt + key; Shift adds 040.
 const KeyMapping kAltKeys[kAltKeyCount] = {
     {'a', 022}, {'b', 030}, {'c', 033}, {'d', 031}, {'e', 027}, {'f', 064}, {'g', 013},

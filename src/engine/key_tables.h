@@ -42,5 +42,13 @@ extern const KeyMapping kSpecialKeys[kSpecialKeyCount];
 constexpr int kNumpadArrowKeyCount = 16;
 extern const KeyMapping kNumpadArrowKeys[kNumpadArrowKeyCount];
 
+// The names of the PLATO keys that are not letters, digits or signs.
+struct PlatoKeyName {
+    int platoKey;
+    const char* name;
+};
+constexpr int kPlatoKeyNameCount = 23;
+extern const PlatoKeyName kPlatoKeyNames[kPlatoKeyNameCount];
+
 // The PLATO key a table gives for a PC key, or -1.
 int LookUpKey(const KeyMapping* table, int count, int pcKey);

@@ -50,6 +50,13 @@ struct TerminalSettings {
     bool UseAccel = false;
     bool TutorColor = false;
 
+    // MicroTutor: boot locally, and the two floppy drives (enabled, image file).
+    bool MTUTORBOOT = false;
+    bool FLOPPY0M = false;
+    bool FLOPPY1M = false;
+    std::string FLOPPY0NAM;
+    std::string FLOPPY1NAM;
+
     // Empire ship colours, by team: romulan, klingon, federation, orion.
     bool noColorShips = false;
     RgbColor shipColor[4] = {kDefaultShipColors[0], kDefaultShipColors[1], kDefaultShipColors[2],

@@ -33,6 +33,9 @@ ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout
     m_Y = 496;
     m_currentFg = m_hostFg = settings.foreground;
     m_currentBg = m_hostBg = settings.background;
+    // MicroTutor starts in the profile's colours, not black on black.
+    m_mtutorFg = settings.foreground;
+    m_mtutorBg = settings.background;
     m_alphaMask = layout.alphaMask;
     m_selectionBlack = m_alphaMask;
     m_selectionGray = PixelOf(RgbColor::Of(kSelectionGrayLevel, kSelectionGrayLevel, kSelectionGrayLevel));
@@ -240,7 +243,7 @@ void ZemloTerminal::SetTracing(bool on)
     if (on == m_tracing)
         return;
     if (on) {
-        m_tracing = m_trace = true;
+        m_tracing = true;
         trace.Open(trace.FileName());
         if (m_localBooted)
             trace.TraceLine("Trace on, locally booted");
@@ -251,7 +254,7 @@ void ZemloTerminal::SetTracing(bool on)
     } else {
         trace.TraceLine("Trace off");
         trace.Close();
-        m_tracing = m_trace = false;
+        m_tracing = false;
     }
     UpdateSessionStatus();
 }

@@ -29,6 +29,7 @@
 #include "engine/keyboard.h"
 #include "engine/paste_engine.h"
 #include "engine/terminal_settings.h"
+#include "mtutor/floppy.h"
 #include "mtutor/z80.h"
 #include "net/connection_owner.h"
 #include "net/key_frames.h"
@@ -160,8 +161,13 @@ public:
     // For replays: a word from the connection decoded at once, paced or
     // not; status codes change nothing.
     void DecodeAtOnce(int c);
-    // Continues the processor with the MicroTutor colour pair in force.
-    void ResumeMtutor();
+    // Continues the processor with the MicroTutor colour pair in force;
+    // returns the T-states used.
+    int ResumeMtutor();
+    // One processor run of m_processorBudget T-states (normally the full
+    // budget; the fuzz targets give it less), after the level's patches.
+    static constexpr int ProcessorBudget = 500000000;
+    int RunProcessor();
 
     // --- drawing primitives -----------------------------------------------
     void PlotDot(int x, int y);
@@ -276,8 +282,6 @@ public:
     virtual void ShowConnectionFailure(int code, const std::string& text) { (void)code; (void)text; }
     // Translation of a user-visible text through the window's catalog.
     virtual std::string Translate(const char* text) const { return text; }
-    // Boots MicroTutor from the floppy in drive 0.
-    virtual void BootMtutor() {}
     // Every SendData the terminal makes passes here first (replay --sent).
     virtual void OnSendData(const unsigned char* data, int length) { (void)data; (void)length; }
     // Ctrl+key (a lower-case letter or a digit) as a menu shortcut: runs
@@ -317,7 +321,7 @@ public:
     bool m_skipPacing = false;  // set by block erases for the driver loop
 
     // Driver loop state.
-    int m_residentBudget = 500000000;  // T-states of one processor run (resident call, resume)
+    int m_processorBudget = ProcessorBudget;  // T-states of one processor run
     int m_pendingWord = -1;  // a paced word waiting for its tick
     int m_delayTicks = 0;
     bool m_bootRequest = false;
@@ -335,6 +339,12 @@ public:
     bool m_asciiPlainPhase = true;
     bool m_flowControl = false;
     bool m_featuresReported = false;
+
+    // MicroTutor: the image's level (from its level bytes at each run), the
+    // local-boot switch (cleared by a wild jump) and the one-second counter.
+    int m_mtutorLevel = 0;
+    bool m_localBooted = false;
+    uint16_t m_secondTicks = 0;
 
     // Keys to MicroTutor.
     uint16_t m_mtutorKey = 0xFFFF;
@@ -465,4 +475,61 @@ protected:
     // The paint walker's path, one direction byte per depth; this
     // terminal's own, allocated by its first paint.
     std::vector<uint8_t> m_walkstack;
+
+    // ===== MicroTutor: resident, ports, floppy drives, local boot ===========
+    // (resident.cpp, local_boot.cpp)
+public:
+    // The processor's hooks: resident entries below 0x2000, the fixed
+    // ports and the floppy controller.
+    int ResidentCall() override;
+    uint8_t InPort(uint8_t port) override;
+    void OutPort(uint8_t port, uint8_t value) override;
+
+    // Boots MicroTutor from the image in drive 0 and starts it; returns the
+    // T-states of its first run (0 when it did not boot).
+    int BootMtutor();
+    // The 17 ms tick (timer 52) and the one-second tick (timer 53).
+    void OnMtutorTick();
+    void OnSecondTick();
+    // Opens drive 0 or 1 on an image file (false, after ShowFloppyError,
+    // when it cannot be opened), or closes it; a drive on the help image
+    // keeps it. SyncFloppy does what the settings say for the drive.
+    bool OpenFloppy(int drive, const std::string& path);
+    void CloseFloppy(int drive);
+    void SyncFloppy(int drive);
+    // For the settings dialog: whether the drive can take the image file
+    // (true on the help image); the "Floppy error" box when it is missing.
+    bool CheckFloppyExists(int drive, const std::string& path);
+    // A drive's settings changed (enabled, image file): the drive follows.
+    void ApplyFloppySettings(int drive, bool enabled, const std::string& path);
+    // Drive 0 reads the process's help image, topic chosen.
+    void UseHelpImage(int topic);
+    const FloppyDrive& Drive(int drive) const { return m_drives[drive & 1]; }
+    // The window is closing: the processor is not resumed any more.
+    void StopProcessor();
+
+protected:
+    // Writes the MicroTutor level's patches; every processor run starts so.
+    virtual void ApplyResidentPatches();
+    // The program polls r.input: a replay may hand it the next key here.
+    virtual void OnMtutorInputPoll() {}
+    // The "Floppy error" box for an image file that cannot be opened.
+    virtual void ShowFloppyError(const std::string& text) { (void)text; }
+
+    void ReportFloppyOpenError(const std::string& path, const std::string& error);
+    int WildJump(uint16_t address);
+    void ResidentChars(uint16_t address);
+    void ResidentSpecialFunction();
+    void ResidentLoadCharacters();
+    void ResidentTransmit();
+    void SetHostColour(bool background, const RgbColor& colour);
+    RgbColor ColourRecordAt(uint16_t address) const;
+    RgbColor ColourBytesAt(uint16_t address) const;
+    uint16_t WordAt(uint16_t address) const { return ReadRAM16(address); }
+
+    std::array<FloppyDrive, 2> m_drives;
+    FloppyController m_floppyController{m_drives};
+    int m_ssfCycle = 0;
+    bool m_processorStopped = false;
+    bool m_residentTransmit = false;  // r.xmit is sending: the key goes to the host
 };

@@ -9,7 +9,6 @@ Z80::Z80()
 {
     std::memset(m_memory, 0, sizeof m_memory);
     Reset();
-    m_memory[0x22EB] = 0x3C;
 }
 
 Z80::~Z80() = default;

@@ -73,10 +73,6 @@ public:
     bool m_stopRequest = false;
     bool m_stoppedOnRequest = false;
     bool m_runActive = false;
-    int m_mtutorLevel = 0;
-    bool m_localBooted = false;
-    bool m_trace = false;
-    uint16_t m_secondTicks = 0;
 
     uint16_t m_reg[WordRegisterCount] = {};
     uint16_t m_alt[4] = {};  // BC', DE', HL', AF'
@@ -88,10 +84,6 @@ public:
     int m_IM = 0;
 
     uint8_t m_memory[65536];
-
-protected:
-    // Run's entry hook for the resident patches of the MicroTutor image.
-    virtual void ApplyResidentPatches() {}
 
 private:
     // Operand decoding for one prefix state: entries 0-7 of the Z80 operand

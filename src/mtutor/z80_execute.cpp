@@ -818,7 +818,6 @@ Z80::Flow Z80::ExecuteEd()
 int Z80::Run(int budget)
 {
     m_stoppedOnRequest = false;
-    ApplyResidentPatches();
     m_elapsed = 0;
     m_budget = budget;
     m_PC &= 0xFFFF;

@@ -22,6 +22,11 @@ TerminalSettings ToTerminalSettings(const ProfileSettings& profile) {
     settings.DisableShiftSpace = profile.DisableShiftSpace;
     settings.UseAccel = profile.UseAccel;
     settings.TutorColor = profile.TutorColor;
+    settings.MTUTORBOOT = profile.MTUTORBOOT;
+    settings.FLOPPY0M = profile.FLOPPY0M;
+    settings.FLOPPY1M = profile.FLOPPY1M;
+    settings.FLOPPY0NAM = profile.FLOPPY0NAM.utf8_string();
+    settings.FLOPPY1NAM = profile.FLOPPY1NAM.utf8_string();
     settings.noColorShips = profile.noColorShips;
     settings.shipColor[0] = profile.colorRomulan;
     settings.shipColor[1] = profile.colorKlingon;

@@ -19,7 +19,6 @@
 
 namespace {
 constexpr int kTimerCount = 5;
-constexpr int kFloppyResetTicks = 6;
 constexpr int kStatusFields = 3;
 constexpr int kFieldSelection = 0;
 constexpr int kFieldSession = 1;
@@ -117,6 +116,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdRestoreLocation, ZemloFrame::OnRestoreLocation)
     EVT_MENU(IdFullScreen, ZemloFrame::OnFullScreen)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
+    EVT_MENU(IdResetMtutor, ZemloFrame::OnResetMtutor)
     EVT_MENU(IdCopyScreen, ZemloFrame::OnCopyScreen)
     EVT_MENU(wxID_COPY, ZemloFrame::OnCopy)
     EVT_MENU(wxID_PASTE, ZemloFrame::OnPaste)
@@ -173,6 +173,8 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     UpdateDisplayScale();
 
     m_host.LinkWindow(this);
+    SyncFloppy(0);
+    SyncFloppy(1);
     if (Connection())
         Connection()->Connect();
     m_bootRequest = m_profile->MTUTORBOOT;
@@ -284,17 +286,11 @@ void ZemloFrame::OnTimer(wxTimerEvent& event)
     case TimerDisplay:
         OnDisplayTick();
         break;
-    case TimerMtutorTick: {
-        // MicroTutor's 17 ms clock lives in terminal memory.
-        const uint16_t ticks = static_cast<uint16_t>(ReadRAM16(AddrTickCounter) + 1);
-        WriteRAM16(AddrTickCounter, ticks);
-        UpdateSessionStatus();
-        if (ticks % kFloppyResetTicks == 0)
-            m_floppyIndicator[0] = m_floppyIndicator[1] = "  ";
+    case TimerMtutorTick:
+        OnMtutorTick();
         break;
-    }
     case TimerSecond:
-        ++m_secondTicks;
+        OnSecondTick();
         break;
     case TimerMtutorResume:
         ResumeMtutor();
@@ -408,8 +404,8 @@ void ZemloFrame::UpdateSessionStatus()
     if (!GetStatusBar())
         return;
     SessionStatus status;
-    status.floppy0 = m_floppyIndicator[0];
-    status.floppy1 = m_floppyIndicator[1];
+    status.floppy0 = Drive(0).ActivityText();
+    status.floppy1 = Drive(1).ActivityText();
     status.tracing = Tracing();
     status.gswActive = Connection() && Connection()->m_gswActive;
     status.platoKeyboard = m_profile->platoKeyboard;
@@ -420,6 +416,11 @@ void ZemloFrame::UpdateSessionStatus()
 void ZemloFrame::ShowError(const std::string& message)
 {
     wxMessageBox(wxString::FromUTF8(message), _("Error"), wxOK | wxICON_ERROR, this);
+}
+
+void ZemloFrame::ShowFloppyError(const std::string& text)
+{
+    wxMessageBox(wxString::FromUTF8(text), _("Floppy error"), wxOK | wxICON_ERROR, this);
 }
 
 bool ZemloFrame::MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height)
@@ -529,7 +530,16 @@ void ZemloFrame::OnClose(wxCloseEvent&)
             stored.restorey = position.y;
         });
     }
+    StopProcessor();
+    CloseFloppy(0);
+    CloseFloppy(1);
     Destroy();
+}
+
+void ZemloFrame::OnResetMtutor(wxCommandEvent&)
+{
+    SetConnectionStatusText(Translate(" Booted from floppy"));
+    BootMtutor();
 }
 
 // Changes the profile's own file, when it has one, beside the window's copy.

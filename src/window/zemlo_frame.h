@@ -49,6 +49,9 @@ enum ZemloCommand {
     IdZoomFirst = 7,
     IdCopyScreen = 39,
     IdConnectAgain = 40,
+    IdResetMtutor = 41,
+    IdHelpKeyboard = 45,
+    IdHelpIndex = 46,
     IdSaveScreen = 43,
     IdPastePrintout = 47,
     IdFullScreen = 48,
@@ -105,6 +108,7 @@ public:
     void StopTimer(int id) override;
     bool TimerRunning(int id) const override;
     void ShowError(const std::string& message) override;
+    void ShowFloppyError(const std::string& text) override;
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override;
     void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override;
     void ShowConnectionFailure(int code, const std::string& text) override;
@@ -145,6 +149,7 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnResetMtutor(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnCopyScreen(wxCommandEvent& event);
     void OnPaste(wxCommandEvent& event);
@@ -190,7 +195,6 @@ private:
     std::vector<double> m_zoomFactors;
     double m_contentScale = 1.0;
     SelectionRegion m_selectionRegion;
-    wxString m_floppyIndicator[2];
     bool m_failureShown = false;
 
     wxDECLARE_EVENT_TABLE();

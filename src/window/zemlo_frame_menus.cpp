@@ -22,6 +22,8 @@ wxMenu* ZemloFrame::BuildFileMenu()
 {
     auto* menu = new wxMenu;
     menu->Append(wxID_NEW, Label(_("New Terminal Window..."), "\tCtrl-N"), _("New Terminal Window"));
+    if (m_profile->MTUTORBOOT)
+        menu->Append(IdResetMtutor, _("Reset MicroTutor"), _("Reset the MicroTutor boot process"));
     if (!m_profile->MTUTORBOOT && IsHostWindow(Connection()))
         menu->Append(IdConnectAgain, Label(_("Connect Again"), "\tCtrl-Shift-N"), _("Connect to the same host"));
     menu->AppendSeparator();
@@ -48,6 +50,8 @@ wxMenu* ZemloFrame::BuildHelpMenu()
 {
     auto* menu = new wxMenu;
     menu->Append(wxID_ABOUT, _("About Zemlo"), _("Show about dialog"));
+    menu->Append(IdHelpKeyboard, _("Zemlo keyboard"), _("Show keyboard description"));
+    menu->Append(IdHelpIndex, _("Zemlo help"), _("Show Zemlo help index"));
     return menu;
 }
 

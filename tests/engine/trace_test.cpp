@@ -83,9 +83,9 @@ TEST_F(TraceTest, WindowSwitchAnnouncesTheTerminalKind)
     RecordingTerminal t;
     t.Attach(ConnModeAscii);
     t.SetTracing(true);
-    EXPECT_TRUE(t.m_trace);
+    EXPECT_TRUE(t.Tracing());
     t.SetTracing(false);
-    EXPECT_FALSE(t.m_trace);
+    EXPECT_FALSE(t.Tracing());
     const std::string text = ReadFile(path);
     EXPECT_NE(text.find(": Trace on, ASCII terminal\n"), std::string::npos);
     EXPECT_NE(text.find(": Trace off\n"), std::string::npos);

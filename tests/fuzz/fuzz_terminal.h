@@ -52,7 +52,7 @@ class FuzzTerminal : public ZemloTerminal {
 public:
     // T-states one processor run may take: enough for a host routine's
     // loops, little enough to keep thousands of inputs a second.
-    static constexpr int ProcessorBudget = 4000;
+    static constexpr int FuzzRunBudget = 4000;
 
     // The terminal for the next input, as a new window would have it.
     static FuzzTerminal& Fresh(const FuzzSetup& setup, int connMode)
@@ -91,7 +91,7 @@ private:
         : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(display), std::move(selection)),
           m_fonts(setup.fonts)
     {
-        m_residentBudget = ProcessorBudget;
+        m_processorBudget = FuzzRunBudget;
         m_asciiPlainPhase = setup.plainPhase;
         AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
         if (setup.tracing)

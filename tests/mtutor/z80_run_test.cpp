@@ -25,7 +25,6 @@ public:
     std::vector<std::pair<uint8_t, uint8_t>> m_outputs;
     std::vector<uint8_t> m_inputPorts;
     uint8_t m_inputValue = 0;
-    std::function<void(Z80&)> m_patches;
 
     int ResidentCall() override
     {
@@ -43,13 +42,6 @@ public:
         m_inputPorts.push_back(port);
         return m_inputValue;
     }
-    void ApplyResidentPatches() override
-    {
-        if (m_patches) {
-            m_patches(*this);
-        }
-    }
-
     void Load(uint16_t address, std::vector<uint8_t> bytes)
     {
         for (uint8_t byte : bytes) {
@@ -87,12 +79,12 @@ TEST(Z80State, ConstructionAndResetSetTheDocumentedRegisters)
 {
     auto cpu = std::make_unique<Z80>();
     for (unsigned address = 0; address < 65536; ++address) {
-        ASSERT_EQ(cpu->m_memory[address], address == 0x22EB ? 0x3C : 0) << address;
+        ASSERT_EQ(cpu->m_memory[address], 0) << address;
     }
     EXPECT_EQ(cpu->Reg(Z80::RegAF), 0xFFFF);
     EXPECT_EQ(cpu->Reg(Z80::RegSP), 0xFFFF);
     EXPECT_EQ(cpu->m_PC, 0);
-    EXPECT_FALSE(cpu->m_stopRequest || cpu->m_runActive || cpu->m_localBooted || cpu->m_trace);
+    EXPECT_FALSE(cpu->m_stopRequest || cpu->m_runActive);
 
     cpu->SetReg(Z80::RegBC, 0x1234);
     cpu->SetReg(Z80::RegAF, 0x0102);
@@ -265,15 +257,6 @@ TEST(Z80Stop, RequestFromTheHookStopsBeforeTheNextInstruction)
     EXPECT_FALSE(cpu->m_stoppedOnRequest);
     EXPECT_EQ(cpu->m_PC, 0x3004);
     EXPECT_EQ(cpu->RegHigh(Z80::RegAF), 1);
-}
-
-TEST(Z80Run, AppliesResidentPatchesBeforeTheFirstFetch)
-{
-    auto cpu = MakeCpu();
-    cpu->Code(0x3000, {0x00});
-    cpu->m_patches = [](Z80& z) { z.m_memory[0x3000] = 0x3E; z.m_memory[0x3001] = 0x42; };  // LD A,0x42
-    EXPECT_EQ(cpu->Run(1), 7);
-    EXPECT_EQ(cpu->RegHigh(Z80::RegAF), 0x42);
 }
 
 // --- budget, HALT, DI/EI ------------------------------------------------------

@@ -8,21 +8,12 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "test_files.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A trace line for each unit, as the trace facility writes them.
 std::string TraceOf(const std::vector<int>& units)
@@ -56,9 +47,9 @@ TEST(AsciiReplayTest, OutlineFontTextAndEchoReply)
     const std::string command = std::string(ZEMLO_REPLAY) + " " + input + " --png " + TestFilePath("ascii.png") +
                                 " --sent " + TestFilePath("ascii.hex") + " 2>" + TestFilePath("ascii.err");
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(TestFilePath("ascii.err"));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadTestFile(TestFilePath("ascii.err"));
 
-    EXPECT_EQ(ReadFile(TestFilePath("ascii.hex")), "1b 7c 63\n");
+    EXPECT_EQ(ReadTestFile(TestFilePath("ascii.hex")), "1b 7c 63\n");
 
     png_image png{};
     png.version = PNG_IMAGE_VERSION;

@@ -15,14 +15,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 int RunReplay(const std::string& args)
 {
     const std::string command = std::string(ZEMLO_REPLAY) + " " + args + " 2>" + TestFilePath("replay.err");
@@ -66,7 +58,7 @@ TEST(ReplayToolTest, RendersTextAndRecordsReplies)
     ASSERT_EQ(RunReplay(input + " --png " + TestFilePath("out.png") + " --text " + TestFilePath("out.txt") +
                         " --sent " + TestFilePath("out.hex") + " --trace " + TestFilePath("out.trc")),
               0)
-        << ReadFile(TestFilePath("replay.err"));
+        << ReadTestFile(TestFilePath("replay.err"));
 
     const Image image = ReadPng(TestFilePath("out.png"));
     ASSERT_EQ(image.width, 512);
@@ -78,7 +70,7 @@ TEST(ReplayToolTest, RendersTextAndRecordsReplies)
     EXPECT_EQ(lit[2], 0);
     EXPECT_EQ(image.At(6, 511 - 3)[0], 0);
 
-    const std::string text = ReadFile(TestFilePath("out.txt"));
+    const std::string text = ReadTestFile(TestFilePath("out.txt"));
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -88,15 +80,15 @@ TEST(ReplayToolTest, RendersTextAndRecordsReplies)
     EXPECT_EQ(lines[31].substr(0, 3), "a: ");
     EXPECT_EQ(lines[31].size(), 64u);
 
-    EXPECT_EQ(ReadFile(TestFilePath("out.hex")), "01 8a\n");
-    const std::string trace = ReadFile(TestFilePath("out.trc"));
+    EXPECT_EQ(ReadTestFile(TestFilePath("out.hex")), "01 8a\n");
+    const std::string trace = ReadTestFile(TestFilePath("out.trc"));
     EXPECT_NE(trace.find("1010055 seq      4 wc   4 char 01 00 55 (a: )"), std::string::npos) << trace;
 }
 
 TEST(ReplayToolTest, UnreadableInputExitsWithTwo)
 {
     EXPECT_EQ(RunReplay(TestFilePath("does-not-exist.trc") + " --png " + TestFilePath("never.png")), 2);
-    const std::string err = ReadFile(TestFilePath("replay.err"));
+    const std::string err = ReadTestFile(TestFilePath("replay.err"));
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     EXPECT_NE(err.find("does-not-exist.trc"), std::string::npos);
     EXPECT_EQ(RunReplay("--png"), 2);

@@ -1,0 +1,151 @@
+// Local boot: the terminal's two floppy drives, booting MicroTutor from the
+// image in drive 0, and the MicroTutor clocks the window's timers drive.
+//
+// The drives are opened from the settings' image files (or given the help
+// image); BootMtutor loads the image's MicroTutor into memory at 0x5300 and
+// starts it at 0x5306. GUI thread only.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/trace_file.h"
+#include "engine/zemlo_terminal.h"
+#include "mtutor/resident_entries.h"
+
+namespace {
+constexpr long kBootableOffset = 25;
+constexpr long kLevelOffset = 36;
+constexpr long kMtutorImageOffset = 0x5400;
+constexpr int kFloppyIdleTicks = 6;
+
+int SectorsOfLevel(int level)
+{
+    switch (level) {
+    case 2: return 80;
+    case 3: return 81;
+    case 4:
+    case 5:
+    case 6: return 82;
+    default: return 0;
+    }
+}
+}  // namespace
+
+void ZemloTerminal::ReportFloppyOpenError(const std::string& path, const std::string& error)
+{
+    ShowFloppyError(Translate("Error opening \xC2\xB5Tutor floppy file ") + path + ":\n" + error);
+}
+
+bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
+{
+    FloppyDrive& d = m_drives[drive & 1];
+    if (d.InMemory())
+        return true;
+    d.Detach();
+    std::string error;
+    auto store = OpenFloppyImageFile(path, error);
+    if (!store) {
+        ReportFloppyOpenError(path, error);
+        return false;
+    }
+    d.Attach(std::move(store));
+    return true;
+}
+
+bool ZemloTerminal::CheckFloppyExists(int drive, const std::string& path)
+{
+    if (m_drives[drive & 1].InMemory() || ::access(path.c_str(), F_OK) == 0)
+        return true;
+    ReportFloppyOpenError(path, std::strerror(errno));
+    return false;
+}
+
+void ZemloTerminal::CloseFloppy(int drive)
+{
+    FloppyDrive& d = m_drives[drive & 1];
+    if (!d.InMemory())
+        d.Detach();
+}
+
+void ZemloTerminal::SyncFloppy(int drive)
+{
+    const bool enabled = drive == 0 ? m_settings.FLOPPY0M : m_settings.FLOPPY1M;
+    const std::string& path = drive == 0 ? m_settings.FLOPPY0NAM : m_settings.FLOPPY1NAM;
+    if (enabled && !path.empty())
+        OpenFloppy(drive, path);
+    else
+        CloseFloppy(drive);
+}
+
+void ZemloTerminal::ApplyFloppySettings(int drive, bool enabled, const std::string& path)
+{
+    (drive == 0 ? m_settings.FLOPPY0M : m_settings.FLOPPY1M) = enabled;
+    (drive == 0 ? m_settings.FLOPPY0NAM : m_settings.FLOPPY1NAM) = path;
+    SyncFloppy(drive);
+}
+
+void ZemloTerminal::UseHelpImage(int topic)
+{
+    std::vector<uint8_t>& image = HelpImage();
+    image[124] = 2;
+    image[125] = static_cast<uint8_t>(topic);
+    if (!m_drives[0].InMemory())
+        m_drives[0].Attach(HelpImageStore());
+}
+
+int ZemloTerminal::BootMtutor()
+{
+    SyncFloppy(0);
+    SyncFloppy(1);
+    Reset();
+    FloppyDrive& drive = m_drives[0];
+    drive.Seek(kBootableOffset);
+    if (drive.ReadByte() == 0) {
+        // The reset processor must not be resumed where an earlier program
+        // left off.
+        m_runActive = false;
+        StopTimer(TimerMtutorResume);
+        ShowError(Translate("Cannot Boot - no router set"));
+        return 0;
+    }
+    drive.Seek(kLevelOffset);
+    m_mtutorLevel = drive.ReadByte();
+    drive.ResetReadState();
+    drive.Seek(kMtutorImageOffset);
+    uint16_t address = kMtutorLoadAddress;
+    for (int sector = 0; sector < SectorsOfLevel(m_mtutorLevel); ++sector) {
+        for (long i = 0; i < FloppySectorSize; ++i)
+            m_memory[address++] = drive.ReadByte();
+        drive.ReadByte();
+        drive.ReadByte();
+    }
+    m_PC = kMtutorEntryAddress;
+    m_localBooted = true;
+    if (m_tracing)
+        TraceFile::Instance().TraceLine("boot to mtutor");
+    m_savedFg = m_hostFg;
+    m_savedBg = m_hostBg;
+    return RunProcessor();
+}
+
+void ZemloTerminal::OnMtutorTick()
+{
+    const auto ticks = static_cast<uint16_t>(ReadRAM16(AddrTickCounter) + 1);
+    WriteRAM16(AddrTickCounter, ticks);
+    if (ticks % kFloppyIdleTicks == 0)
+        for (FloppyDrive& d : m_drives)
+            d.ClearActivity();
+    UpdateSessionStatus();
+}
+
+void ZemloTerminal::OnSecondTick()
+{
+    ++m_secondTicks;
+}
+
+void ZemloTerminal::StopProcessor()
+{
+    m_processorStopped = true;
+    StopTimer(TimerMtutorResume);
+}

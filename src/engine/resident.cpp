@@ -1,0 +1,280 @@
+// The MicroTutor resident, carried out natively: every jump, call or return
+// into 0x0000-0x1FFF lands here (ResidentCall) and runs the entry of that
+// address on the engine's drawing operations; the fixed I/O ports and the
+// floppy controller's ports; the patches each run writes into the image.
+//
+// Entries that return to their caller answer ResidentReturn; r.main, r.init
+// and a wild jump stop the processor (ResidentStop); addresses from 0x2000
+// up are ordinary RAM. GUI thread only, like the rest of the engine.
+#include <cstdio>
+
+#include "engine/trace_file.h"
+#include "engine/zemlo_terminal.h"
+#include "mtutor/resident_entries.h"
+
+namespace {
+
+constexpr int kCoordinateMask = 0x1FF;
+constexpr int kExecResumeMs = 30;
+constexpr int kWait16Ms = 15;
+constexpr uint16_t kSsfStopCws = 0x1D00;
+constexpr uint16_t kSsfStartCws = 0x1F00;
+constexpr int kSsfTouchDevice = 1;
+constexpr int kSsfCycleDevice = 15;
+constexpr uint8_t kSsfCycle[4] = {0xCC, 0x63, 0x33, 0x40};
+constexpr uint16_t kXmitToMtutorKey = 0x3A;
+constexpr int kStringEnd = 0x3F;
+constexpr int kGlyphWordsPerChar = 8;
+
+}  // namespace
+
+void ZemloTerminal::ApplyResidentPatches()
+{
+    const uint8_t levelByte = m_memory[kMtutorLevelAddress];
+    m_mtutorLevel = levelByte == 8 ? m_memory[kMtutorLevelAddress - 1] : levelByte;
+    for (const ResidentPatch& patch : ResidentPatchesOfLevel(m_mtutorLevel)) {
+        uint16_t address = patch.address;
+        for (uint8_t byte : patch.bytes)
+            m_memory[address++] = byte;
+    }
+}
+
+int ZemloTerminal::WildJump(uint16_t address)
+{
+    std::fprintf(stderr, "Wild jump to %04x\n", address);
+    std::printf("Wild jump/call/ret to %04x\n", address);
+    TraceMessage("Wild jump/call/ret to %04x", address);
+    m_memory[AddrKeysToMtutor] &= static_cast<uint8_t>(~1);
+    m_localBooted = false;
+    return ResidentStop;
+}
+
+int ZemloTerminal::ResidentCall()
+{
+    const auto address = static_cast<uint16_t>(m_PC);
+    if (address >= ResidentAreaEnd)
+        return ResidentContinue;
+    const uint16_t hl = Reg(RegHL);
+    const uint16_t de = Reg(RegDE);
+    if (m_tracing)
+        TraceFile::Instance().TraceLineFormatted("Resident call %04x %s DE=%04x HL=%04x", address,
+                                                 ResidentTraceName(address), de, hl);
+    const ResidentEntryInfo* info = FindResidentEntry(address);
+    if (!info)
+        return WildJump(address);
+
+    using E = ResidentEntry;
+    switch (info->entry) {
+    case E::Main:
+        RefreshDisplay();
+        return ResidentStop;
+    case E::Init:
+        RefreshDisplay();
+        SetConnectionStatusText(Translate(" Program ended"));
+        return ResidentStop;
+    case E::Dot:
+        m_X = hl & kCoordinateMask;
+        m_Y = de & kCoordinateMask;
+        PlotDot(m_X, m_Y);
+        RefreshDisplay();
+        break;
+    case E::Line:
+        PlotLine(m_X, m_Y, hl & kCoordinateMask, de & kCoordinateMask);
+        m_X = hl & kCoordinateMask;
+        m_Y = de & kCoordinateMask;
+        RefreshDisplay();
+        break;
+    case E::Chars:
+        ResidentChars(hl);
+        RefreshDisplay();
+        break;
+    case E::Block:
+        BlockErase(WordAt(hl) & kCoordinateMask, WordAt(hl + 2) & kCoordinateMask, WordAt(hl + 4) & kCoordinateMask,
+                   WordAt(hl + 6) & kCoordinateMask);
+        RefreshDisplay();
+        break;
+    case E::InputX: SetReg(RegHL, static_cast<uint16_t>(m_X)); break;
+    case E::InputY: SetReg(RegHL, static_cast<uint16_t>(m_Y)); break;
+    case E::OutputX: m_X = hl & kCoordinateMask; break;
+    case E::OutputY: m_Y = hl & kCoordinateMask; break;
+    case E::Transmit: ResidentTransmit(); break;
+    case E::Mode:
+        if (hl & 1)
+            FullScreenErase();
+        m_xorMode = false;
+        SetModeByte(static_cast<uint8_t>((hl & 0xFF) >> 1 & 0x1F));
+        break;
+    case E::StepX: m_X = (m_memory[AddrStepDirection] & 2) ? m_X - 1 : m_X + 1; break;
+    case E::StepY: m_Y = (m_memory[AddrStepDirection] & 1) ? m_Y - 1 : m_Y + 1; break;
+    case E::WriteErase:
+        PlotDot(m_X, m_Y);
+        RefreshDisplay();
+        break;
+    case E::Direction: m_memory[AddrStepDirection] = static_cast<uint8_t>(hl & 3); break;
+    case E::Input:
+        OnMtutorInputPoll();
+        if (m_tracing)
+            TraceFile::Instance().TraceLineFormatted("R_INPUT: %04x", m_mtutorKey);
+        SetReg(RegHL, m_mtutorKey);
+        m_mtutorKey = 0xFFFF;
+        break;
+    case E::SpecialFunction: ResidentSpecialFunction(); break;
+    case E::CharacterMode: SetCharModeByte(static_cast<uint8_t>(hl)); break;
+    case E::Exec:
+        TraceMessage("R.EXEC");
+        StartTimer(TimerMtutorResume, kExecResumeMs, true);
+        m_stopRequest = true;
+        break;
+    case E::LoadCharacters: ResidentLoadCharacters(); break;
+    case E::Alarm: RingBell(); break;
+    case E::ForegroundRegisters: SetHostColour(false, RgbColor::Of(hl >> 8, hl & 0xFF, de >> 8)); break;
+    case E::ForegroundBytes: SetHostColour(false, ColourBytesAt(de)); break;
+    case E::ForegroundRecord: SetHostColour(false, ColourRecordAt(hl)); break;
+    case E::BackgroundRegisters: SetHostColour(true, RgbColor::Of(hl >> 8, hl & 0xFF, de >> 8)); break;
+    case E::BackgroundBytes: SetHostColour(true, ColourBytesAt(de)); break;
+    case E::BackgroundRecord: SetHostColour(true, ColourRecordAt(hl)); break;
+    case E::PaintRegister:
+        PaintFill(hl);
+        RefreshDisplay();
+        break;
+    case E::PaintWord:
+        PaintFill(WordAt(de));
+        RefreshDisplay();
+        break;
+    case E::LessonMark:
+        std::printf("MTUTOR LESSON MARK %d\n", m_memory[de] << 8 | m_memory[static_cast<uint16_t>(de + 1)]);
+        break;
+    case E::Wait16: Pause(kWait16Ms); break;
+    case E::SleepRegister: Pause(hl); break;
+    case E::SleepWord: Pause(WordAt(de)); break;
+    case E::ExternalOutput:
+    case E::GetJob:
+    case E::ExecJob:
+    case E::Nothing:
+    case E::Dummy2:
+    case E::Dummy3: break;
+    }
+    return ResidentReturn;
+}
+
+// Bytes up to 0x3F 0x00; a byte with bit 6 set comes from the next
+// character memory, the character-mode byte restored after it.
+// A string without its end stops after one pass through memory.
+void ZemloTerminal::ResidentChars(uint16_t address)
+{
+    for (unsigned n = 0; n < 0x10000; ++n, ++address) {
+        const uint8_t b = m_memory[address];
+        if (b == kStringEnd && m_memory[static_cast<uint16_t>(address + 1)] == 0)
+            return;
+        if (b < 0x40) {
+            PlotCharCode(b);
+            continue;
+        }
+        const uint8_t mode = CharModeByte();
+        const int next = ((mode >> 1) & 7) + 1;
+        SetCharModeByte(static_cast<uint8_t>((mode & ~0x1E) | (next << 1)));
+        PlotCharCode(b & 0x3F);
+        SetCharModeByte(mode);
+    }
+}
+
+void ZemloTerminal::ResidentTransmit()
+{
+    const uint8_t routing = m_memory[AddrKeysToMtutor];
+    const uint16_t key = Reg(RegHL);
+    if (key != kXmitToMtutorKey)
+        m_memory[AddrKeysToMtutor] = 0;
+    m_residentTransmit = true;
+    SendKey(key);
+    m_residentTransmit = false;
+    m_memory[AddrKeysToMtutor] = routing;
+}
+
+void ZemloTerminal::ResidentSpecialFunction()
+{
+    const uint16_t w = Reg(RegHL);
+    const int device = (w >> 10) & 0x1F;
+    const bool input = (w >> 9) & 1;
+    m_memory[AddrLastSsf] = static_cast<uint8_t>(w);
+    if (device == kSsfCycleDevice && input && !(w & 0x100))
+        SetRegLow(RegHL, kSsfCycle[m_ssfCycle++ & 3]);
+    if (w == kSsfStopCws) {
+        TraceMessage("R_SSF; stop cws mode; %04x", w);
+        m_cwsMode = CwsReady;
+    } else if (w == kSsfStartCws) {
+        TraceMessage("R_SSF; start cws mode; %04x", w);
+        m_cwsMode = CwsCollecting;
+    } else if (device == kSsfTouchDevice && !input) {
+        TraceMessage("R_SSF %04x", w);
+        SetTouchEnabled((w >> 5) & 1);
+    }
+}
+
+// DE: the glyph data, HL: the number of characters. The words go in as
+// mode 2 data words do, from the cell of the character memory DE is in.
+void ZemloTerminal::ResidentLoadCharacters()
+{
+    const int base = WordAt(AddrCharMemBase);
+    uint16_t de = Reg(RegDE);
+    const int cells = (static_cast<int>(de) - base) / 16;
+    m_memoryAddress = static_cast<uint16_t>(base + 16 * cells);
+    const auto words = static_cast<uint16_t>(kGlyphWordsPerChar * Reg(RegHL));
+    for (unsigned i = 0; i < words; ++i) {
+        ModeMemData(WordAt(de));
+        de = static_cast<uint16_t>(de + 2);
+    }
+    SetReg(RegDE, de);
+}
+
+void ZemloTerminal::SetHostColour(bool background, const RgbColor& colour)
+{
+    (background ? m_hostBg : m_hostFg) = colour;
+    SetColors(m_hostFg, m_hostBg);
+}
+
+RgbColor ZemloTerminal::ColourBytesAt(uint16_t address) const
+{
+    return RgbColor::Of(m_memory[address], m_memory[static_cast<uint16_t>(address + 1)],
+                        m_memory[static_cast<uint16_t>(address + 2)]);
+}
+
+// Byte 1 the number of significant bits, bytes 2-4 the value, most
+// significant first. More than 24 bits means all 24.
+RgbColor ZemloTerminal::ColourRecordAt(uint16_t address) const
+{
+    const int bits = m_memory[static_cast<uint16_t>(address + 1)];
+    const uint32_t value = uint32_t(m_memory[static_cast<uint16_t>(address + 2)]) << 16 |
+                           uint32_t(m_memory[static_cast<uint16_t>(address + 3)]) << 8 |
+                           m_memory[static_cast<uint16_t>(address + 4)];
+    const uint32_t v = bits >= 24 ? value : value >> (24 - bits);
+    return RgbColor::Of((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+uint8_t ZemloTerminal::InPort(uint8_t port)
+{
+    switch (port) {
+    case kFloppyDataPort: return m_floppyController.ReadData(m_secondTicks);
+    case kFloppyCommandPort: return m_floppyController.ReadStatus();
+    default: break;
+    }
+    if (const PortInfo* info = FindPort(port))
+        return info->input;
+    std::printf("INp BAD -> Data = %d\n", port);
+    return 0;
+}
+
+void ZemloTerminal::OutPort(uint8_t port, uint8_t value)
+{
+    switch (port) {
+    case kFloppyDataPort:
+        m_floppyController.WriteData(value);
+        return;
+    case kFloppyCommandPort:
+        m_floppyController.WriteCommand(value, m_settings.FLOPPY1M);
+        return;
+    default: break;
+    }
+    const PortInfo* info = FindPort(port);
+    if (!info || !info->outputIgnored)
+        std::printf("OUTp BAD -> Data = %d   A = %d\n", port, value);
+}

@@ -1,0 +1,381 @@
+// Floppy drives, the controller and local boot, on scratch image files.
+#include <cstdio>
+
+#include "mtutor/floppy.h"
+#include "mtutor_fixture.h"
+#include "test_files.h"
+
+namespace {
+
+// A scratch image file of the running test.
+class ScratchImage {
+public:
+    explicit ScratchImage(const std::string& tag, std::vector<uint8_t> bytes) : m_path(TestFilePath(tag + ".mte"))
+    {
+        Write(bytes);
+    }
+    ~ScratchImage() { std::remove(m_path.c_str()); }
+    const std::string& Path() const { return m_path; }
+    void Write(const std::vector<uint8_t>& bytes) const
+    {
+        std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    std::vector<uint8_t> Read() const
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::string m_path;
+};
+
+std::vector<uint8_t> Pattern(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    return bytes;
+}
+
+// The check word a drive computes over bytes, returned low byte first.
+std::pair<uint8_t, uint8_t> CheckBytes(const uint8_t* bytes, int count, uint16_t start = 0)
+{
+    uint8_t low = static_cast<uint8_t>(start), high = static_cast<uint8_t>(start >> 8);
+    for (int i = 0; i < count; ++i) {
+        const uint8_t l = low ^ bytes[i], h = high ^ bytes[i];
+        low = static_cast<uint8_t>((l >> 1) | (l << 7));
+        high = static_cast<uint8_t>((h << 1) | (h >> 7));
+    }
+    return {low, high};
+}
+
+std::unique_ptr<FloppyImageStore> OpenStore(const ScratchImage& image)
+{
+    std::string error;
+    auto store = OpenFloppyImageFile(image.Path(), error);
+    EXPECT_TRUE(store) << error;
+    return store;
+}
+
+TEST(FloppyDriveTest, SectorReadsEndWithTheCheckBytes)
+{
+    const std::vector<uint8_t> bytes = Pattern(4 * FloppySectorSize);
+    ScratchImage image("a", bytes);
+    FloppyDrive drive;
+    drive.Attach(OpenStore(image));
+    drive.Seek(FloppySectorSize);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ(drive.ReadByte(), bytes[128 + i]) << i;
+    const auto check = CheckBytes(&bytes[128], 128);
+    EXPECT_EQ(drive.ReadByte(), check.first);
+    EXPECT_EQ(drive.ActivityText(), "  ");
+    EXPECT_EQ(drive.ReadByte(), check.second);
+    EXPECT_EQ(drive.ActivityText(), "R ");
+    // The next sector follows with a fresh check word.
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ(drive.ReadByte(), bytes[256 + i]) << i;
+    EXPECT_EQ(drive.ReadByte(), CheckBytes(&bytes[256], 128).first);
+}
+
+TEST(FloppyDriveTest, ASeekInsideASectorKeepsThePartialCheckWord)
+{
+    const std::vector<uint8_t> bytes = Pattern(2 * FloppySectorSize);
+    ScratchImage image("a", bytes);
+    FloppyDrive drive;
+    drive.Attach(OpenStore(image));
+    drive.Seek(0);
+    for (int i = 0; i < 10; ++i)
+        drive.ReadByte();
+    const auto partial = CheckBytes(bytes.data(), 10);
+    drive.Seek(0);
+    for (int i = 0; i < 128; ++i)
+        drive.ReadByte();
+    const auto check = CheckBytes(bytes.data(), 128, static_cast<uint16_t>(partial.first | partial.second << 8));
+    EXPECT_EQ(drive.ReadByte(), check.first);
+    EXPECT_EQ(drive.ReadByte(), check.second);
+}
+
+TEST(FloppyDriveTest, ZeroSectorsHaveZeroCheckBytesAndReadsPastTheEndGiveZero)
+{
+    ScratchImage image("a", std::vector<uint8_t>(64, 0));
+    FloppyDrive drive;
+    drive.Attach(OpenStore(image));
+    drive.Seek(0);
+    for (int i = 0; i < 130; ++i)
+        ASSERT_EQ(drive.ReadByte(), 0) << i;
+}
+
+TEST(FloppyDriveTest, SectorWritesStore128BytesAndDropTheCheckBytes)
+{
+    ScratchImage image("a", std::vector<uint8_t>(4 * FloppySectorSize, 0xEE));
+    FloppyDrive drive;
+    drive.Attach(OpenStore(image));
+    drive.Seek(FloppySectorSize);
+    for (int sector = 0; sector < 2; ++sector)
+        for (int i = 0; i < 130; ++i)
+            drive.WriteByte(static_cast<uint8_t>(sector * 128 + i));
+    EXPECT_EQ(drive.ActivityText(), "W ");
+    const std::vector<uint8_t> after = image.Read();
+    ASSERT_EQ(after.size(), 4 * 128u);
+    for (int i = 0; i < 128; ++i) {
+        EXPECT_EQ(after[i], 0xEE);
+        EXPECT_EQ(after[128 + i], static_cast<uint8_t>(i));
+        EXPECT_EQ(after[256 + i], static_cast<uint8_t>(128 + i));
+        EXPECT_EQ(after[384 + i], 0xEE);
+    }
+}
+
+TEST(FloppyDriveTest, TheHelpImageIsReadOnly)
+{
+    HelpImage()[7] = 0x42;
+    FloppyDrive drive;
+    drive.Attach(HelpImageStore());
+    EXPECT_TRUE(drive.InMemory());
+    drive.Seek(7);
+    drive.WriteByte(1);
+    drive.Format();
+    drive.Seek(7);
+    EXPECT_EQ(drive.ReadByte(), 0x42);
+    HelpImage()[7] = 0;
+}
+
+TEST(FloppyDriveTest, AnImageInUseCannotBeOpenedTwice)
+{
+    ScratchImage image("a", std::vector<uint8_t>(16, 0));
+    std::string error;
+    auto first = OpenFloppyImageFile(image.Path(), error);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(OpenFloppyImageFile(image.Path(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(OpenFloppyImageFile(image.Path() + ".missing", error));
+}
+
+// The controller's command pairing, sector addressing and answers.
+TEST(FloppyControllerTest, CommandPairsParametersAndAnswers)
+{
+    struct Step {
+        char port;       // 'c' command out, 'd' data out, 's' status in, 'r' data in
+        uint8_t value;   // written, or expected
+    };
+    struct Case {
+        const char* name;
+        bool drive1Enabled;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"byte and complement", false, {{'c', 0x00}, {'s', 0x48}, {'c', 0xFF}, {'s', 0x4A}, {'s', 0x50}}},
+        {"two equal bytes restart the pair", false,
+         {{'c', 0x00}, {'c', 0x00}, {'s', 0x48}, {'c', 0xFF}, {'s', 0x4A}}},
+        {"drive status, drive 1 off", false, {{'c', 0x04}, {'c', 0xFB}, {'r', 0x02}, {'s', 0x4A}, {'s', 0x4A}}},
+        {"drive status, drive 1 on", true, {{'c', 0x04}, {'c', 0xFB}, {'r', 0x82}}},
+        {"clock alternates with 0", false,
+         {{'c', 0x0B}, {'c', 0xF4}, {'r', 9}, {'r', 0}, {'r', 9}, {'r', 0}}},
+        {"command 8", false, {{'c', 0x08}, {'c', 0xF7}, {'s', 0x50}}},
+        {"track 0 sector 0 does not seek", false,
+         {{'c', 0x00}, {'c', 0xFF}, {'d', 0}, {'d', 0}, {'d', 0}, {'d', 0}, {'d', 0}, {'d', 0}, {'d', 0},
+          {'r', 0x11}, {'r', 0x12}}},
+        {"track 0 sector 1 reads from the start", false,
+         {{'c', 0x00}, {'c', 0xFF}, {'d', 0}, {'d', 0}, {'d', 1}, {'d', 0}, {'d', 0}, {'d', 0}, {'d', 0},
+          {'r', 0x00}, {'r', 0x01}}},
+        {"other commands read 0", false, {{'c', 0x05}, {'c', 0xFA}, {'r', 0}, {'s', 0x48}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(256);
+        for (int i = 0; i < 256; ++i)
+            bytes[i] = static_cast<uint8_t>(i);
+        ScratchImage image("a", bytes);
+        std::array<FloppyDrive, 2> drives;
+        drives[0].Attach(OpenStore(image));
+        drives[0].Seek(0x11);  // where a read starts unless a sector seek moves it
+        FloppyController controller(drives);
+        int index = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(index++));
+            switch (s.port) {
+            case 'c': controller.WriteCommand(s.value, c.drive1Enabled); break;
+            case 'd': controller.WriteData(s.value); break;
+            case 's': EXPECT_EQ(controller.ReadStatus(), s.value); break;
+            default: EXPECT_EQ(controller.ReadData(9), s.value); break;
+            }
+        }
+    }
+}
+
+// A Z80 program drives the controller through the ports.
+TEST(FloppyControllerTest, ExerciserProgramReadsWritesFormatsAndAsks)
+{
+    const std::vector<uint8_t> bytes = Pattern(3 * FloppySectorsPerTrack * FloppySectorSize);
+    ScratchImage disk0("d0", bytes);
+    ScratchImage disk1("d1", std::vector<uint8_t>(1000, 0xFF));
+    TerminalSettings settings;
+    settings.FLOPPY0M = settings.FLOPPY1M = true;
+    settings.FLOPPY0NAM = disk0.Path();
+    settings.FLOPPY1NAM = disk1.Path();
+    MtutorTerminal t(settings);
+    t.SyncFloppy(0);
+    t.SyncFloppy(1);
+    t.m_secondTicks = 0x1234;
+    t.RunProgram("exerciser");
+
+    EXPECT_EQ(t.m_memory[0x4000], 0x82);
+    EXPECT_EQ(t.m_memory[0x4001], 0x4A);
+    EXPECT_EQ(t.m_memory[0x4002], 0x34);
+    EXPECT_EQ(t.m_memory[0x4003], 0x00);
+    EXPECT_EQ(t.m_memory[0x4004], 0x50);
+    const long read = FloppySectorOffset(1, 2);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ(t.m_memory[0x4100 + i], bytes[read + i]) << i;
+    const auto check = CheckBytes(&bytes[read], 128);
+    EXPECT_EQ(t.m_memory[0x4180], check.first);
+    EXPECT_EQ(t.m_memory[0x4181], check.second);
+
+    const std::vector<uint8_t> after0 = disk0.Read();
+    const long written = FloppySectorOffset(2, 1);
+    ASSERT_EQ(after0.size(), bytes.size());
+    for (long i = 0; i < static_cast<long>(bytes.size()); ++i) {
+        const bool inSector = i >= written && i < written + 128;
+        ASSERT_EQ(after0[i], inSector ? static_cast<uint8_t>(3 * (i - written)) : bytes[i]) << i;
+    }
+    const std::vector<uint8_t> after1 = disk1.Read();
+    EXPECT_EQ(after1, std::vector<uint8_t>(FloppyImageSize, 0));
+    EXPECT_EQ(t.Drive(1).ActivityText(), "W ");
+}
+
+TEST(LocalBootTest, TicksCountAndClearTheFloppyActivityEverySixth)
+{
+    ScratchImage image("a", Pattern(256));
+    TerminalSettings settings;
+    settings.FLOPPY0M = true;
+    settings.FLOPPY0NAM = image.Path();
+    MtutorTerminal t(settings);
+    t.SyncFloppy(0);
+    t.m_memory[ZemloTerminal::AddrTickCounter] = 0xFE;
+    t.m_memory[ZemloTerminal::AddrTickCounter + 1] = 0xFF;
+    t.OutPort(0xAF, 0x00);  // read track 0 sector 1 to its end
+    t.OutPort(0xAF, 0xFF);
+    for (uint8_t parameter : {0, 0, 1, 0, 0, 0, 0})
+        t.OutPort(0xAE, parameter);
+    for (int i = 0; i < 130; ++i)
+        t.InPort(0xAE);
+    ASSERT_EQ(t.Drive(0).ActivityText(), "R ");
+    const struct {
+        uint16_t counter;
+        const char* activity;
+    } ticks[] = {{0xFFFF, "R "}, {0x0000, "  "}};  // 0 is a multiple of 6
+    for (const auto& tick : ticks) {
+        t.OnMtutorTick();
+        EXPECT_EQ(t.ReadRAM16(ZemloTerminal::AddrTickCounter), tick.counter);
+        EXPECT_EQ(t.Drive(0).ActivityText(), tick.activity) << tick.counter;
+    }
+    t.OnSecondTick();
+    t.OnSecondTick();
+    EXPECT_EQ(t.m_secondTicks, 2);
+}
+
+// A bootable image: router byte, level byte and a program at 0x5306 that
+// stores a marker and halts.
+std::vector<uint8_t> BootImage(uint8_t router, uint8_t level)
+{
+    std::vector<uint8_t> image(0x5400 + 82 * 128 + 128, 0xA5);
+    image[25] = router;
+    image[36] = level;
+    const uint8_t program[] = {0x3E, 0x42, 0x32, 0x00, 0x40, 0x76};  // LD A,0x42; LD (0x4000),A; HALT
+    std::copy(std::begin(program), std::end(program), image.begin() + 0x5406);
+    // The HALT lands on the level byte 0x530B: no level, no patches.
+    return image;
+}
+
+TEST(LocalBootTest, DrivesFollowTheirSettings)
+{
+    ScratchImage image("a", std::vector<uint8_t>(256, 0x11));
+    MtutorTerminal t;
+    t.ApplyFloppySettings(1, true, image.Path());
+    EXPECT_TRUE(t.Drive(1).HasImage());
+    t.ApplyFloppySettings(1, false, image.Path());
+    EXPECT_FALSE(t.Drive(1).HasImage());
+    t.ApplyFloppySettings(1, true, "");
+    EXPECT_FALSE(t.Drive(1).HasImage());
+    EXPECT_TRUE(t.CheckFloppyExists(1, image.Path()));
+    EXPECT_TRUE(t.floppyErrors.empty());
+    EXPECT_FALSE(t.CheckFloppyExists(1, image.Path() + ".missing"));
+    ASSERT_EQ(t.floppyErrors.size(), 1u);
+    t.floppyErrors.clear();
+    t.UseHelpImage(3);
+    EXPECT_TRUE(t.CheckFloppyExists(0, image.Path() + ".missing"));
+    t.ApplyFloppySettings(0, true, image.Path());
+    EXPECT_TRUE(t.Drive(0).InMemory());  // the help window's drive keeps the help image
+    EXPECT_EQ(HelpImage()[125], 3);
+    EXPECT_TRUE(t.floppyErrors.empty());
+}
+
+// Settings that boot the image file.
+TerminalSettings BootFrom(const std::string& path)
+{
+    TerminalSettings settings;
+    settings.MTUTORBOOT = settings.FLOPPY0M = true;
+    settings.FLOPPY0NAM = path;
+    return settings;
+}
+
+TEST(LocalBootTest, BootLoadsTheLevelsSectorsAndStartsAt5306)
+{
+    const struct {
+        uint8_t level;
+        int sectors;
+    } cases[] = {{2, 80}, {3, 81}, {4, 82}, {6, 82}};
+    for (const auto& c : cases) {
+        ScratchImage image("boot", BootImage(1, c.level));
+        MtutorTerminal t(BootFrom(image.Path()));
+        t.BootMtutor();
+        EXPECT_TRUE(t.m_localBooted);
+        EXPECT_EQ(t.m_memory[0x4000], 0x42) << int(c.level);
+        const int end = 0x5300 + c.sectors * 128;
+        EXPECT_EQ(t.m_memory[end - 1], 0xA5) << int(c.level);
+        EXPECT_EQ(t.m_memory[end], 0x00) << int(c.level);
+        EXPECT_TRUE(t.errors.empty());
+    }
+}
+
+TEST(LocalBootTest, ALevelSevenImageStartsInWhateverMemoryHolds)
+{
+    ScratchImage image("boot", BootImage(1, 7));
+    MtutorTerminal t(BootFrom(image.Path()));
+    t.m_memory[0x5306] = 0x76;  // HALT
+    t.BootMtutor();
+    EXPECT_EQ(t.m_memory[0x4000], 0x00);
+    EXPECT_EQ(t.m_PC, 0x5307);
+    EXPECT_TRUE(t.m_localBooted);
+}
+
+TEST(LocalBootTest, ImagesThatCannotBootSayWhy)
+{
+    ScratchImage image("boot", BootImage(0, 4));
+    MtutorTerminal t(BootFrom(image.Path()));
+    t.BootMtutor();
+    EXPECT_FALSE(t.m_localBooted);
+    EXPECT_FALSE(t.m_runActive);
+    EXPECT_EQ(t.errors, std::vector<std::string>{"Cannot Boot - no router set"});
+
+    // A reset after a program ran: the failed boot leaves nothing to resume.
+    ScratchImage good("good", BootImage(1, 4));
+    MtutorTerminal r(BootFrom(good.Path()));
+    r.BootMtutor();
+    ASSERT_TRUE(r.m_runActive);
+    good.Write(BootImage(0, 4));
+    r.BootMtutor();
+    EXPECT_FALSE(r.m_runActive);
+    EXPECT_EQ(r.m_PC, 0);
+    r.m_memory[0x4000] = 0;
+    EXPECT_FALSE(r.OnIdle());
+    EXPECT_EQ(r.m_PC, 0);
+
+    const std::string missing = image.Path() + ".missing";
+    MtutorTerminal m(BootFrom(missing));
+    m.BootMtutor();
+    ASSERT_EQ(m.floppyErrors.size(), 1u);
+    EXPECT_EQ(m.floppyErrors[0].rfind("Error opening \xC2\xB5Tutor floppy file " + missing + ":\n", 0), 0u);
+    EXPECT_EQ(m.errors, std::vector<std::string>{"Cannot Boot - no router set"});
+}
+
+}  // namespace

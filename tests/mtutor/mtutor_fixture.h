@@ -1,0 +1,42 @@
+// A recording terminal that runs the test programs assembled from
+// programs/*.asm (all at 0x3000).
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+constexpr uint16_t kProgramAddress = 0x3000;
+
+inline std::vector<uint8_t> ProgramBytes(const std::string& name)
+{
+    std::ifstream in(std::string(MTUTOR_PROGRAM_DIR) + "/" + name + ".bin", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class MtutorTerminal : public RecordingTerminal {
+public:
+    using RecordingTerminal::RecordingTerminal;
+    using ZemloTerminal::ApplyResidentPatches;
+
+    // Loads the program at 0x3000 and points PC at it.
+    void Load(const std::string& name)
+    {
+        const std::vector<uint8_t> bytes = ProgramBytes(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        std::copy(bytes.begin(), bytes.end(), m_memory + kProgramAddress);
+        m_PC = kProgramAddress;
+    }
+    int RunProgram(const std::string& name)
+    {
+        Load(name);
+        return RunProcessor();
+    }
+    void ShowError(const std::string& message) override { errors.push_back(message); }
+    void ShowFloppyError(const std::string& text) override { floppyErrors.push_back(text); }
+    std::vector<std::string> errors;
+    std::vector<std::string> floppyErrors;
+};
