@@ -46,7 +46,7 @@ tsan:
 # crashing inputs are written to $(FUZZ_BUILD)/. The decoder targets take
 # inputs of up to FUZZ_MAX_LEN bytes and a dictionary of their escape
 # sequences, mode words and coordinates.
-FUZZERS            := ascii classic host_framing paste profile test_data
+FUZZERS            := ascii classic floppy host_framing paste profile test_data
 FUZZ_SECONDS       ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_MAX_LEN       ?= 8192
