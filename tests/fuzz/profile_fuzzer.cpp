@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,8 @@ struct Directories {
     fs::path profiles;
     Directories()
     {
+        // File names in UTF-8, as on a desktop.
+        std::setlocale(LC_ALL, "C.UTF-8");
         // Saving syncs the file to its disk; in memory that costs nothing.
         const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "zemlo-profile-fuzz-XXXXXX").string();
@@ -93,7 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ProfileSettings first;
     if (!first.SetName(name))
         return 0;
-    const fs::path file(std::string(first.m_profileFile.GetFullPath().fn_str()));
+    const wxString fullPath = first.m_profileFile.GetFullPath();
+    const wxScopedCharBuffer fileName = fullPath.fn_str();
+    if (fileName.length() == 0)
+        return 0;  // a name the file system's encoding cannot hold
+    const fs::path file(std::string(fileName.data(), fileName.length()));
     if (file.parent_path() != dirs.profiles)
         std::abort();  // a name reached outside the directory
     if (!WriteFile(file, contents, contentSize))
