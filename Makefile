@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run demo test asan tsan fuzz fuzz-smoke fuzz-build bench install clean
+.PHONY: all deps build run demo test asan tsan fuzz fuzz-smoke fuzz-build bench install package clean
 
 all: build
 
@@ -77,9 +77,15 @@ fuzz-smoke: fuzz-build
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b; done
 
+# Both build only what they install; the package lands in $(BUILD)/package.
 PREFIX ?= /usr/local
-install: build
+install: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target zemlo_installables
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target zemlo_installables
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -3,6 +3,7 @@
 //
 //   key_expectations classic|ascii CAPTURE_OUT [KEY=VALUE ...]
 //   key_expectations classic|ascii --touch X Y
+//   key_expectations classic|ascii CAPTURE_OUT --palette
 //
 // Writes CAPTURE_OUT, the host output that prepares the terminal (the ASCII
 // protocol's switch to PLATO mode and its flow-control and features echo
@@ -14,7 +15,10 @@
 // The KEY=VALUE arguments are the keyboard profile settings of the run
 // (numpadArrows, ignoreCapLock, DisableShiftSpace, UseAccel; 0 or 1).
 // With --touch it prints only the bytes of a touch at display dot (X, Y)
-// after that setup.
+// after that setup. With --palette it prints, instead of the test keys, a
+// line per key palette button and Shift state:
+//   palette INDEX SHIFT<TAB>HEX   the bytes that typing the button's key
+//                                 (its first PC key) sends
 //
 // Each key is played the way the window sees it: a key-down event, and,
 // when the terminal passes that on, the character event the toolkit makes.
@@ -25,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/key_names.h"
 #include "engine/key_tables.h"
 #include "engine/keyboard.h"
 #include "engine/zemlo_terminal.h"
@@ -294,10 +299,25 @@ bool ApplySetting(TerminalSettings& settings, const char* assignment)
     return false;
 }
 
+void PrintPaletteKeys(ExpectationTerminal& terminal)
+{
+    for (int shift = 0; shift < 2; ++shift)
+        for (int i = 0; i < kPaletteKeyCount; ++i) {
+            const PcKeyStroke stroke = PcKeyStrokesFor(PaletteKey(kPaletteKeys[i], shift != 0)).front();
+            KeyPress press{stroke.pcKey, 0};
+            press.shift = stroke.shift;
+            press.control = stroke.control;
+            press.alt = stroke.alt;
+            Press(terminal, press);
+            std::printf("palette %d %d\t%s\n", i, shift, Hex(terminal.TakeSent()).c_str());
+        }
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: key_expectations classic|ascii CAPTURE_OUT [KEY=VALUE ...]\n"
-                         "       key_expectations classic|ascii --touch X Y\n");
+                         "       key_expectations classic|ascii --touch X Y\n"
+                         "       key_expectations classic|ascii CAPTURE_OUT --palette\n");
     return 2;
 }
 
@@ -312,8 +332,9 @@ int main(int argc, char** argv)
     if (touchOnly && argc != 5)
         return Usage();
 
+    const bool palette = argc == 4 && std::strcmp(argv[3], "--palette") == 0;
     TerminalSettings settings;
-    for (int i = 3; !touchOnly && i < argc; ++i)
+    for (int i = 3; !touchOnly && !palette && i < argc; ++i)
         if (!ApplySetting(settings, argv[i]))
             return Usage();
     ExpectationTerminal terminal(settings);
@@ -334,6 +355,10 @@ int main(int argc, char** argv)
         return 2;
     }
     std::printf("setup\t%s\n", Hex(replies).c_str());
+    if (palette) {
+        PrintPaletteKeys(terminal);
+        return 0;
+    }
     for (const KeyCase& key : TestKeys()) {
         Press(terminal, key.press);
         std::printf("%s\t%s\n", key.xdotoolKeys.c_str(), Hex(terminal.TakeSent()).c_str());

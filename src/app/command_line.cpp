@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include <wx/intl.h>
 
@@ -75,4 +76,38 @@ wxString ConnectionFailureText(int code)
 wxString FailedConnectionText(const wxString& host, long port)
 {
     return wxString::Format(_("\nFailed: %s:%ld"), host, port) + _("\n\nFor more information, see: ");
+}
+
+InfoOption InfoOptionOf(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return InfoHelp;
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0)
+            return InfoVersion;
+    }
+    return InfoNone;
+}
+
+std::string InfoOptionText(InfoOption option, const char* version)
+{
+    if (option == InfoVersion)
+        return std::string("zemlo ") + version + "\n";
+    if (option != InfoHelp)
+        return std::string();
+    return std::string(kUsageText) +
+           "   or: zemlo [ file.ppf | file.mte | file.trc ] ...\n"
+           "\n"
+           "Opens a PLATO terminal window: connected to a host (classic port 5004,\n"
+           "ASCII port 8005), for a profile (.ppf, looked up by name in the profiles\n"
+           "directory), booting a MicroTutor floppy image (.mte), or replaying a\n"
+           "trace (.trc). Without arguments it shows the connection dialog.\n"
+           "\n"
+           "  -h, --help     show this help and exit\n"
+           "  -V, --version  show the version and exit\n";
+}
+
+bool IsOption(const wxString& argument)
+{
+    return argument.length() > 1 && argument[0] == '-';
 }

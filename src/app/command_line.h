@@ -9,6 +9,8 @@
 // Threading: pure functions; the texts go through the translation lookup.
 #pragma once
 
+#include <string>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -32,3 +34,12 @@ wxString ConnectionFailureText(int code);
 wxString FailedConnectionText(const wxString& host, long port);
 
 extern const char kUsageText[];
+
+// The options that answer on standard output and end the program before
+// any window opens; every other argument starting with "-" is refused.
+enum InfoOption { InfoNone, InfoHelp, InfoVersion };
+InfoOption InfoOptionOf(int argc, const char* const* argv);
+// The text printed for the option; version is the program's version.
+std::string InfoOptionText(InfoOption option, const char* version);
+// Whether an argument is an option rather than a host, file or number.
+bool IsOption(const wxString& argument);

@@ -29,14 +29,39 @@
 #include "profiles/profile_settings.h"
 #include "window/zemlo_frame.h"
 
-wxIMPLEMENT_APP(ZemloApp);
+wxIMPLEMENT_APP_NO_MAIN(ZemloApp);
+
+// --help and --version answer without a display.
+int main(int argc, char** argv)
+{
+    if (const InfoOption option = InfoOptionOf(argc, argv); option != InfoNone) {
+        std::fputs(InfoOptionText(option, ZEMLO_VERSION).c_str(), stdout);
+        return 0;
+    }
+    return wxEntry(argc, argv);
+}
 
 namespace {
 constexpr char kCurProfileKey[] = "curProfile";
+constexpr char kKeyPaletteKey[] = "keyPalette";
 
 void ErrorBox(const wxString& text)
 {
     wxMessageBox(text, _("Error"), wxOK | wxICON_ERROR | wxCENTRE);
+}
+
+// A file argument must be there and readable; otherwise the user is told
+// which file, and why, instead of the argument being dropped unseen.
+bool ReadableOrReported(const wxString& path, const wxString& what)
+{
+    FILE* file = std::fopen(path.fn_str(), "rb");
+    if (file) {
+        std::fclose(file);
+        return true;
+    }
+    const int error = errno;
+    ErrorBox(what + path + ":\n" + wxSysErrorMsgStr(error));
+    return false;
 }
 }  // namespace
 
@@ -119,6 +144,8 @@ void ZemloApp::InitLocale()
     m_locale->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
     wxLocale::AddCatalogLookupPathPrefix(ZEMLO_LOCALE_DIR);
     wxLocale::AddCatalogLookupPathPrefix(ZEMLO_BUILD_LOCALE_DIR);
+    // The prefix the program runs under: a package installs under /usr.
+    wxLocale::AddCatalogLookupPathPrefix(wxStandardPaths::Get().GetInstallPrefix() + "/share/locale");
     m_locale->AddCatalog("zemlo");
 }
 
@@ -182,11 +209,20 @@ void ZemloApp::ProcessArguments(const wxArrayString& args)
     for (size_t i = 0; i < args.size(); ++i) {
         const wxString& arg = args[i];
         const ArgumentKind kind = KindOfArgument(arg);
+        if (IsOption(arg)) {
+            wxMessageBox(wxGetTranslation(kUsageText), _("Usage"), wxOK | wxICON_ERROR | wxCENTRE);
+            break;
+        }
         if (kind == ArgumentProfile) {
-            auto profile = std::make_unique<ProfileSettings>(ProfileNameOfArgument(arg), true);
+            const wxString name = ProfileNameOfArgument(arg);
+            if (!ReadableOrReported(ProfileSettings::ProfileFileName(name).GetFullPath(), _("Error opening profile file ")))
+                continue;
+            auto profile = std::make_unique<ProfileSettings>(name, true);
             if (profile->m_valid)
                 DoConnect(std::move(profile));
         } else if (kind == ArgumentFloppy) {
+            if (!ReadableOrReported(arg, _("Error opening floppy image file ")))
+                continue;
             auto profile = std::make_unique<ProfileSettings>();
             profile->MTUTORBOOT = true;
             profile->FLOPPY0M = true;
@@ -266,6 +302,17 @@ int ZemloApp::ShowConnectionFailure(wxWindow* parent, int code, const wxString& 
     ZemloConnFailDialog dialog(parent, wxID_ANY, text, wxDefaultPosition, wxSize(320, 140), code, profile);
     dialog.CentreOnScreen();
     return dialog.ShowModal();
+}
+
+bool ZemloApp::KeyPaletteShown() const
+{
+    return m_config->ReadBool(kKeyPaletteKey, false);
+}
+
+void ZemloApp::SetKeyPaletteShown(bool shown)
+{
+    m_config->Write(kKeyPaletteKey, shown);
+    m_config->Flush();
 }
 
 void ZemloApp::ShowConnectDialog()

@@ -56,7 +56,7 @@ public:
     void UnlinkWindow(ZemloFrame* frame) override;
     int ShowConnectionFailure(wxWindow* parent, int code, const wxString& text,
                               const ProfileSettings& profile) override;
-    ZemloFrame* FirstFrame() const { return m_firstFrame; }
+    ZemloFrame* FirstFrame() const override { return m_firstFrame; }
 
     // The connection dialog clears itself here when destroyed.
     void ConnDialogGone() { m_connDialog = nullptr; }
@@ -68,6 +68,9 @@ public:
     const wxIcon& WindowIcon() const override { return m_windowIcon; }
     const PixelLayout& DisplayPixelLayout() const override { return m_pixelLayout; }
     void SetCurProfile(const wxString& name) { m_curProfile = name; }
+    // Whether new terminal windows show the key palette; kept in the store.
+    bool KeyPaletteShown() const override;
+    void SetKeyPaletteShown(bool shown) override;
     ScreenOutputSettings& ScreenOutput() override { return *m_screenOutput; }
     // A profile could not be saved where the program saves its own: an
     // error box names the profiles directory and the reason, once per run.

@@ -266,8 +266,12 @@ int ZemloHostConnection::EndOfData(SocketLink* link, int needed)
     return LoseLink(link);
 }
 
+// A link that ends before the host sent a word never reached a host: a
+// proxy or gateway took the connection and gave up on it. That is an
+// unreachable host, not a lost connection.
 int ZemloHostConnection::LoseLink(SocketLink* link)
 {
+    const bool reachedHost = m_connected;
     m_connected = false;
     {
         std::lock_guard<std::mutex> guard(m_sendLock);
@@ -280,7 +284,7 @@ int ZemloHostConnection::LoseLink(SocketLink* link)
         NetClose(link, true);
     else
         m_linkToClose = link;
-    return WordConnLost;
+    return reachedHost ? WordConnLost : WordConnFailed;
 }
 
 // A word is three bytes: 0 + bits 18-12, 10 + bits 11-6, 11 + bits 5-0.

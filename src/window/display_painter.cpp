@@ -1,6 +1,7 @@
 // Display painting; see display_painter.h.
 #include "window/display_painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/graphics.h>
@@ -62,6 +63,23 @@ void PaintBilinear(wxDC& dc, const wxBitmap& display, const DisplayGeometry& g, 
     if (!fullScreen)
         dc.SetClippingRegion(x, y, width, height);
     dc.DrawBitmap(wxBitmap(image), x, y, false);
+    dc.DestroyClippingRegion();
+}
+
+bool IsReduction(const DisplayGeometry& g)
+{
+    return g.xScale < 1.0f || g.yScale < 1.0f;
+}
+
+void PaintReduced(wxDC& dc, const wxBitmap& display, const DisplayGeometry& g, bool fullScreen)
+{
+    const wxRect target(static_cast<int>(g.xScale * g.xOffset), static_cast<int>(g.yScale * g.yOffset),
+                        std::max(1, static_cast<int>(kDots * g.xScale)), std::max(1, static_cast<int>(kDots * g.yScale)));
+    wxImage reduced = display.ConvertToImage();
+    reduced.Rescale(target.width, target.height, wxIMAGE_QUALITY_BOX_AVERAGE);
+    if (!fullScreen)
+        dc.SetClippingRegion(target);
+    dc.DrawBitmap(wxBitmap(reduced), target.GetPosition(), false);
     dc.DestroyClippingRegion();
 }
 

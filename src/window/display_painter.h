@@ -5,7 +5,7 @@
 // (xScale, yScale). PaintScaled enlarges by the drawing context's scale with
 // nearest-neighbour replication; PaintBilinear rescales an image of the
 // display with bilinear interpolation (fancy scaling at non-integer
-// factors); PaintDoubled draws the pixel-doubled high-resolution buffer on
+// factors); PaintReduced shrinks by area averaging; PaintDoubled draws the pixel-doubled high-resolution buffer on
 // displays with a content scale factor g of 2 or more; PaintSelection draws
 // the selection bitmap over the selected character cells. Outside full
 // screen each clips to the display square.
@@ -23,6 +23,11 @@
 void PaintMargins(wxDC& dc, const DisplayGeometry& g, const wxSize& area, const wxColour& background);
 void PaintScaled(wxDC& dc, const wxBitmap& display, const DisplayGeometry& g, bool fullScreen);
 void PaintBilinear(wxDC& dc, const wxBitmap& display, const DisplayGeometry& g, bool fullScreen);
+// Below one device pixel per dot, dropping rows and columns would lose
+// one-dot lines and thin text: the display is reduced by averaging the
+// dots each device pixel covers, so a thin line stays as a dimmer one.
+bool IsReduction(const DisplayGeometry& g);
+void PaintReduced(wxDC& dc, const wxBitmap& display, const DisplayGeometry& g, bool fullScreen);
 void PaintDoubled(wxDC& dc, const uint32_t* displayPixels, wxBitmap& hiRes, const DisplayGeometry& g, int contentScale,
                   bool fullScreen);
 void PaintSelection(wxDC& dc, const wxBitmap& selection, const SelectionRegion& region, const DisplayGeometry& g);

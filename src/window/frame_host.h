@@ -31,6 +31,13 @@ public:
     virtual void LinkWindow(ZemloFrame* frame) = 0;
     virtual void UnlinkWindow(ZemloFrame* frame) = 0;
     virtual void WindowGone() = 0;
+    // The first of the open windows (linked by m_next); new windows
+    // cascade off them.
+    virtual ZemloFrame* FirstFrame() const = 0;
+    // Whether new windows show the key palette; kept in the configuration
+    // store.
+    virtual bool KeyPaletteShown() const = 0;
+    virtual void SetKeyPaletteShown(bool shown) = 0;
     // Opens a terminal window for the profile ("Connect Again").
     virtual void DoConnect(std::unique_ptr<ProfileSettings> profile) = 0;
     // Shows the connection dialog ("New Connection").

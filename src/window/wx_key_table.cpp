@@ -69,14 +69,25 @@ const KeyPair kSpecialKeys[] = {
     {WXK_NUMPAD_PAGEUP, PcKeyNumpadPageUp},
     {WXK_NUMPAD_PAGEDOWN, PcKeyNumpadPageDown},
 };
+
+// Codes below 128 are the same in both; special keys go through the table.
+int Translate(int code, int KeyPair::*from, int KeyPair::*to)
+{
+    if (code >= 0 && code < 128)
+        return code;
+    for (const KeyPair& pair : kSpecialKeys)
+        if (pair.*from == code)
+            return pair.*to;
+    return -1;
+}
 }  // namespace
 
 int PcKeyOfWxKey(int wxKeyCode)
 {
-    if (wxKeyCode >= 0 && wxKeyCode < 128)
-        return wxKeyCode;
-    for (const KeyPair& pair : kSpecialKeys)
-        if (pair.wxKey == wxKeyCode)
-            return pair.pcKey;
-    return -1;
+    return Translate(wxKeyCode, &KeyPair::wxKey, &KeyPair::pcKey);
+}
+
+int WxKeyOfPcKey(int pcKey)
+{
+    return Translate(pcKey, &KeyPair::pcKey, &KeyPair::wxKey);
 }

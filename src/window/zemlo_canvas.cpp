@@ -59,7 +59,9 @@ void ZemloCanvas::OnDraw(wxDC& dc)
     area.IncTo(GetClientSize());
     PaintMargins(dc, g, area, GetBackgroundColour());
     if (contentScale <= 1 || g.xScale < 1 || g.yScale < 1) {
-        if (m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale))
+        if (IsReduction(g))
+            PaintReduced(dc, m_frame->DisplayBitmap(), g, fullScreen);
+        else if (m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale))
             PaintBilinear(dc, m_frame->DisplayBitmap(), g, fullScreen);
         else
             PaintScaled(dc, m_frame->DisplayBitmap(), g, fullScreen);

@@ -10,10 +10,12 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include "engine/key_tables.h"
 #include "engine/pango_font_renderer.h"
 #include "profiles/profile_settings.h"
 #include "profiles/shell_first_consent.h"
 #include "profiles/terminal_settings_from_profile.h"
+#include "window/key_palette.h"
 #include "window/pixel_copy.h"
 #include "window/zemlo_canvas.h"
 
@@ -80,6 +82,24 @@ wxPoint RestoredPosition(const ProfileSettings& profile)
     return wxPoint(x, y);
 }
 
+// Where a new window opens: a locked location as it is; otherwise off the
+// windows already open there, so they do not stack exactly.
+wxPoint OpeningPosition(const FrameHost& host, const ProfileSettings& profile)
+{
+    if (profile.restorelock)
+        return RestoredPosition(profile);
+    std::vector<ScreenRect> open;
+    for (ZemloFrame* frame = host.FirstFrame(); frame; frame = frame->m_next) {
+        const wxRect r = frame->GetRect();
+        open.push_back({r.x, r.y, r.width, r.height});
+        open.push_back({frame->m_openedAt.x, frame->m_openedAt.y, r.width, r.height});
+    }
+    int x = static_cast<int>(profile.restorex);
+    int y = static_cast<int>(profile.restorey);
+    CascadePosition(AllScreens(), open, x, y);
+    return wxPoint(x, y);
+}
+
 // Copies the engine's pixels into a bitmap of the same size.
 void FillBitmap(wxBitmap& bitmap, const uint32_t* pixels, int size)
 {
@@ -106,6 +126,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_CLOSE(ZemloFrame::OnClose)
     EVT_ACTIVATE(ZemloFrame::OnActivate)
     EVT_SIZE(ZemloFrame::OnSize)
+    EVT_MOVE(ZemloFrame::OnMove)
     EVT_ICONIZE(ZemloFrame::OnIconize)
     EVT_MENU(wxID_CLOSE, ZemloFrame::OnCloseCommand)
     EVT_MENU(IdShowMenuBar, ZemloFrame::OnShowMenuBar)
@@ -116,6 +137,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdRestoreLocation, ZemloFrame::OnRestoreLocation)
     EVT_MENU(IdFullScreen, ZemloFrame::OnFullScreen)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
+    EVT_MENU(IdKeyPalette, ZemloFrame::OnKeyPalette)
     EVT_MENU(IdResetMtutor, ZemloFrame::OnResetMtutor)
     EVT_MENU(IdCopyScreen, ZemloFrame::OnCopyScreen)
     EVT_MENU(wxID_COPY, ZemloFrame::OnCopy)
@@ -134,13 +156,15 @@ wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
                        std::unique_ptr<ZemloConnection> connection)
-    : wxFrame(nullptr, wxID_ANY, title, RestoredPosition(*profile), wxDefaultSize,
+    : wxFrame(nullptr, wxID_ANY, title, OpeningPosition(host, *profile), wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
       ZemloTerminal(ToTerminalSettings(*profile), host.DisplayPixelLayout()),
       m_host(host),
       m_profile(std::move(profile)),
       m_fontRenderer(std::make_unique<PangoFontRenderer>())
 {
+    m_openedAt = GetPosition();
+    m_paletteWanted = m_host.KeyPaletteShown();
     AdoptConnection(std::move(connection));
     m_scale = m_profile->scale;
     const float initialScale = m_scale > 0 ? static_cast<float>(m_scale) : 1.0f;
@@ -167,8 +191,10 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
 
     m_canvas = new ZemloCanvas(this);
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
+    m_palette = new ZemloKeyPalette(this, [this](int key) { SendPaletteKey(key); });
+    m_palette->Show(m_paletteWanted);
     SetColors(m_profile->foreground, m_profile->background);
-    SetClientSize(static_cast<int>(522 * m_geometry.xScale), static_cast<int>(522 * m_geometry.yScale));
+    SetClientSize(static_cast<int>(522 * m_geometry.xScale), static_cast<int>(522 * m_geometry.yScale) + PaletteHeight());
     FullScreenErase();
     UpdateDisplayScale();
 
@@ -381,8 +407,23 @@ void ZemloFrame::RequestAttention()
 void ZemloFrame::SetStatus(int field, const wxString& text)
 {
     wxStatusBar* bar = GetStatusBar();
-    if (bar && bar->GetStatusText(field) != text)
+    if (bar && bar->GetStatusText(field) != text) {
         bar->SetStatusText(text, field);
+        FitStatusFields();
+    }
+}
+
+// The fields share the bar by what their texts need, so a long connection
+// text is not cut while the other fields have room to spare.
+void ZemloFrame::FitStatusFields()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    int widths[kStatusFields];
+    for (int i = 0; i < kStatusFields; ++i)
+        widths[i] = -StatusFieldWeight(bar->GetTextExtent(bar->GetStatusText(i)).x);
+    bar->SetStatusWidths(kStatusFields, widths);
 }
 
 void ZemloFrame::SetConnectionStatusText(const std::string& text)
@@ -481,22 +522,77 @@ void ZemloFrame::UpdateDisplayScale()
 {
     if (!m_canvas)
         return;
-    wxSize available = GetClientSize();
+    const wxSize client = GetClientSize();
+    const int paletteHeight = PaletteHeight();
+    wxSize available(client.x, std::max(0, client.y - paletteHeight));
     if (m_fullScreen)
         available = wxDisplay(this).GetGeometry().GetSize();
-    m_geometry = ComputeDisplayGeometry(m_scale, m_fullScreen, available.x, available.y);
+    const double scale = m_fullScreen ? m_scale : ZoomForScreen();
+    m_geometry = ComputeDisplayGeometry(scale, m_fullScreen, available.x, available.y);
     m_canvas->SetSize(available);
     m_canvas->SetVirtualSize(m_geometry.virtualWidth, m_geometry.virtualHeight);
     m_canvas->SetScrollRate(m_geometry.scrollRate, m_geometry.scrollRate);
-    if (m_geometry.snapClient && GetClientSize() != wxSize(m_geometry.clientWidth, m_geometry.clientHeight))
-        SetClientSize(m_geometry.clientWidth, m_geometry.clientHeight);
+    if (m_palette->IsShown())
+        m_palette->SetSize(0, available.y, client.x, paletteHeight);
+    const wxSize zoomed(m_geometry.clientWidth, m_geometry.clientHeight + paletteHeight);
+    if (m_geometry.snapClient && client != zoomed)
+        SnapClientSize(zoomed);
     m_canvas->Refresh(false);
     m_canvas->SetFocus();
+}
+
+// A zoomed window keeps its size: a resize or maximize snaps back. GTK
+// sends no new size request when the size it asks for is the one it asked
+// for last, which is the case after the user's own resize; pinning the
+// size for a moment makes it ask again.
+void ZemloFrame::SnapClientSize(const wxSize& size)
+{
+    if (IsMaximized())
+        Maximize(false);
+    SetMinClientSize(size);
+    SetMaxClientSize(size);
+    SetClientSize(size);
+    CallAfter([this] {
+        SetMinSize(wxDefaultSize);
+        SetMaxSize(wxDefaultSize);
+    });
+}
+
+// The chosen zoom when its window fits the work area of the window's
+// screen, else the largest that does; the status bar says so.
+double ZemloFrame::ZoomForScreen()
+{
+    if (m_scale <= 0)
+        return m_scale;
+    const wxSize outer = GetSize();
+    const wxSize client = GetClientSize();
+    const wxRect area = wxDisplay(this).GetClientArea();
+    const double zoom = FittingZoom(m_zoomFactors, m_scale, {outer.x - client.x, outer.y - client.y},
+                                    {area.x, area.y, area.width, area.height});
+    const wxString notice =
+        zoom == m_scale ? wxString()
+                        : wxString::Format(_("Zoom %gx does not fit this screen: %gx shown"), m_scale, zoom);
+    if (notice != m_zoomNotice) {
+        m_zoomNotice = notice;
+        SetStatus(kFieldSelection, notice);
+    }
+    return zoom;
 }
 
 void ZemloFrame::OnSize(wxSizeEvent& event)
 {
     UpdateDisplayScale();
+    event.Skip();
+}
+
+// On another screen a zoom that did not fit may fit, or one that did not.
+void ZemloFrame::OnMove(wxMoveEvent& event)
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    if (display != m_lastDisplay) {
+        m_lastDisplay = display;
+        UpdateDisplayScale();
+    }
     event.Skip();
 }
 
@@ -588,6 +684,7 @@ void ZemloFrame::OnShowMenuBar(wxCommandEvent&)
         SetCheck(IdShowStatusBar, m_profile->statusbar);
     if (!m_fullScreen)
         SetMenuBar(m_profile->menubar ? m_menuBar : nullptr);
+    UpdateAccelerators();
     UpdateDisplayScale();
 }
 
@@ -628,18 +725,62 @@ void ZemloFrame::OnFullScreen(wxCommandEvent&)
 {
     m_fullScreen = !m_fullScreen;
     if (m_fullScreen) {
-        m_savedGeometry = wxRect(GetPosition(), GetSize());
+        const wxPoint position = GetPosition();
+        const wxSize client = GetClientSize();
+        m_savedGeometry = {position.x, position.y, client.x, client.y};
+        ShowKeyPalette();
         SetMenuBar(nullptr);
         UpdateStatusBar();
         ShowFullScreen(true, wxFULLSCREEN_ALL);
     } else {
         ShowFullScreen(false, wxFULLSCREEN_ALL);
+        m_palette->Show(m_paletteWanted);
         if (m_profile->menubar)
             SetMenuBar(m_menuBar);
         UpdateStatusBar();
-        SetSize(m_savedGeometry);
+        // The client size, not the outer size: the bars and the window
+        // frame come back on their own and must not be added twice.
+        Move(m_savedGeometry.x, m_savedGeometry.y);
+        SetClientSize(m_savedGeometry.clientWidth, m_savedGeometry.clientHeight);
     }
+    UpdateAccelerators();
     UpdateDisplayScale();
+}
+
+// --- key palette -------------------------------------------------------------------
+
+// The palette sits below the display, never in full screen.
+int ZemloFrame::PaletteHeight() const
+{
+    return m_palette && m_palette->IsShown() ? m_palette->GetBestSize().y : 0;
+}
+
+// Shown or hidden in this window; new windows follow the last choice.
+void ZemloFrame::OnKeyPalette(wxCommandEvent&)
+{
+    m_paletteWanted = !m_paletteWanted;
+    m_host.SetKeyPaletteShown(m_paletteWanted);
+    SetCheck(IdKeyPalette, m_paletteWanted);
+    ShowKeyPalette();
+    UpdateDisplayScale();
+}
+
+// The display keeps its size: the window grows or shrinks by the palette.
+void ZemloFrame::ShowKeyPalette()
+{
+    const int before = PaletteHeight();
+    m_palette->Show(m_paletteWanted && !m_fullScreen);
+    if (m_fullScreen)
+        return;
+    const wxSize client = GetClientSize();
+    SetClientSize(client.x, client.y - before + PaletteHeight());
+}
+
+// Sent as typing the key sends it; the keyboard goes back to the display.
+void ZemloFrame::SendPaletteKey(int key)
+{
+    SendKeySequence(SingleKey(key));
+    m_canvas->SetFocus();
 }
 
 void ZemloFrame::OnConnectAgain(wxCommandEvent&)
@@ -664,7 +805,9 @@ void ZemloFrame::UpdateStatusBar()
         bar->SetStatusText(InitialConnectionStatusText(m_profile->MTUTORBOOT, connection != nullptr,
                                                        connection && connection->m_connected, connectionText),
                            kFieldConnection);
+        bar->SetStatusText(m_zoomNotice, kFieldSelection);
         UpdateSessionStatus();
+        FitStatusFields();
     } else if (!wanted && bar) {
         SetStatusBar(nullptr);
         bar->Destroy();

@@ -33,9 +33,11 @@
 #include "window/frame_host.h"
 #include "window/screen_output_settings.h"
 #include "window/window_geometry.h"
+#include "window/window_placement.h"
 
 class ProfileSettings;
 class ZemloCanvas;
+class ZemloKeyPalette;
 class PangoFontRenderer;
 
 // Menu and command identifiers of the terminal window.
@@ -55,6 +57,7 @@ enum ZemloCommand {
     IdSaveScreen = 43,
     IdPastePrintout = 47,
     IdFullScreen = 48,
+    IdKeyPalette = 90,
     IdExecuteUrl = 56,
     IdMailTo = 57,
     IdSearchThis = 58,
@@ -91,6 +94,7 @@ public:
 
     // Window list of the application.
     ZemloFrame* m_next = nullptr;
+    wxPoint m_openedAt;  // where the window was put when it opened
     ZemloFrame* m_prev = nullptr;
 
     // Engine hooks.
@@ -129,9 +133,14 @@ private:
     void EnableSelectionItems(bool copy, bool search);
     void SetCheck(int id, bool on);
     void CheckScaleItem();
+    void UpdateAccelerators();
     void SetStatus(int field, const wxString& text);
     void RunFailureDialog(int code, wxString text);
     void UpdateProfileFile(const std::function<void(ProfileSettings&)>& change);
+    // The zoom this window's screen can show for the chosen one.
+    double ZoomForScreen();
+    void SnapClientSize(const wxSize& size);
+    void FitStatusFields();
 
     void OnIdleEvent(wxIdleEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -139,6 +148,7 @@ private:
     void OnActivate(wxActivateEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnIconize(wxIconizeEvent& event);
+    void OnMove(wxMoveEvent& event);
     void OnCloseCommand(wxCommandEvent& event);
     void OnShowMenuBar(wxCommandEvent& event);
     void OnShowStatusBar(wxCommandEvent& event);
@@ -149,6 +159,10 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnKeyPalette(wxCommandEvent& event);
+    void SendPaletteKey(int key);
+    void ShowKeyPalette();
+    int PaletteHeight() const;
     void OnResetMtutor(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnCopyScreen(wxCommandEvent& event);
@@ -179,6 +193,8 @@ private:
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
     ZemloCanvas* m_canvas = nullptr;
+    ZemloKeyPalette* m_palette = nullptr;
+    bool m_paletteWanted = false;
     wxMenuBar* m_menuBar = nullptr;  // owned while hidden, by the frame while shown
     std::unique_ptr<wxMenu> m_contextMenu;
     std::array<std::unique_ptr<wxTimer>, 5> m_timers;
@@ -191,7 +207,9 @@ private:
     double m_scale = 1.0;
     DisplayGeometry m_geometry;
     bool m_fullScreen = false;
-    wxRect m_savedGeometry;
+    WindowedGeometry m_savedGeometry;
+    wxString m_zoomNotice;  // why the chosen zoom is not shown, or empty
+    int m_lastDisplay = -1;  // the screen the window was last on
     std::vector<double> m_zoomFactors;
     double m_contentScale = 1.0;
     SelectionRegion m_selectionRegion;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "profiles/profile_settings.h"
+#include "window/menu_accelerators.h"
 #include "window/selection_commands.h"
 #include "window/zemlo_frame.h"
 
@@ -92,6 +93,8 @@ void ZemloFrame::AppendViewItems(wxMenu* menu)
     if (!m_profile->m_helpWindow)
         menu->AppendCheckItem(IdShowStatusBar, _("Display status bar"), _("Display status bar"))
             ->Check(m_profile->statusbar);
+    menu->AppendCheckItem(IdKeyPalette, _("Key Palette"), _("Show buttons for the PLATO keys a PC keyboard lacks"))
+        ->Check(m_paletteWanted);
     menu->AppendSeparator();
     if (m_profile->restorelock)
         menu->Append(IdSaveLocation, _("Save location on close"), _("Save window location on close"));
@@ -119,12 +122,15 @@ void ZemloFrame::BuildMenuBar()
     AppendViewItems(view);
     m_menuBar->Append(view, _("View"));
     m_menuBar->Append(BuildHelpMenu(), _("Help"));
+    for (size_t i = 0; i < m_menuBar->GetMenuCount(); ++i)
+        HideStockAccelerators(m_menuBar->GetMenu(i));
     const bool installed = old && GetMenuBar() == old;
     if (!m_fullScreen && m_profile->menubar)
         SetMenuBar(m_menuBar);
     else if (installed)
         SetMenuBar(nullptr);
     delete old;
+    UpdateAccelerators();
     CheckScaleItem();
 }
 
@@ -157,7 +163,16 @@ void ZemloFrame::BuildContextMenu()
         m_contextMenu->AppendSeparator();
         AppendColorizationItems(m_contextMenu.get());
     }
+    HideStockAccelerators(m_contextMenu.get());
     CheckScaleItem();
+}
+
+// While the menu bar is not installed its shortcuts still work, as the
+// context menu shows them.
+void ZemloFrame::UpdateAccelerators()
+{
+    const bool barInstalled = m_menuBar && GetMenuBar() == m_menuBar;
+    SetAcceleratorTable(m_profile->UseAccel && !barInstalled ? MenuBarAccelerators(m_menuBar) : wxNullAcceleratorTable);
 }
 
 void ZemloFrame::SetCheck(int id, bool on)

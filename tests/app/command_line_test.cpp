@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "net/zemlo_connection.h"
@@ -57,6 +59,37 @@ TEST(ConnectionFailureTexts, ReasonByCode)
     EXPECT_EQ(ConnectionFailureText(WordBadHost), "The hostname is unknown or invalid.\n\n" + tail);
     EXPECT_EQ(ConnectionFailureText(WordConnFailed), "The host is not reachable.\n\n" + tail);
     EXPECT_EQ(FailedConnectionText("h", 5004), "\nFailed: h:5004\n\nFor more information, see: ");
+}
+
+TEST(InfoOptions, HelpAndVersionAnswerWhereverTheyStand)
+{
+    struct Case {
+        std::vector<const char*> argv;
+        InfoOption option;
+    };
+    const Case cases[] = {
+        {{"zemlo", "--help"}, InfoHelp},
+        {{"zemlo", "-h"}, InfoHelp},
+        {{"zemlo", "--version"}, InfoVersion},
+        {{"zemlo", "-V"}, InfoVersion},
+        {{"zemlo", "a.ppf", "--help"}, InfoHelp},
+        {{"zemlo", "somehost", "8005"}, InfoNone},
+        {{"zemlo"}, InfoNone},
+        {{"zemlo", "--helpme"}, InfoNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InfoOptionOf(static_cast<int>(c.argv.size()), c.argv.data()), c.option) << c.argv.back();
+    EXPECT_EQ(InfoOptionText(InfoVersion, "1.2.3"), "zemlo 1.2.3\n");
+    EXPECT_EQ(InfoOptionText(InfoHelp, "1.2.3").rfind(kUsageText, 0), 0u);
+}
+
+TEST(InfoOptions, AnArgumentStartingWithADashIsNoHost)
+{
+    EXPECT_TRUE(IsOption("--help"));
+    EXPECT_TRUE(IsOption("-x"));
+    EXPECT_FALSE(IsOption("-"));
+    EXPECT_FALSE(IsOption("somehost"));
+    EXPECT_FALSE(IsOption("8005"));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #!/bin/sh
 # Command-line handling of the real program:
+# - --help and --version answer on standard output, exit 0 and need no
+#   display; an option is never taken for a host;
+# - a profile that does not exist: an error box, then the connection
+#   dialog;
 # - a test data file that does not exist: the error box, then the
 #   connection dialog, so the program never runs without a window;
 # - a profile followed by an argument that is neither: the profile's window
@@ -12,6 +16,24 @@ dismiss() {
     xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
     xdotool key --window "$1" Return
 }
+
+for option in --help --version; do
+    out=$(DISPLAY= "$ZEMLO" "$option") || fail "$option: exit status $?"
+    echo "$out" | grep -q "zemlo" || fail "$option printed: $out"
+done
+DISPLAY= "$ZEMLO" --help | grep -q "usage: zemlo" || fail "--help shows no usage"
+DISPLAY= "$ZEMLO" --version | grep -qx "zemlo [0-9.]*" || fail "--version shows no version"
+
+start_zemlo Missing.ppf
+box=$(wait_for_window '^Error$' 10) || fail "no error box for the missing profile"
+dismiss "$box"
+wait_for_window 'Open a new terminal window' 10 > /dev/null || fail "no connection dialog after the profile's error box"
+kill "$ZEMLO_PID"
+
+start_zemlo -x
+box=$(wait_for_window '^Usage$' 10) || fail "no usage box for an unknown option"
+[ "$(window_count '^Zemlo$')" -eq 0 ] || fail "an option was taken for a host"
+kill "$ZEMLO_PID"
 
 start_zemlo "$WORK/missing.trc"
 box=$(wait_for_window '^Error$' 10) || fail "no error box for the missing test file"

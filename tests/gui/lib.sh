@@ -45,6 +45,7 @@ start_host() {
     capture=$1
     port=$2
     shift 2
+    rm -f "$WORK/host.out"  # a second host must not be read the first one's port
     "$TESTHOST" --port "$port" --serve "$capture" "$@" > "$WORK/host.out" 2> "$WORK/host.err" &
     HOST_PID=$!
     PIDS="$PIDS $HOST_PID"
@@ -69,4 +70,36 @@ start_zemlo() {
 # cpu_ticks PID: user plus system time of a process, in clock ticks.
 cpu_ticks() {
     awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+# start_window_manager: a real window manager (openbox) for tests that
+# resize, maximize or switch to full screen; waits until it answers.
+start_window_manager() {
+    command -v openbox > /dev/null || fail "openbox is not installed (scripts/install-deps)"
+    openbox --sm-disable > "$WORK/openbox.log" 2>&1 &
+    PIDS="$PIDS $!"
+    tries=50
+    while [ "$tries" -gt 0 ] && ! wmctrl -m 2>/dev/null | grep -q Openbox; do sleep 0.1; tries=$((tries - 1)); done
+    wmctrl -m 2>/dev/null | grep -q Openbox || fail "the window manager did not start"
+}
+
+# frame_geometry WINDOW: "X Y WIDTH HEIGHT" of a window on the screen.
+frame_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# wait_for_geometry WINDOW EXPECTED [SECONDS]: until frame_geometry prints
+# EXPECTED (fields given as "-" are not compared); prints the last one.
+wait_for_geometry() {
+    tries=$(( ${3:-5} * 10 ))
+    while :; do
+        got=$(frame_geometry "$1")
+        if echo "$got $2" | awk '{ for (i = 1; i <= 4; i++) if ($(i + 4) != "-" && $i != $(i + 4)) exit 1 }'; then
+            echo "$got"; return 0
+        fi
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || { echo "$got"; return 1; }
+        sleep 0.1
+    done
 }

@@ -138,6 +138,19 @@ TEST(HostEnd, AHostClosingInTheMiddleOfAWordEndsTheConnection)
     EXPECT_TRUE(linked.session.Take(1, 50).empty());  // nothing after the end
 }
 
+TEST(HostEnd, ALinkEndingBeforeAnyWordIsAnUnreachableHost)
+{
+    // What a gateway does that accepts every connection and drops it when
+    // the host does not answer; one or two bytes make no word either.
+    for (size_t sent : {0u, 2u}) {
+        Linked linked;
+        ASSERT_TRUE(linked.peer.Send(Bytes(sent, 0x01)));
+        linked.peer.CloseConnection();
+        EXPECT_EQ(linked.session.TakeToEnd(), std::vector<int>{WordConnFailed}) << sent << " bytes";
+        EXPECT_FALSE(linked.session.connection->m_connected);
+    }
+}
+
 TEST(HostEnd, TheEndOfAConnectionComesAfterTheHostsLastWords)
 {
     Linked linked;

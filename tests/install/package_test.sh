@@ -1,0 +1,56 @@
+#!/bin/sh
+# The Debian package of a build: made with CPack into a temporary
+# directory, it holds every file `make install` puts under /usr and nothing
+# else; lintian finds no errors; the desktop entry, the MIME definitions and
+# the manual pages are valid; the packaged programs run.
+#   package_test.sh BUILD_DIR
+BUILD=$1
+set -u
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/out" > "$WORK/cpack.log" 2>&1 ||
+    { cat "$WORK/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$WORK"/out/zemlo_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || fail "no package made"
+
+DESTDIR="$WORK/installed" cmake --install "$BUILD" --prefix /usr > /dev/null || fail "cmake --install"
+dpkg-deb -x "$deb" "$WORK/root" || fail "dpkg-deb -x"
+(cd "$WORK/installed" && find . -type f | sort) > "$WORK/installed.txt"
+(cd "$WORK/root" && find . -type f | sort) > "$WORK/packaged.txt"
+diff "$WORK/installed.txt" "$WORK/packaged.txt" > "$WORK/files.diff" ||
+    { cat "$WORK/files.diff" >&2; fail "the package and make install differ (< install, > package)"; }
+for f in usr/bin/zemlo usr/bin/zemlo-replay usr/bin/zemlo-testhost usr/share/mime/packages/zemlo.xml \
+         usr/share/locale/de/LC_MESSAGES/zemlo.mo usr/share/doc/zemlo/copyright usr/share/zemlo/zemlohelp.mte; do
+    [ -f "$WORK/root/$f" ] || fail "$f is not in the package"
+done
+dpkg-deb -f "$deb" Depends | grep -q libwxgtk || fail "no runtime dependencies found: $(dpkg-deb -f "$deb" Depends)"
+
+lintian "$deb" > "$WORK/lintian.txt" 2>&1
+grep '^E:' "$WORK/lintian.txt" && fail "lintian reports errors"
+
+hints=$(desktop-file-validate "$WORK/root/usr/share/applications/zemlo.desktop" 2>&1) || fail "desktop entry: $hints"
+[ -z "$hints" ] || fail "desktop entry: $hints"
+grep -q '^MimeType=.*application/x-zemlo-profile' "$WORK/root/usr/share/applications/zemlo.desktop" ||
+    fail "the desktop entry opens no profiles"
+xmllint --noout "$WORK/root/usr/share/mime/packages/zemlo.xml" || fail "MIME definitions are not well-formed"
+# The MIME database built from the definitions knows the three types.
+mkdir -p "$WORK/mime/packages"
+cp "$WORK/root/usr/share/mime/packages/zemlo.xml" "$WORK/mime/packages/"
+XDG_DATA_HOME="$WORK" XDG_DATA_DIRS="$WORK" update-mime-database "$WORK/mime" 2> "$WORK/mime.err" || fail "update-mime-database: $(cat "$WORK/mime.err")"
+[ -s "$WORK/mime.err" ] && fail "update-mime-database: $(cat "$WORK/mime.err")"
+for type in profile floppy trace; do
+    [ -f "$WORK/mime/application/x-zemlo-$type.xml" ] || fail "no MIME type for $type files"
+done
+
+for page in "$WORK"/root/usr/share/man/man1/*.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 > /dev/null)
+    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+done
+[ "$(ls "$WORK"/root/usr/share/man/man1/*.1.gz | wc -l)" -eq 3 ] || fail "expected three manual pages"
+
+version=$(DISPLAY= "$WORK/root/usr/bin/zemlo" --version) || fail "the packaged zemlo does not run"
+[ "$version" = "zemlo $(dpkg-deb -f "$deb" Version)" ] || fail "version $version, package $(dpkg-deb -f "$deb" Version)"
+"$WORK/root/usr/bin/zemlo-replay" 2>&1 | grep -q usage || fail "the packaged zemlo-replay does not run"
+echo "package $(basename "$deb"): $(wc -l < "$WORK/packaged.txt") files as make install puts them; lintian clean"

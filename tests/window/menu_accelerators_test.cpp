@@ -1,0 +1,55 @@
+// Runs under a virtual X server: the menus are real GTK menus.
+#include "window/menu_accelerators.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+namespace {
+
+int ShortcutCount(wxMenuItem* item)
+{
+    GList* closures = gtk_widget_list_accel_closures(item->GetMenuItem());
+    const int count = static_cast<int>(g_list_length(closures));
+    g_list_free(closures);
+    return count;
+}
+
+TEST(HideStockAccelerators, StandardItemsLoseTheirStockShortcuts)
+{
+    wxMenu menu;
+    wxMenuItem* items[] = {menu.Append(wxID_NEW, "New Terminal Window..."), menu.Append(wxID_CLOSE, "Close"),
+                           menu.Append(wxID_EXIT, "Exit"), menu.Append(wxID_COPY, "Copy text")};
+    // GTK gives standard items their stock shortcut though the label has none.
+    for (wxMenuItem* item : items)
+        ASSERT_EQ(ShortcutCount(item), 1) << item->GetItemLabelText();
+    HideStockAccelerators(&menu);
+    for (wxMenuItem* item : items)
+        EXPECT_EQ(ShortcutCount(item), 0) << item->GetItemLabelText();
+}
+
+TEST(HideStockAccelerators, TheWindowsOwnShortcutsStay)
+{
+    wxMenu menu;
+    wxMenuItem* close = menu.Append(wxID_CLOSE, "Close\tCtrl-W");
+    wxMenuItem* full = menu.Append(48, "Full Screen\tCtrl-U");
+    HideStockAccelerators(&menu);
+    EXPECT_EQ(ShortcutCount(close), 1);
+    EXPECT_EQ(ShortcutCount(full), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fputs("no display\n", stderr);
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
