@@ -22,8 +22,14 @@ answer() {
     start_zemlo tunnel.ppf
     box=$(wait_for_window "$ask" 15) || fail "no question before running the command"
     [ "$(window_count '^Zemlo$')" -eq 0 ] || fail "the window opened before the answer"
-    xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
-    xdotool key --window "$box" "$1"
+    # A key pressed before the dialog takes input is lost: press until it goes.
+    tries=20
+    while [ "$tries" -gt 0 ] && [ "$(window_count "$ask")" -gt 0 ]; do
+        xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null
+        xdotool key --window "$box" "$1" 2>/dev/null
+        sleep 0.3
+        tries=$((tries - 1))
+    done
     wait_for_window '^Zemlo$' 15 > /dev/null || fail "no terminal window after the answer"
 }
 

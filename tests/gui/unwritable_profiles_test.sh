@@ -19,8 +19,14 @@ touch "$profiles/probe" 2>/dev/null && fail "the directory is still writable"
 
 start_zemlo
 box=$(wait_for_window '^Error$' 15) || fail "no error box"
-xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
-xdotool key --window "$box" Return
+# A key pressed before the box takes input is lost: press until it goes.
+tries=20
+while [ "$tries" -gt 0 ] && [ "$(window_count '^Error$')" -gt 0 ]; do
+    xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null
+    xdotool key --window "$box" Return 2>/dev/null
+    sleep 0.3
+    tries=$((tries - 1))
+done
 wait_for_window "Open a new terminal window" 15 > /dev/null || fail "no connection dialog after the error box"
 [ "$(window_count '^Error$')" -eq 0 ] || fail "a second error box"
 kill -0 "$ZEMLO_PID" || fail "the program ended"
