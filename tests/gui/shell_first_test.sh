@@ -24,7 +24,7 @@ answer() {
     [ "$(window_count '^Zemlo$')" -eq 0 ] || fail "the window opened before the answer"
     # A key pressed before the dialog takes input is lost: press until it goes.
     tries=20
-    while [ "$tries" -gt 0 ] && [ "$(window_count "$ask")" -gt 0 ]; do
+    while [ "$tries" -gt 0 ] && xdotool search --onlyvisible --name "$ask" 2>/dev/null | grep -qx "$box"; do
         xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null
         xdotool key --window "$box" "$1" 2>/dev/null
         sleep 0.3

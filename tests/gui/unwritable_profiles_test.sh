@@ -21,7 +21,7 @@ start_zemlo
 box=$(wait_for_window '^Error$' 15) || fail "no error box"
 # A key pressed before the box takes input is lost: press until it goes.
 tries=20
-while [ "$tries" -gt 0 ] && [ "$(window_count '^Error$')" -gt 0 ]; do
+while [ "$tries" -gt 0 ] && xdotool search --onlyvisible --name '^Error$' 2>/dev/null | grep -qx "$box"; do
     xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null
     xdotool key --window "$box" Return 2>/dev/null
     sleep 0.3
