@@ -3,6 +3,7 @@
 
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/font.h>
 
 #include "profiles/profile_directory.h"
 
@@ -22,11 +23,14 @@ wxArrayString ProfileNamesIn(const wxString& directory)
 ProfileList::ProfileList(wxWindow* parent, wxWindowID id)
     : wxListBox(parent, id, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE)
 {
+    SetFont(wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
 }
 
-void ProfileList::Fill(const wxString& current)
+void ProfileList::FillProfileList(const wxString& current)
 {
     Set(ProfileNamesIn(ProfileDirectory()));
     const int index = current.empty() ? wxNOT_FOUND : FindString(current, true);
     SetSelection(index);
+    if (index != wxNOT_FOUND)
+        EnsureVisible(index);
 }

@@ -1,8 +1,10 @@
-// ProfileList: the list of saved profiles shown by the connection dialog.
+// ProfileList: the list of saved profiles, shown by the connection dialog
+// and on the profile editor's "Profiles" page.
 //
-// A list box of the profile names found in the profiles directory (every
-// "NAME.ppf" file), sorted without regard to case; filling it selects the
-// application's current profile when it is listed.
+// A sorted, single-selection list box, in a 10-point sans-serif font, of
+// the profile names found in the profiles directory (every "NAME.ppf"
+// file); filling it selects the application's current profile when it is
+// listed and scrolls it into view.
 //
 // Threading: GUI thread only.
 #pragma once
@@ -17,5 +19,5 @@ class ProfileList : public wxListBox {
 public:
     ProfileList(wxWindow* parent, wxWindowID id);
     // Reads the profiles directory again and selects `current` if listed.
-    void Fill(const wxString& current);
+    void FillProfileList(const wxString& current);
 };

@@ -22,6 +22,7 @@
 
 #include "app/command_line.h"
 #include "app/zemlo_conn_dialog.h"
+#include "app/zemlo_pref_dialog.h"
 #include "engine/trace_file.h"
 #include "net/host_connection.h"
 #include "net/test_connection.h"
@@ -69,6 +70,7 @@ wxBEGIN_EVENT_TABLE(ZemloApp, wxApp)
     EVT_MENU(wxID_NEW, ZemloApp::OnNewWindow)
     EVT_MENU(wxID_EXIT, ZemloApp::OnExitCommand)
     EVT_MENU(wxID_ABOUT, ZemloApp::OnAbout)
+    EVT_MENU(wxID_PREFERENCES, ZemloApp::OnEditProfiles)
     EVT_MENU(IdHelpKeyboard, ZemloApp::OnHelpKeyboard)
     EVT_MENU(IdHelpIndex, ZemloApp::OnHelpIndex)
 wxEND_EVENT_TABLE()
@@ -323,6 +325,42 @@ void ZemloApp::ShowConnectDialog()
     m_connDialog->CentreOnScreen();
     m_connDialog->Raise();
     m_connDialog->Show();
+}
+
+void ZemloApp::ShowProfileEditor(ZemloConnDialog* connDialog)
+{
+    if (m_prefDialog && connDialog)
+        return;
+    if (!m_prefDialog)
+        m_prefDialog = new ZemloPrefDialog(connDialog, wxID_ANY, _("Profile Editor"), wxDefaultPosition,
+                                           connDialog ? wxSize(481, 575) : wxSize(500, 575));
+    m_prefDialog->CentreOnScreen();
+    m_prefDialog->Raise();
+    m_prefDialog->Show();
+}
+
+void ZemloApp::ShowSessionSettings(ZemloFrame* frame)
+{
+    if (m_sessionDialog)
+        return;
+    m_sessionDialog = new ZemloPrefDialog(frame, wxID_ANY, _("Session Settings..."), wxDefaultPosition,
+                                          wxSize(470, 475), frame->Profile());
+    m_sessionDialog->CentreOnParent();
+    m_sessionDialog->Raise();
+    m_sessionDialog->Show();
+}
+
+void ZemloApp::PrefDialogGone(ZemloPrefDialog* dialog)
+{
+    if (m_prefDialog == dialog)
+        m_prefDialog = nullptr;
+    if (m_sessionDialog == dialog)
+        m_sessionDialog = nullptr;
+}
+
+void ZemloApp::OnEditProfiles(wxCommandEvent&)
+{
+    ShowProfileEditor();
 }
 
 void ZemloApp::CloseAllWindows()

@@ -2,8 +2,9 @@
 //
 // Owns what every terminal window shares: the configuration store, the
 // profiles and resources directories, the current profile name, the trace
-// file name, the list of terminal windows, the help window and the
-// connection dialog. It
+// file name, the list of terminal windows, the help window, the connection
+// dialog and the two modeless preferences dialogs (profile editor, session
+// settings). It
 // starts the program from the command line (or shows the connection
 // dialog), opens terminal windows for profiles (DoConnect) and ends the
 // main loop when the last window or dialog has gone (WindowGone).
@@ -25,6 +26,7 @@ class ProfileSettings;
 struct ProfileSaveResult;
 class ZemloFrame;
 class ZemloConnDialog;
+class ZemloPrefDialog;
 class ZemloConnection;
 
 class ZemloApp : public wxApp, public FrameHost {
@@ -61,6 +63,18 @@ public:
     // The connection dialog clears itself here when destroyed.
     void ConnDialogGone() { m_connDialog = nullptr; }
 
+    // The profile editor, made once; `connDialog` is the connection dialog
+    // it is opened from (null for "Edit Profiles..."). When one is open it is
+    // only raised, or left alone when the connection dialog asks.
+    void ShowProfileEditor(ZemloConnDialog* connDialog = nullptr);
+    // The session settings of `frame`, unless a session settings dialog is
+    // open already (for any window).
+    void ShowSessionSettings(ZemloFrame* frame) override;
+    // A preferences dialog closed: the application forgets it.
+    void PrefDialogGone(ZemloPrefDialog* dialog);
+    ZemloPrefDialog* ProfileEditor() const { return m_prefDialog; }
+    ZemloPrefDialog* SessionDialog() const { return m_sessionDialog; }
+
     const wxString& ProfileDir() const { return m_profileDir; }
     const wxString& ResourceDir() const { return m_resourceDir; }
     const wxString& CurProfile() const { return m_curProfile; }
@@ -80,6 +94,7 @@ private:
     void OnNewWindow(wxCommandEvent& event);
     void OnExitCommand(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnEditProfiles(wxCommandEvent& event);
     void OnHelpKeyboard(wxCommandEvent& event);
     void OnHelpIndex(wxCommandEvent& event);
     wxString HelpImagePath() const;
@@ -98,6 +113,8 @@ private:
     bool m_profileDirReported = false;  // its problem has been shown
     std::string m_traceFileName;
     ZemloConnDialog* m_connDialog = nullptr;
+    ZemloPrefDialog* m_prefDialog = nullptr;
+    ZemloPrefDialog* m_sessionDialog = nullptr;
     ZemloFrame* m_firstFrame = nullptr;
     ZemloFrame* m_helpFrame = nullptr;
     std::unique_ptr<wxLocale> m_locale;

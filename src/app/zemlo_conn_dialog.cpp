@@ -17,7 +17,7 @@ const char kHostInformationUrl[] = "https://www.cyber1.org/";
 
 namespace {
 constexpr int kConnectionDialogHelpTopic = 9;
-enum { IdProfileList = 100, IdConnectButton, IdNewConnection, IdReconnect, IdHelpButton };
+enum { IdProfileList = 100, IdConnectButton, IdNewConnection, IdReconnect, IdHelpButton, IdEdit };
 constexpr int kBorder = 5;
 constexpr long kDefaultAsciiPort = 8005;
 }  // namespace
@@ -27,6 +27,7 @@ wxBEGIN_EVENT_TABLE(ZemloConnDialog, wxDialog)
     EVT_LISTBOX_DCLICK(IdProfileList, ZemloConnDialog::OnDoubleClick)
     EVT_BUTTON(IdConnectButton, ZemloConnDialog::OnConnect)
     EVT_BUTTON(wxID_CANCEL, ZemloConnDialog::OnCancel)
+    EVT_BUTTON(IdEdit, ZemloConnDialog::OnEdit)
     EVT_BUTTON(IdHelpButton, ZemloConnDialog::OnHelp)
     EVT_CLOSE(ZemloConnDialog::OnClose)
 wxEND_EVENT_TABLE()
@@ -51,8 +52,10 @@ ZemloConnDialog::ZemloConnDialog(wxWindow* parent, wxWindowID id, const wxString
     outer->AddGrowableCol(0);
     outer->AddGrowableRow(0);
     auto* buttons = new wxFlexGridSizer(1, 4, 0, 0);
-    buttons->AddGrowableCol(0);
-    buttons->AddStretchSpacer();
+    buttons->AddGrowableCol(1);
+    auto* edit = new wxButton(this, IdEdit, _("Edit"));
+    edit->SetFont(normal);
+    buttons->Add(edit, 0, wxALL, kBorder);
     auto* help = new wxButton(this, IdHelpButton, _("Help"));
     help->SetFont(normal);
     buttons->Add(help, 0, wxALL, kBorder);
@@ -71,7 +74,7 @@ ZemloConnDialog::ZemloConnDialog(wxWindow* parent, wxWindowID id, const wxString
     m_connectButton->SetDefault();
     m_connectButton->SetFocus();
 
-    m_profileList->Fill(wxGetApp().CurProfile());
+    m_profileList->FillProfileList(wxGetApp().CurProfile());
     if (m_profileList->IsEmpty())
         WriteDefaultProfiles();
     const int selected = m_profileList->GetSelection();
@@ -105,7 +108,7 @@ void ZemloConnDialog::WriteDefaultProfiles()
         if (!saved)
             wxGetApp().ProfileSaveFailed(saved);
     }
-    m_profileList->Fill(wxGetApp().CurProfile());
+    m_profileList->FillProfileList(wxGetApp().CurProfile());
 }
 
 void ZemloConnDialog::SelectProfile(int index)
@@ -150,6 +153,21 @@ void ZemloConnDialog::RefreshProfile()
         return;
     m_profile->LoadProfile();
     UpdateConnectButton();
+}
+
+void ZemloConnDialog::ProfilesChanged()
+{
+    m_profileList->FillProfileList(wxGetApp().CurProfile());
+    RefreshProfile();
+}
+
+void ZemloConnDialog::OnEdit(wxCommandEvent&)
+{
+    if (wxGetApp().ProfileEditor())
+        return;
+    if (m_profile && !m_profile->m_profileName.empty())
+        wxGetApp().SetCurProfile(m_profile->m_profileName);
+    wxGetApp().ShowProfileEditor(this);
 }
 
 void ZemloConnDialog::OnSelect(wxCommandEvent& event)

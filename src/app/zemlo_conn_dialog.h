@@ -30,12 +30,16 @@ public:
     void SelectProfile(int index);
     void UpdateConnectButton();
     void RefreshProfile();
+    // The profile editor opened from here saved, added or deleted a
+    // profile: the list is read again and the selected profile reloaded.
+    void ProfilesChanged();
 
 private:
     void OnSelect(wxCommandEvent& event);
     void OnDoubleClick(wxCommandEvent& event);
     void OnConnect(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
+    void OnEdit(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void ConnectAndClose();

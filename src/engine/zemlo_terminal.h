@@ -243,6 +243,11 @@ public:
     static int PixelIndex(int x, int y) { return (511 - (y & 511)) * ScreenSize + (x & 511); }
 
     const TerminalSettings& Settings() const { return m_settings; }
+    // New settings while the terminal runs (session settings): taken over
+    // at once, the connection's (pacing, GSW) included. Where the profile's
+    // colours are in force (classic mode, or -color- disabled) they become
+    // current and the dots already shown are repainted in them.
+    void ApplySettings(const TerminalSettings& settings);
     const PixelLayout& Layout() const { return m_layout; }
 
     // --- window hooks (defaults do nothing) ---------------------------------

@@ -82,6 +82,9 @@ public:
     int m_IFF1 = 0;
     int m_IFF2 = 0;
     int m_IM = 0;
+    // Q: the flags the last instruction produced if it wrote F, else 0 (POP
+    // AF and EX AF,AF' move F without writing it). SCF and CCF read it.
+    uint8_t m_Q = 0;
 
     uint8_t m_memory[65536];
 
@@ -106,6 +109,12 @@ private:
     uint8_t& C() { return ByteOf(RegBC, 0); }
     uint8_t& L() { return ByteOf(RegHL, 0); }
     uint8_t& ByteOf(WordRegister r, int high) { return reinterpret_cast<uint8_t*>(&m_reg[r])[high]; }
+    // Every flag result goes through here, so that Q follows.
+    void SetFlags(unsigned flags)
+    {
+        F() = static_cast<uint8_t>(flags);
+        m_flagsWritten = true;
+    }
     uint8_t& Reg8(int field) { return *m_sel->byteReg[field]; }
     uint8_t& PlainReg8(int field) { return *m_selector[SelectPlain].byteReg[field]; }
     uint16_t& Reg16(int field) { return *m_sel->wordReg[field]; }
@@ -162,16 +171,21 @@ private:
     void RotateDigit(bool left);
 
     // One step of the block groups; each returns whether a repetition ends.
-    bool TransferStep(int direction);
-    bool CompareStep(int direction);
-    bool InputStep(int direction);
-    bool OutputStep(int direction);
+    // In a repeating form (repeating set) a step that is not the last leaves
+    // the flags of an interrupted repetition.
+    bool TransferStep(int direction, bool repeating);
+    bool CompareStep(int direction, bool repeating);
+    bool InputStep(int direction, bool repeating);
+    bool OutputStep(int direction, bool repeating);
     void BlockIoFlags(unsigned sum);
-    template <bool (Z80::*Step)(int)>
+    void RepeatingFlags();
+    void RepeatingIoFlags(uint8_t value, unsigned sum);
+    template <bool (Z80::*Step)(int, bool)>
     void Repeat(int direction);
 
     RegisterSelector m_selector[SelectorCount];
     const RegisterSelector* m_sel = &m_selector[SelectPlain];
     int m_elapsed = 0;
     int m_budget = 0;
+    bool m_flagsWritten = false;  // by the instruction under way
 };

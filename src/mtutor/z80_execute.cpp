@@ -134,8 +134,8 @@ inline void Z80::Add8(uint8_t value, int carry)
     const unsigned a = A();
     const unsigned result = a + value + static_cast<unsigned>(carry);
     const unsigned carries = a ^ value ^ result;
-    F() = static_cast<uint8_t>(kSignZero[result & 0xFF] | ((result >> 8) & FlagC) | (carries & FlagH) |
-                               kOverflow[(carries >> 7) & 3]);
+    SetFlags(static_cast<uint8_t>(kSignZero[result & 0xFF] | ((result >> 8) & FlagC) | (carries & FlagH) |
+                               kOverflow[(carries >> 7) & 3]));
     A() = static_cast<uint8_t>(result);
 }
 
@@ -144,8 +144,8 @@ inline void Z80::Sub8(uint8_t value, int carry)
     const unsigned a = A();
     const unsigned result = (a - value - static_cast<unsigned>(carry)) & 0x1FF;
     const unsigned borrows = a ^ value ^ result;
-    F() = static_cast<uint8_t>(kSignZero[result & 0xFF] | ((result >> 8) & FlagC) | FlagN | (borrows & FlagH) |
-                               kOverflow[(borrows >> 7) & 3]);
+    SetFlags(static_cast<uint8_t>(kSignZero[result & 0xFF] | ((result >> 8) & FlagC) | FlagN | (borrows & FlagH) |
+                               kOverflow[(borrows >> 7) & 3]));
     A() = static_cast<uint8_t>(result);
 }
 
@@ -155,40 +155,40 @@ inline void Z80::Compare(uint8_t value)
     const uint8_t a = A();
     Sub8(value, 0);
     A() = a;
-    F() = static_cast<uint8_t>((F() & ~(FlagX | FlagY)) | (value & (FlagX | FlagY)));
+    SetFlags(static_cast<uint8_t>((F() & ~(FlagX | FlagY)) | (value & (FlagX | FlagY))));
 }
 
 inline void Z80::And8(uint8_t value)
 {
     A() &= value;
-    F() = static_cast<uint8_t>(kSignZeroParity[A()] | FlagH);
+    SetFlags(static_cast<uint8_t>(kSignZeroParity[A()] | FlagH));
 }
 
 inline void Z80::Xor8(uint8_t value)
 {
     A() ^= value;
-    F() = kSignZeroParity[A()];
+    SetFlags(kSignZeroParity[A()]);
 }
 
 inline void Z80::Or8(uint8_t value)
 {
     A() |= value;
-    F() = kSignZeroParity[A()];
+    SetFlags(kSignZeroParity[A()]);
 }
 
 inline uint8_t Z80::Inc8(uint8_t value)
 {
     const auto result = static_cast<uint8_t>(value + 1);
-    F() = static_cast<uint8_t>((F() & FlagC) | kSignZero[result] | (result == 0x80 ? FlagV : 0) |
-                               ((result & 0x0F) == 0 ? FlagH : 0));
+    SetFlags(static_cast<uint8_t>((F() & FlagC) | kSignZero[result] | (result == 0x80 ? FlagV : 0) |
+                               ((result & 0x0F) == 0 ? FlagH : 0)));
     return result;
 }
 
 inline uint8_t Z80::Dec8(uint8_t value)
 {
     const auto result = static_cast<uint8_t>(value - 1);
-    F() = static_cast<uint8_t>((F() & FlagC) | FlagN | kSignZero[result] | (value == 0x80 ? FlagV : 0) |
-                               ((value & 0x0F) == 0 ? FlagH : 0));
+    SetFlags(static_cast<uint8_t>((F() & FlagC) | FlagN | kSignZero[result] | (value == 0x80 ? FlagV : 0) |
+                               ((value & 0x0F) == 0 ? FlagH : 0)));
     return result;
 }
 
@@ -215,15 +215,16 @@ void Z80::DecimalAdjust()
         result = static_cast<uint8_t>(a + correction);
     }
     A() = result;
-    F() = static_cast<uint8_t>(kSignZeroParity[result] | half | carry | (flags & FlagN));
+    SetFlags(static_cast<uint8_t>(kSignZeroParity[result] | half | carry | (flags & FlagN)));
 }
 
-// SCF and CCF: bits 3 and 5 keep what A or the old F has there, as a Z80
-// does when the previous instruction left the flags alone.
+// SCF and CCF: bits 3 and 5 are ((Q ^ F) | A): A's bits after an
+// instruction that wrote the flags, A's or the old F's bits after one that
+// left them alone.
 inline void Z80::SetCarry(uint8_t carryAndHalf)
 {
     const uint8_t flags = F();
-    F() = static_cast<uint8_t>((flags & (FlagS | FlagZ | FlagV)) | ((A() | flags) & (FlagX | FlagY)) | carryAndHalf);
+    SetFlags((flags & (FlagS | FlagZ | FlagV)) | (((m_Q ^ flags) | A()) & (FlagX | FlagY)) | carryAndHalf);
 }
 
 // --- 16-bit arithmetic ----------------------------------------------------
@@ -232,8 +233,8 @@ inline uint16_t Z80::Add16(uint16_t a, uint16_t b)
 {
     const unsigned result = static_cast<unsigned>(a) + b;
     const unsigned carries = a ^ b ^ result;
-    F() = static_cast<uint8_t>((F() & (FlagS | FlagZ | FlagV)) | ((result >> 16) & FlagC) | ((carries >> 8) & FlagH) |
-                               ((result >> 8) & (FlagX | FlagY)));
+    SetFlags(static_cast<uint8_t>((F() & (FlagS | FlagZ | FlagV)) | ((result >> 16) & FlagC) | ((carries >> 8) & FlagH) |
+                               ((result >> 8) & (FlagX | FlagY))));
     return static_cast<uint16_t>(result);
 }
 
@@ -242,9 +243,9 @@ void Z80::Adc16(uint16_t value)
     const unsigned hl = m_reg[RegHL];
     const unsigned result = hl + value + (F() & FlagC);
     const unsigned carries = hl ^ value ^ result;
-    F() = static_cast<uint8_t>(((result >> 16) & FlagC) | ((carries >> 8) & FlagH) |
+    SetFlags(static_cast<uint8_t>(((result >> 16) & FlagC) | ((carries >> 8) & FlagH) |
                                ((result >> 8) & (FlagS | FlagX | FlagY)) | ((result & 0xFFFF) ? 0 : FlagZ) |
-                               kOverflow[(carries >> 15) & 3]);
+                               kOverflow[(carries >> 15) & 3]));
     m_reg[RegHL] = static_cast<uint16_t>(result);
 }
 
@@ -253,9 +254,9 @@ void Z80::Sbc16(uint16_t value)
     const unsigned hl = m_reg[RegHL];
     const unsigned result = (hl - value - (F() & FlagC)) & 0x1FFFF;
     const unsigned borrows = hl ^ value ^ result;
-    F() = static_cast<uint8_t>(FlagN | ((result >> 16) & FlagC) | ((borrows >> 8) & FlagH) |
+    SetFlags(static_cast<uint8_t>(FlagN | ((result >> 16) & FlagC) | ((borrows >> 8) & FlagH) |
                                ((result >> 8) & (FlagS | FlagX | FlagY)) | ((result & 0xFFFF) ? 0 : FlagZ) |
-                               kOverflow[(borrows >> 15) & 3]);
+                               kOverflow[(borrows >> 15) & 3]));
     m_reg[RegHL] = static_cast<uint16_t>(result);
 }
 
@@ -263,7 +264,7 @@ void Z80::Sbc16(uint16_t value)
 
 inline uint8_t Z80::ShiftFlags(uint8_t result, int carry)
 {
-    F() = static_cast<uint8_t>(kSignZeroParity[result] | carry);
+    SetFlags(static_cast<uint8_t>(kSignZeroParity[result] | carry));
     return result;
 }
 
@@ -280,7 +281,7 @@ uint8_t Z80::Srl(uint8_t v) { return ShiftFlags(static_cast<uint8_t>(v >> 1), v 
 inline void Z80::RotateAccumulator(uint8_t result, int carry)
 {
     A() = result;
-    F() = static_cast<uint8_t>((F() & (FlagS | FlagZ | FlagV)) | (result & (FlagX | FlagY)) | carry);
+    SetFlags(static_cast<uint8_t>((F() & (FlagS | FlagZ | FlagV)) | (result & (FlagX | FlagY)) | carry));
 }
 
 // Bits 3 and 5 come from the tested register, or for a memory operand from
@@ -288,8 +289,8 @@ inline void Z80::RotateAccumulator(uint8_t result, int carry)
 inline void Z80::Bit(int bit, uint8_t value, uint8_t undocumentedSource)
 {
     const unsigned tested = value & (1u << bit);
-    F() = static_cast<uint8_t>((F() & FlagC) | FlagH | (undocumentedSource & (FlagX | FlagY)) | (tested & FlagS) |
-                               (tested ? 0 : (FlagZ | FlagV)));
+    SetFlags(static_cast<uint8_t>((F() & FlagC) | FlagH | (undocumentedSource & (FlagX | FlagY)) | (tested & FlagS) |
+                               (tested ? 0 : (FlagZ | FlagV))));
 }
 
 void Z80::RotateDigit(bool left)
@@ -304,12 +305,44 @@ void Z80::RotateDigit(bool left)
         memory = static_cast<uint8_t>((m >> 4) | (a << 4));
         A() = static_cast<uint8_t>((a & 0xF0) | (m & 0x0F));
     }
-    F() = static_cast<uint8_t>((F() & FlagC) | kSignZeroParity[A()]);
+    SetFlags(static_cast<uint8_t>((F() & FlagC) | kSignZeroParity[A()]));
 }
 
 // --- block instructions ------------------------------------------------------
 
-bool Z80::TransferStep(int direction)
+// A repetition that goes on takes bits 3 and 5 from bits 11 and 13 of the
+// address of the repeating instruction.
+inline void Z80::RepeatingFlags()
+{
+    const unsigned instruction = (m_PC - 2) & 0xFFFF;
+    SetFlags((F() & ~(FlagX | FlagY)) | ((instruction >> 8) & (FlagX | FlagY)));
+}
+
+// INIR, INDR, OTIR and OTDR going on: besides bits 3 and 5, H and P/V are
+// adjusted from B and from the carry of the byte plus the port-side count;
+// with a carry, by the direction bit 7 of the byte gives to the B counter.
+inline void Z80::RepeatingIoFlags(uint8_t value, unsigned sum)
+{
+    RepeatingFlags();
+    const uint8_t b = B();
+    const auto oddParity = [](unsigned v) { return (kSignZeroParity[v & 7] & FlagV) ^ FlagV; };
+    unsigned flags = F();
+    if (sum > 0xFF) {
+        flags &= ~FlagH;
+        if (value & 0x80) {
+            flags ^= oddParity(b - 1u);
+            flags |= (b & 0x0F) == 0x00 ? FlagH : 0;
+        } else {
+            flags ^= oddParity(b + 1u);
+            flags |= (b & 0x0F) == 0x0F ? FlagH : 0;
+        }
+    } else {
+        flags ^= oddParity(b);
+    }
+    SetFlags(flags);
+}
+
+bool Z80::TransferStep(int direction, bool repeating)
 {
     const uint8_t value = m_memory[m_reg[RegHL]];
     m_memory[m_reg[RegDE]] = value;
@@ -317,12 +350,15 @@ bool Z80::TransferStep(int direction)
     m_reg[RegDE] = static_cast<uint16_t>(m_reg[RegDE] + direction);
     const uint16_t count = --m_reg[RegBC];
     const unsigned n = value + A();
-    F() = static_cast<uint8_t>((F() & (FlagS | FlagZ | FlagC)) | (count ? FlagV : 0) | (n & FlagX) |
-                               ((n << 4) & FlagY));
+    SetFlags(static_cast<uint8_t>((F() & (FlagS | FlagZ | FlagC)) | (count ? FlagV : 0) | (n & FlagX) |
+                               ((n << 4) & FlagY)));
+    if (repeating && count != 0) {
+        RepeatingFlags();
+    }
     return count == 0;
 }
 
-bool Z80::CompareStep(int direction)
+bool Z80::CompareStep(int direction, bool repeating)
 {
     const uint8_t value = m_memory[m_reg[RegHL]];
     const uint8_t a = A();
@@ -331,9 +367,13 @@ bool Z80::CompareStep(int direction)
     m_reg[RegHL] = static_cast<uint16_t>(m_reg[RegHL] + direction);
     const uint16_t count = --m_reg[RegBC];
     const unsigned n = static_cast<uint8_t>(difference - (half ? 1 : 0));
-    F() = static_cast<uint8_t>((F() & FlagC) | FlagN | half | (count ? FlagV : 0) |
-                               (kSignZero[difference] & (FlagS | FlagZ)) | (n & FlagX) | ((n << 4) & FlagY));
-    return count == 0 || difference == 0;
+    SetFlags(static_cast<uint8_t>((F() & FlagC) | FlagN | half | (count ? FlagV : 0) |
+                               (kSignZero[difference] & (FlagS | FlagZ)) | (n & FlagX) | ((n << 4) & FlagY)));
+    const bool last = count == 0 || difference == 0;
+    if (repeating && !last) {
+        RepeatingFlags();
+    }
+    return last;
 }
 
 // After INI/IND/OUTI/OUTD: S, Z, 5, 3 from B; N set; H and C when the byte
@@ -342,39 +382,47 @@ bool Z80::CompareStep(int direction)
 inline void Z80::BlockIoFlags(unsigned sum)
 {
     const uint8_t b = B();
-    F() = static_cast<uint8_t>(kSignZero[b] | FlagN | (sum > 0xFF ? (FlagH | FlagC) : 0) |
-                               (kSignZeroParity[(sum & 7) ^ b] & FlagV));
+    SetFlags(static_cast<uint8_t>(kSignZero[b] | FlagN | (sum > 0xFF ? (FlagH | FlagC) : 0) |
+                               (kSignZeroParity[(sum & 7) ^ b] & FlagV)));
 }
 
-bool Z80::InputStep(int direction)
+bool Z80::InputStep(int direction, bool repeating)
 {
     const uint8_t value = InPort(C());
     m_memory[m_reg[RegHL]] = value;
     --B();
     m_reg[RegHL] = static_cast<uint16_t>(m_reg[RegHL] + direction);
-    BlockIoFlags(value + static_cast<uint8_t>(C() + direction));
+    const unsigned sum = value + static_cast<uint8_t>(C() + direction);
+    BlockIoFlags(sum);
+    if (repeating && B() != 0) {
+        RepeatingIoFlags(value, sum);
+    }
     return B() == 0;
 }
 
-bool Z80::OutputStep(int direction)
+bool Z80::OutputStep(int direction, bool repeating)
 {
     const uint8_t value = m_memory[m_reg[RegHL]];
     --B();
     OutPort(C(), value);
     m_reg[RegHL] = static_cast<uint16_t>(m_reg[RegHL] + direction);
-    BlockIoFlags(value + L());
+    const unsigned sum = value + L();
+    BlockIoFlags(sum);
+    if (repeating && B() != 0) {
+        RepeatingIoFlags(value, sum);
+    }
     return B() == 0;
 }
 
 // The repeating forms loop here rather than re-executing the instruction.
 // When the budget runs out mid-way, PC goes back to the instruction, so the
 // next Run continues the repetition where it stopped.
-template <bool (Z80::*Step)(int)>
+template <bool (Z80::*Step)(int, bool)>
 void Z80::Repeat(int direction)
 {
     int alreadyCounted = 8;  // the ED prefix and the opcode fetch
     for (;;) {
-        const bool last = (this->*Step)(direction);
+        const bool last = (this->*Step)(direction, true);
         m_elapsed += (last ? BlockFinalTStates : BlockRepeatTStates) - alreadyCounted;
         if (last) {
             return;
@@ -474,7 +522,7 @@ Z80::Flow Z80::ExecuteEd()
     switch (kEdClass[opcode]) {
     case LdAIR:
         A() = static_cast<uint8_t>((opcode & 0x08) ? m_R : m_I);
-        F() = static_cast<uint8_t>((F() & FlagC) | kSignZero[A()] | (m_IFF2 ? FlagV : 0));
+        SetFlags(static_cast<uint8_t>((F() & FlagC) | kSignZero[A()] | (m_IFF2 ? FlagV : 0)));
         m_elapsed += 1;
         break;
     case LdIRA:
@@ -490,22 +538,22 @@ Z80::Flow Z80::ExecuteEd()
         m_elapsed += 12;
         break;
     case Ldi:
-        TransferStep(direction);
+        TransferStep(direction, false);
         m_elapsed += 8;
         break;
     case Ldir: Repeat<&Z80::TransferStep>(direction); break;
     case Cpi:
-        CompareStep(direction);
+        CompareStep(direction, false);
         m_elapsed += 8;
         break;
     case Cpir: Repeat<&Z80::CompareStep>(direction); break;
     case Ini:
-        InputStep(direction);
+        InputStep(direction, false);
         m_elapsed += 8;
         break;
     case Inir: Repeat<&Z80::InputStep>(direction); break;
     case Outi:
-        OutputStep(direction);
+        OutputStep(direction, false);
         m_elapsed += 8;
         break;
     case Otir: Repeat<&Z80::OutputStep>(direction); break;
@@ -535,7 +583,7 @@ Z80::Flow Z80::ExecuteEd()
         break;
     case InRC: {
         const uint8_t value = InPort(C());
-        F() = static_cast<uint8_t>((F() & FlagC) | kSignZeroParity[value]);
+        SetFlags(static_cast<uint8_t>((F() & FlagC) | kSignZeroParity[value]));
         if (y != 6) {
             Reg8(y) = value;
         }
@@ -710,8 +758,8 @@ Z80::Flow Z80::ExecuteEd()
         case Daa: DecimalAdjust(); break;
         case Cpl:
             A() = static_cast<uint8_t>(~A());
-            F() = static_cast<uint8_t>((F() & (FlagS | FlagZ | FlagV | FlagC)) | FlagH | FlagN |
-                                       (A() & (FlagX | FlagY)));
+            SetFlags(static_cast<uint8_t>((F() & (FlagS | FlagZ | FlagV | FlagC)) | FlagH | FlagN |
+                                       (A() & (FlagX | FlagY))));
             break;
         case Scf: SetCarry(FlagC); break;
         case Ccf: SetCarry((F() & FlagC) ? FlagH : FlagC); break;
@@ -831,6 +879,8 @@ int Z80::Run(int budget)
             return m_elapsed;
         }
         const Flow flow = Execute(opcode);
+        m_Q = m_flagsWritten ? F() : 0;
+        m_flagsWritten = false;
         if (flow == Flow::Halt) {
             return std::max(m_elapsed, m_budget);
         }

@@ -48,4 +48,8 @@ public:
                                       const ProfileSettings& profile) = 0;
     // Print settings, page setup and the last save directory of all windows.
     virtual ScreenOutputSettings& ScreenOutput() = 0;
+    // Opens the session settings of `frame` ("Session Settings..."), unless
+    // a session settings dialog is open already; an accepted dialog calls
+    // the frame's ApplySessionSettings.
+    virtual void ShowSessionSettings(ZemloFrame* frame) = 0;
 };

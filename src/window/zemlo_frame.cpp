@@ -17,6 +17,7 @@
 #include "profiles/terminal_settings_from_profile.h"
 #include "window/key_palette.h"
 #include "window/pixel_copy.h"
+#include "window/wx_colour.h"
 #include "window/zemlo_canvas.h"
 
 namespace {
@@ -109,11 +110,6 @@ void FillBitmap(wxBitmap& bitmap, const uint32_t* pixels, int size)
     wxAlphaPixelData::Iterator p(data);
     CopyPixels(pixels, size, size, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
 }
-
-wxColour ToColour(const RgbColor& c)
-{
-    return wxColour(c.red, c.green, c.blue);
-}
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
@@ -139,6 +135,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdConnectAgain, ZemloFrame::OnConnectAgain)
     EVT_MENU(IdKeyPalette, ZemloFrame::OnKeyPalette)
     EVT_MENU(IdResetMtutor, ZemloFrame::OnResetMtutor)
+    EVT_MENU(IdSessionSettings, ZemloFrame::OnSessionSettings)
     EVT_MENU(IdCopyScreen, ZemloFrame::OnCopyScreen)
     EVT_MENU(wxID_COPY, ZemloFrame::OnCopy)
     EVT_MENU(wxID_PASTE, ZemloFrame::OnPaste)

@@ -6,7 +6,8 @@
 // optional three-field status bar, the title, the five timers (51 display,
 // 52 MicroTutor tick and status refresh, 53 one-second counter, 54
 // MicroTutor resume, 55 paste), window-location memory and full screen.
-// It implements the engine's window hooks with the toolkit. The clipboard
+// It implements the engine's window hooks with the toolkit, and reaches the
+// application only through the FrameHost it is given. The clipboard
 // commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
 // in zemlo_frame_clipboard.cpp.
 //
@@ -52,9 +53,10 @@ enum ZemloCommand {
     IdCopyScreen = 39,
     IdConnectAgain = 40,
     IdResetMtutor = 41,
+    IdSessionSettings = 42,
+    IdSaveScreen = 43,
     IdHelpKeyboard = 45,
     IdHelpIndex = 46,
-    IdSaveScreen = 43,
     IdPastePrintout = 47,
     IdFullScreen = 48,
     IdKeyPalette = 90,
@@ -91,6 +93,10 @@ public:
     void BuildMenuBar();
     void BuildContextMenu();
     void UpdateStatusBar();
+    // The session settings dialog was accepted: the settings it shows are
+    // taken over at once, without reconnecting; a floppy drive whose
+    // setting changed is opened again or closed.
+    void ApplySessionSettings(const ProfileSettings& edited, bool floppy0Changed, bool floppy1Changed);
 
     // Window list of the application.
     ZemloFrame* m_next = nullptr;
@@ -159,6 +165,7 @@ private:
     void OnRestoreLocation(wxCommandEvent& event);
     void OnFullScreen(wxCommandEvent& event);
     void OnConnectAgain(wxCommandEvent& event);
+    void OnSessionSettings(wxCommandEvent& event);
     void OnKeyPalette(wxCommandEvent& event);
     void SendPaletteKey(int key);
     void ShowKeyPalette();

@@ -33,6 +33,10 @@ wxMenu* ZemloFrame::BuildFileMenu()
     menu->Append(wxID_PRINT_SETUP, _("Page Setup..."), _("Printout page setup"));
     menu->Append(wxID_PREVIEW, _("Print Preview"), _("Preview screen print"));
     menu->AppendSeparator();
+    menu->Append(wxID_PREFERENCES, _("Edit Profiles..."), _("Set program configuration"));
+    if (!m_profile->m_helpWindow)
+        menu->Append(IdSessionSettings, _("Session Settings..."), _("Set the session settings"));
+    menu->AppendSeparator();
     menu->Append(wxID_CLOSE, Label(_("Close"), "\tCtrl-W"), _("Close this window"));
     menu->Append(wxID_EXIT, _("Exit"), _("Quit this program"));
     return menu;
@@ -158,6 +162,10 @@ void ZemloFrame::BuildContextMenu()
     m_contextMenu->AppendSeparator();
     AppendSelectionCommandItems(m_contextMenu.get());
     m_contextMenu->AppendSeparator();
+    if (!m_profile->m_helpWindow) {
+        m_contextMenu->Append(IdSessionSettings, _("Session Settings..."), _("Set the session settings"));
+        m_contextMenu->AppendSeparator();
+    }
     AppendViewItems(m_contextMenu.get());
     if (HasColorization()) {
         m_contextMenu->AppendSeparator();

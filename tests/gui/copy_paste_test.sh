@@ -22,8 +22,7 @@ printf 'host=127.0.0.1\nport=%s\nUseAccel=1\ncharDelay=60\nlineDelay=400\n' "$PO
 start_zemlo paste.ppf
 window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
 sleep 2
-import -window "$window" "$WORK/shot.png" || fail "screen capture"
-offset=$("$FIND_DISPLAY" "$WORK/shot.png" "$WORK/reference.png") || fail "display not found: $offset"
+offset=$(display_offset "$window" "$WORK/reference.png") || fail "display not found: $offset"
 ox=${offset% *} oy=${offset#* }
 
 # drag X1 Y1 X2 Y2: a left-button drag between two display dots.

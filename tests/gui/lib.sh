@@ -67,6 +67,14 @@ start_zemlo() {
     PIDS="$PIDS $ZEMLO_PID"
 }
 
+# display_offset WINDOW REFERENCE.png: captures the window and prints where
+# it shows REFERENCE pixel for pixel ("X Y"); fails, printing the closest
+# match, when it does not. Needs FIND_DISPLAY.
+display_offset() {
+    import -window "$1" "$WORK/shot.png" || { echo "screen capture failed"; return 1; }
+    "$FIND_DISPLAY" "$WORK/shot.png" "$2"
+}
+
 # cpu_ticks PID: user plus system time of a process, in clock ticks.
 cpu_ticks() {
     awk '{ print $14 + $15 }' "/proc/$1/stat"

@@ -27,8 +27,7 @@ fi
 window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
 # The host sends everything at once; give the window time to decode and paint.
 sleep 2
-import -window "$window" "$WORK/shot.png" || fail "screen capture"
-offset=$("$FIND_DISPLAY" "$WORK/shot.png" "$WORK/reference.png") || {
+offset=$(display_offset "$window" "$WORK/reference.png") || {
     fail "display differs from zemlo-replay ($offset)"
 }
 assert_no_error_box

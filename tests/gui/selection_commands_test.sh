@@ -37,8 +37,7 @@ printf 'host=127.0.0.1\nport=%s\nUseAccel=1\nTutorColor=1\nSearchURL=https://sea
 start_zemlo accel.ppf
 window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
 sleep 2
-import -window "$window" "$WORK/shot.png" || fail "screen capture"
-offset=$("$FIND_DISPLAY" "$WORK/shot.png" "$WORK/reference.png") || fail "display not found ($offset)"
+offset=$(display_offset "$window" "$WORK/reference.png") || fail "display not found ($offset)"
 ox=${offset% *} oy=${offset#* }
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 

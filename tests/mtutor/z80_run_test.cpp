@@ -514,4 +514,35 @@ TEST(Z80Ports, PortNumbersAreEightBits)
     EXPECT_EQ(cpu->RegLow(Z80::RegAF), 0x80 | FlagC) << "S from the value, C kept, H and N clear";
 }
 
+// Q, the flags an instruction wrote, is state of its own: a test can set it,
+// every instruction leaves it, and SCF reads it.
+TEST(Z80Q, EveryInstructionLeavesQAndScfReadsIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> code;
+        uint16_t af;
+        uint8_t qBefore;
+        uint8_t qAfter;
+        uint8_t fAfter;
+    } cases[] = {
+        {"AND A writes F even when it is unchanged", {0xA7}, 0x0054, 0x00, 0x54, 0x54},
+        {"LD B,A leaves the flags alone", {0x47}, 0x0028, 0x28, 0x00, 0x28},
+        {"POP AF moves F without writing it", {0xF1}, 0x0000, 0x28, 0x00, 0x28},
+        {"SCF with Q set from outside: A's bits only", {0x37}, 0x0028, 0x28, 0x01, 0x01},
+        {"SCF with Q clear: the old F's bits too", {0x37}, 0x0028, 0x00, 0x29, 0x29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cpu = MakeCpu();
+        cpu->PushOnStack(0x0028);
+        cpu->Code(0x3000, c.code);
+        cpu->SetReg(Z80::RegAF, c.af);
+        cpu->m_Q = c.qBefore;
+        cpu->Run(1);
+        EXPECT_EQ(cpu->m_Q, c.qAfter);
+        EXPECT_EQ(cpu->RegLow(Z80::RegAF), c.fAfter);
+    }
+}
+
 }  // namespace

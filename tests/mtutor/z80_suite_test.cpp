@@ -1,5 +1,7 @@
 // Runs the external per-instruction Z80 test vectors (tests.in /
-// tests.expected, see the README beside them) as one test per case.
+// tests.expected, see the README beside them) as one test per case, and
+// this project's own cases in the same format (z80_flag_rules.*), which show
+// the undocumented flag rules the vectors do not cover or have wrong.
 //
 // Each case sets up registers and memory, runs for the given T-states and
 // compares registers, memory and the T-states used. The vectors come from a
@@ -40,6 +42,7 @@ struct SuiteCase {
     std::string name;
     CpuState input;
     CpuState expected;
+    bool thirdParty = false;  // from the external vectors, not this project's cases
 };
 
 // Names the case in failure messages instead of dumping its bytes.
@@ -142,18 +145,19 @@ std::map<std::string, CpuState> ReadExpected(const std::string& path)
     return results;
 }
 
-std::vector<SuiteCase> LoadSuite()
+// Cases from base + ".in" and results from base + ".expected".
+std::vector<SuiteCase> LoadCases(const std::string& base, bool thirdParty)
 {
-    const std::string dir = Z80_SUITE_DIR;
-    std::ifstream in(dir + "/tests.in");
+    std::ifstream in(base + ".in");
     if (!in) {
         return {};
     }
-    const auto expected = ReadExpected(dir + "/tests.expected");
+    const auto expected = ReadExpected(base + ".expected");
     std::vector<SuiteCase> cases;
     for (std::string name = NextName(in); !name.empty(); name = NextName(in)) {
         SuiteCase c;
         c.name = name;
+        c.thirdParty = thirdParty;
         if (!ReadRegisters(in, c.input)) {
             break;
         }
@@ -169,7 +173,13 @@ std::vector<SuiteCase> LoadSuite()
 
 const std::vector<SuiteCase>& Suite()
 {
-    static const std::vector<SuiteCase> cases = LoadSuite();
+    static const std::vector<SuiteCase> cases = LoadCases(std::string(Z80_SUITE_DIR) + "/tests", true);
+    return cases;
+}
+
+const std::vector<SuiteCase>& FlagRuleCases()
+{
+    static const std::vector<SuiteCase> cases = LoadCases(Z80_FLAG_RULES, false);
     return cases;
 }
 
@@ -215,7 +225,17 @@ struct SuiteDifference {
     const char* rule;
     bool (*applies)(const SuiteCase&);
     void (*adjust)(const SuiteCase&, CpuState&);
+    uint8_t uncomparedFlags = 0;  // F bits the vectors have wrong in these cases
 };
+
+// LDIR, CPIR, INIR, OTIR and their downward forms that go on repeating:
+// PC is back at the instruction afterwards. Bit 1 of the opcode marks I/O.
+bool IsRepeatingBlock(const SuiteCase& c, bool io)
+{
+    const uint8_t op = InputByte(c, 1);
+    return InputByte(c, 0) == 0xED && (op & 0xF4) == 0xB0 && ((op & 0x02) != 0) == io &&
+           c.expected.words[VPC] == c.input.words[VPC];
+}
 
 void SkipFollowingNop(const SuiteCase& c, CpuState& e)
 {
@@ -261,7 +281,28 @@ const SuiteDifference kDifferences[] = {
          return InputByte(c, 0) == 0xED && (op & 0xE6) == 0xA2;
      },
      [](const SuiteCase&, CpuState& e) { e.words[VAF] = static_cast<uint16_t>(e.words[VAF] | 0x02); }},
+    {"LDIR, LDDR, CPIR and CPDR going on take F bits 3 and 5 from bits 11 and 13 of the instruction's address, as "
+     "the silicon does; the vectors keep the single-step bits, so the flag rule cases (z80_flag_rules.*) check them",
+     [](const SuiteCase& c) { return IsRepeatingBlock(c, false); }, [](const SuiteCase&, CpuState&) {}, 0x28},
+    {"INIR, INDR, OTIR and OTDR going on also adjust H and P/V, as the silicon does; the vectors keep the "
+     "single-step H, P/V and bits 3 and 5, so the flag rule cases check them",
+     [](const SuiteCase& c) { return IsRepeatingBlock(c, true); }, [](const SuiteCase&, CpuState&) {}, 0x3C},
 };
+
+// Only the external vectors have flags wrong; this project's cases are exact.
+uint8_t UncomparedFlags(const SuiteCase& c)
+{
+    uint8_t flags = 0;
+    if (!c.thirdParty) {
+        return 0;
+    }
+    for (const auto& difference : kDifferences) {
+        if (difference.applies(c)) {
+            flags |= difference.uncomparedFlags;
+        }
+    }
+    return flags;
+}
 
 CpuState ExpectedFor(const SuiteCase& c)
 {
@@ -331,12 +372,13 @@ TEST_P(Z80Suite, MatchesVector)
     const int used = cpu->Run(c.input.tstates);
 
     const auto& w = expected.words;
+    const unsigned comparedAf = 0xFFFFu & ~unsigned(UncomparedFlags(c));
     const struct {
         const char* name;
         unsigned actual;
         unsigned wanted;
     } registers[] = {
-        {"AF", cpu->Reg(Z80::RegAF), w[VAF]},  {"BC", cpu->Reg(Z80::RegBC), w[VBC]},
+        {"AF", cpu->Reg(Z80::RegAF) & comparedAf, w[VAF] & comparedAf},  {"BC", cpu->Reg(Z80::RegBC), w[VBC]},
         {"DE", cpu->Reg(Z80::RegDE), w[VDE]},  {"HL", cpu->Reg(Z80::RegHL), w[VHL]},
         {"AF'", cpu->m_alt[3], w[VAF2]},       {"BC'", cpu->m_alt[0], w[VBC2]},
         {"DE'", cpu->m_alt[1], w[VDE2]},       {"HL'", cpu->m_alt[2], w[VHL2]},
@@ -369,6 +411,8 @@ TEST_P(Z80Suite, MatchesVector)
 
 INSTANTIATE_TEST_SUITE_P(Vectors, Z80Suite, testing::ValuesIn(Suite()),
                          [](const testing::TestParamInfo<SuiteCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(FlagRules, Z80Suite, testing::ValuesIn(FlagRuleCases()),
+                         [](const testing::TestParamInfo<SuiteCase>& info) { return info.param.name; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Z80Suite);
 
 TEST(Z80SuiteFiles, Present)
@@ -377,6 +421,11 @@ TEST(Z80SuiteFiles, Present)
         GTEST_SKIP() << "Z80 test vectors not found in " << Z80_SUITE_DIR;
     }
     EXPECT_GT(Suite().size(), 1000u);
+}
+
+TEST(Z80SuiteFiles, FlagRuleCasesAllHaveResults)
+{
+    EXPECT_EQ(FlagRuleCases().size(), 11u);
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// A terminal window taking over accepted session settings, in-process with
+// a real window (run under Xvfb): menus, display colours and the settings
+// the window changed itself.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+
+#include "test_files.h"
+#include "profiles/profile_settings.h"
+#include "window/frame_host.h"
+#include "window/zemlo_frame.h"
+
+namespace {
+
+class QuietHost : public FrameHost {
+public:
+    QuietHost() { ProbePixelLayout(m_layout); }
+    const wxIcon& WindowIcon() const override { return m_icon; }
+    const PixelLayout& DisplayPixelLayout() const override { return m_layout; }
+    void LinkWindow(ZemloFrame*) override {}
+    void UnlinkWindow(ZemloFrame*) override {}
+    void WindowGone() override {}
+    ZemloFrame* FirstFrame() const override { return nullptr; }
+    bool KeyPaletteShown() const override { return false; }
+    void SetKeyPaletteShown(bool) override {}
+    void DoConnect(std::unique_ptr<ProfileSettings>) override {}
+    void ShowConnectDialog() override {}
+    int ShowConnectionFailure(wxWindow*, int, const wxString&, const ProfileSettings&) override { return wxID_CANCEL; }
+    ScreenOutputSettings& ScreenOutput() override { return m_output; }
+    void ShowSessionSettings(ZemloFrame*) override {}
+
+private:
+    wxIcon m_icon;
+    PixelLayout m_layout;
+    ScreenOutputSettings m_output;
+};
+
+// A host connection in classic mode that never connects.
+class IdleClassicConnection : public ZemloConnection {
+public:
+    IdleClassicConnection() { m_connMode = ConnModeClassic; }
+    int ConnType() override { return ConnTypeHost; }
+    int NextWord() override { return WordNone; }
+    void Connect() override {}
+};
+
+class SessionApplyTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = new ZemloFrame(m_host, "Zemlo", std::make_unique<ProfileSettings>(),
+                                 std::make_unique<IdleClassicConnection>());
+    }
+    void TearDown() override { delete m_frame; }
+
+    static bool Has(wxMenuBar* bar, int id) { return bar && bar->FindItem(id) != nullptr; }
+    static bool Has(wxMenu* menu, int id) { return menu && menu->FindItem(id) != nullptr; }
+
+    QuietHost m_host;
+    ZemloFrame* m_frame = nullptr;
+};
+
+TEST_F(SessionApplyTest, TutorColorAddsAndRemovesTheColorizationItems)
+{
+    ASSERT_FALSE(Has(m_frame->GetMenuBar(), IdColorizeFirst));
+    ProfileSettings edited = m_frame->Profile();
+    edited.TutorColor = true;
+    m_frame->ApplySessionSettings(edited, false, false);
+    EXPECT_TRUE(Has(m_frame->GetMenuBar(), IdColorizeFirst));
+    EXPECT_TRUE(Has(m_frame->ContextMenu(), IdColorizeFirst));
+    edited.TutorColor = false;
+    m_frame->ApplySessionSettings(edited, false, false);
+    EXPECT_FALSE(Has(m_frame->GetMenuBar(), IdColorizeFirst));
+}
+
+TEST_F(SessionApplyTest, ColoursRepaintAndSettingsReachTheEngine)
+{
+    m_frame->PlotDot(100, 100);
+    ProfileSettings edited = m_frame->Profile();
+    edited.foreground = RgbColor::Of(0, 255, 0);
+    edited.background = RgbColor::Of(0, 0, 80);
+    edited.charDelay = 40;
+    edited.ignoreCapLock = true;
+    m_frame->ApplySessionSettings(edited, false, false);
+    EXPECT_EQ(m_frame->PixelOf(RgbColor::Of(0, 255, 0)), m_frame->DisplayPixel(100, 100));
+    EXPECT_EQ(m_frame->PixelOf(RgbColor::Of(0, 0, 80)), m_frame->DisplayPixel(101, 100));
+    EXPECT_EQ(40, m_frame->Settings().charDelay);
+    EXPECT_TRUE(m_frame->Settings().ignoreCapLock);
+    EXPECT_TRUE(m_frame->Profile().foreground.SameRgb(RgbColor::Of(0, 255, 0)));
+}
+
+TEST_F(SessionApplyTest, WhatTheWindowChangedItselfStays)
+{
+    ProfileSettings edited = m_frame->Profile();  // the dialog's copy
+    m_frame->Profile().menubar = false;           // then changed in the window
+    m_frame->Profile().scale = 2;
+    edited.beep = false;
+    m_frame->ApplySessionSettings(edited, false, false);
+    EXPECT_FALSE(m_frame->Profile().menubar);
+    EXPECT_DOUBLE_EQ(2, m_frame->Profile().scale);
+    EXPECT_FALSE(m_frame->Profile().beep);
+}
+
+TEST_F(SessionApplyTest, AChangedFloppyDriveOpensAndCloses)
+{
+    const std::string image = TestFilePath("drive1.mte");
+    std::fclose(std::fopen(image.c_str(), "w"));
+    ProfileSettings edited = m_frame->Profile();
+    edited.FLOPPY1M = true;
+    edited.FLOPPY1NAM = wxString::FromUTF8(image);
+    m_frame->ApplySessionSettings(edited, false, false);
+    EXPECT_FALSE(m_frame->Drive(1).HasImage()) << "an unchanged drive is left alone";
+    m_frame->ApplySessionSettings(edited, false, true);
+    EXPECT_TRUE(m_frame->Drive(1).HasImage());
+    EXPECT_FALSE(m_frame->Drive(0).HasImage());
+    edited.FLOPPY1M = false;
+    m_frame->ApplySessionSettings(edited, false, true);
+    EXPECT_FALSE(m_frame->Drive(1).HasImage());
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#!/bin/sh
+# The include graph runs one way: app -> window -> engine -> net, mtutor,
+# sound, profiles -> diagnostics (limited diagnostic lines, below them all). Each line below names a source directory and the
+# directories its files may include from; any other include fails the test.
+set -u
+src=$1
+status=0
+while read -r dir allowed; do
+    for file in "$src/$dir"/*.h "$src/$dir"/*.cpp; do
+        [ -e "$file" ] || continue
+        for used in $(sed -n 's|^#include "\([a-z]*\)/.*|\1|p' "$file" | sort -u); do
+            case " $allowed " in
+            *" $used "*) ;;
+            *) echo "$file includes from src/$used/"; status=1 ;;
+            esac
+        done
+    done
+done <<RULES
+diagnostics diagnostics
+net net diagnostics
+mtutor mtutor diagnostics
+engine engine net mtutor sound profiles diagnostics
+window window engine net mtutor sound profiles diagnostics
+RULES
+exit $status
