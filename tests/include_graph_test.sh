@@ -1,7 +1,8 @@
 #!/bin/sh
 # The include graph runs one way: app -> window -> engine -> net, mtutor,
-# sound, profiles -> diagnostics (limited diagnostic lines, below them all). Each line below names a source directory and the
-# directories its files may include from; any other include fails the test.
+# sound, profiles -> diagnostics (limited diagnostic lines, below them
+# all). Each line below names a source directory and the directories its
+# files may include from; any other include fails the test.
 set -u
 src=$1
 status=0
