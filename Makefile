@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run demo test asan tsan fuzz fuzz-smoke fuzz-build bench install package clean
+.PHONY: all deps build run demo test asan tsan fuzz fuzz-smoke fuzz-build bench latency install package clean
 
 all: build
 
@@ -76,6 +76,14 @@ fuzz-smoke: fuzz-build
 
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b; done
+
+# Key-to-echo latency on a virtual X display, beside xterm when installed.
+# LATENCY_TRACE=1 adds where Zemlo's time goes, from its trace.
+LATENCY_KEYS ?= 100
+LATENCY_TRACE ?= 0
+latency: build
+	xvfb-run -a -s "-screen 0 1600x1400x24" ./$(BUILD)/tools/zemlo-latency --zemlo $(abspath $(BUILD))/src/app/zemlo \
+		--keys $(LATENCY_KEYS) --trace $(LATENCY_TRACE) $$(command -v xterm >/dev/null && echo --xterm xterm)
 
 # Both build only what they install; the package lands in $(BUILD)/package.
 PREFIX ?= /usr/local

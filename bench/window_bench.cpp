@@ -1,13 +1,22 @@
 // Benchmarks of the terminal window's hot paths.
 //
-// DecoderRun5000: one driver-loop run over 5000 queued classic words (text,
-// lines and dots) with the single display refresh it ends in, the copy of
-// the engine's pixels into the window's bitmap memory. Goal: under 5 ms.
+// DecoderRun5000: the driver-loop runs over 5000 queued classic words (text,
+// lines and dots), each slice with the single display refresh it ends in,
+// the copy of the engine's pixels into the window's bitmap memory. Goal:
+// under 5 ms.
 //
 // PaintZoom3: one paint of the display at zoom 3 as the canvas does it
 // (pixels into the bitmap, margins, nearest-neighbour enlargement) into a
 // 1566 x 1566 memory drawing context. Needs an X display (run under
 // xvfb-run); skipped without one. Goal: under 2 ms per frame.
+//
+// FloodOneMegabyte: 1 MB of classic host output (text, lines and dots)
+// through the driver loop in its time slices, each ending in the window's
+// refresh work (the changed rectangle found and copied into the paint
+// surface), with a paint from the surface at most once per 60 Hz frame as
+// the toolkit's frame clock allows. Counters: paint_share, the paints' time
+// over the decoding time (goal: under 0.1), and the paints and slices
+// made. Needs an X display.
 //
 // SaveScreenPng: Save Screen of a drawn display as a PNG file (bitmap to
 // image, encoding, the temporary file and its rename). Needs an X display.
@@ -18,6 +27,7 @@
 // command opens it. Needs an X display. Goal: under 300 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -33,7 +43,9 @@
 
 #include "engine/zemlo_terminal.h"
 #include "net/zemlo_connection.h"
+#include "window/display_damage.h"
 #include "window/display_painter.h"
+#include "window/display_surface.h"
 #include "window/pixel_copy.h"
 #include "window/screen_image_writer.h"
 #include "window/zemlo_printout.h"
@@ -96,11 +108,15 @@ void DecoderRun5000(benchmark::State& state)
     auto connection = std::make_unique<QueuedWords>(MixedClassicWords());
     QueuedWords* words = connection.get();
     terminal.AdoptConnection(std::move(connection));
+    long runs = 0;
     for (auto _ : state) {
         words->Rewind();
-        terminal.RunDecoder();
+        while (words->PendingWords() > 0) {
+            terminal.RunDecoder();
+            ++runs;
+        }
     }
-    if (terminal.refreshes != static_cast<long>(state.iterations()))
+    if (terminal.refreshes != runs)
         state.SkipWithError("expected one refresh per run");
     state.SetItemsProcessed(state.iterations() * kWords);
 }
@@ -133,6 +149,59 @@ void PaintZoom3(benchmark::State& state)
     }
 }
 BENCHMARK(PaintZoom3)->Unit(benchmark::kMillisecond);
+
+// A terminal whose refresh does the window's work: the damage and its copy.
+class SurfaceTerminal : public ZemloTerminal {
+public:
+    void RefreshDisplay() override { surface.Update(DisplayPixels(), Layout(), damage.Take(DisplayPixels())); }
+    DisplayDamage damage;
+    DisplaySurface surface;
+};
+
+void FloodOneMegabyte(benchmark::State& state)
+{
+    if (!g_haveDisplay) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    constexpr int kFloodWords = (1 << 20) / 3;
+    constexpr auto kFrame = std::chrono::nanoseconds(16666667);
+    const std::vector<int> pattern = MixedClassicWords();
+    std::vector<int> flood;
+    while (static_cast<int>(flood.size()) < kFloodWords)
+        flood.insert(flood.end(), pattern.begin(), pattern.end());
+    flood.resize(kFloodWords);
+    const DisplayGeometry geometry = ComputeDisplayGeometry(1.0, false, 522, 522);
+    wxBitmap target(geometry.virtualWidth, geometry.virtualHeight, 32);
+    wxMemoryDC dc(target);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration decoding{}, painting{};
+    long paints = 0, slices = 0;
+    for (auto _ : state) {
+        SurfaceTerminal terminal;
+        auto connection = std::make_unique<QueuedWords>(flood);
+        QueuedWords* words = connection.get();
+        terminal.AdoptConnection(std::move(connection));
+        Clock::time_point lastPaint = Clock::now() - kFrame;
+        while (words->PendingWords() > 0) {
+            const Clock::time_point start = Clock::now();
+            terminal.RunDecoder();
+            const Clock::time_point decoded = Clock::now();
+            decoding += decoded - start;
+            ++slices;
+            if (decoded - lastPaint >= kFrame || words->PendingWords() == 0) {
+                terminal.surface.Paint(dc, geometry);
+                lastPaint = Clock::now();
+                painting += lastPaint - decoded;
+                ++paints;
+            }
+        }
+    }
+    state.counters["paint_share"] = std::chrono::duration<double>(painting) / std::chrono::duration<double>(decoding);
+    state.counters["paints"] = benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
+    state.counters["slices"] = benchmark::Counter(static_cast<double>(slices), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(FloodOneMegabyte)->Unit(benchmark::kMillisecond);
 
 void SaveScreenPng(benchmark::State& state)
 {

@@ -56,7 +56,7 @@ public:
         sentLines += HexLine(data, length);
         sentLines += '\n';
     }
-    // Replays do not wait for the decoder's pauses.
+    // Replays do not wait for the resident's sleeps.
     void Pause(long) override {}
     void ShowError(const std::string& message) override { std::fprintf(stderr, "zemlo-replay: %s\n", message.c_str()); }
     void ShowFloppyError(const std::string& text) override { ShowError(text); }

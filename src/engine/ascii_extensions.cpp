@@ -105,10 +105,7 @@ bool ZemloTerminal::MetaDataByte(int value)
         if (value == kMetaGetFontData) {
             m_metaGetFontData = true;
             EndAsciiField();
-            SendExternal(m_fontCharWidth);
-            Pause(m_settings.charDelay);
-            SendExternal(m_fontCharHeight);
-            Pause(m_settings.charDelay);
+            SendWithPauses({m_fontCharWidth, m_fontCharHeight});
             return true;
         }
         if (value == kMetaGetOsInfo) {

@@ -119,12 +119,7 @@ void ZemloTerminal::NopWord(uint32_t word)
         SetFontFlags(code);
         ApplyFont();
         break;
-    case 053:
-        SendExternal(m_fontCharWidth);
-        Pause(m_settings.charDelay);
-        SendExternal(m_fontCharHeight);
-        Pause(m_settings.charDelay);
-        break;
+    case 053: SendWithPauses({m_fontCharWidth, m_fontCharHeight}); break;
     case 054: ReportOperatingSystem(); break;
     default: break;
     }
@@ -174,10 +169,7 @@ void ZemloTerminal::ReportOperatingSystem()
         major = (major >> 4) * 10 + (major & 0xF);
         minor = (minor >> 4) * 10 + (minor & 0xF);
     }
-    for (int value : {identifier, major, minor}) {
-        SendExternal(value);
-        Pause(m_settings.charDelay);
-    }
+    SendWithPauses({identifier, major, minor});
 }
 
 void ZemloTerminal::LoadMode(uint32_t word, bool& changed)
@@ -354,7 +346,7 @@ void ZemloTerminal::CallResidentHandler(uint16_t vector, bool fresh)
         SetReg(RegSP, sp);
     }
     m_PC = ReadRAM16(vector);
-    RunProcessor();
+    StartHostRoutine();
 }
 
 namespace {

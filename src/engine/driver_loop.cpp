@@ -3,9 +3,11 @@
 // line, ASCII NULs), shares the thread with the MicroTutor processor, and
 // reports connection failures.
 //
-// Without pacing everything available is decoded in one run with a single
-// refresh. A paced word is parked and decoded on a later display-timer
-// tick, so the window stays responsive.
+// Without pacing, a run decodes what is available for up to one time slice
+// (decoder_slices.cpp) with a single refresh, and the next run goes on
+// where it stopped. A paced word is parked and decoded on a later
+// display-timer tick, and a pause of the decoder waits for a tick too, so
+// the window stays responsive.
 #include <ctime>
 
 #include "engine/zemlo_terminal.h"
@@ -18,6 +20,21 @@ bool EndsTheRun(int c)
 {
     return c == WordNone || c == WordBadHost || c == WordConnLost || c == WordConnFailed;
 }
+
+// The time slice of one run of the driver loop.
+class Slice {
+public:
+    explicit Slice(ZemloTerminal& t) : m_terminal(t)
+    {
+        t.m_sliceDeadline = t.SteadyNanoseconds() + ZemloTerminal::SliceNanoseconds;
+    }
+    ~Slice() { m_terminal.m_sliceDeadline = 0; }
+    Slice(const Slice&) = delete;
+    Slice& operator=(const Slice&) = delete;
+
+private:
+    ZemloTerminal& m_terminal;
+};
 
 std::string LocalTimeAndDate(const char* format)
 {
@@ -36,14 +53,26 @@ std::string LocalTimeAndDate(const char* format)
 void ZemloTerminal::RunDecoder()
 {
     m_memory[AddrRunClear] = 0;
+    m_decoderBehind = false;
+    if (EndPause())
+        return;
+    const Slice slice(*this);
     bool changed = false;
-    if (m_pendingWord >= 0) {
+    if (HostRoutineRunning()) {
+        RunProcessorSlices();
+        changed = true;
+    }
+    if (!HostRoutineRunning() && m_pendingWord >= 0) {
         m_skipPacing = false;
-        changed = DecodeWord(m_pendingWord, AsciiMode());
+        changed |= DecodeWord(m_pendingWord, AsciiMode());
         m_pendingWord = -1;
     }
     int c = WordNone;
     while (!m_localBooted && m_connection) {
+        if (HostRoutineRunning() || m_pausing || SliceOver()) {
+            m_decoderBehind = !m_pausing;
+            break;
+        }
         c = m_connection->NextWord();
         if (EndsTheRun(c))
             break;
@@ -73,6 +102,7 @@ void ZemloTerminal::DecodeAtOnce(int c)
 {
     if (c >= 0)
         DecodeWord(c & 0x7FFFF, AsciiMode());
+    FinishPauses();
 }
 
 void ZemloTerminal::ReportConnectionFailure(int code)
@@ -87,10 +117,11 @@ void ZemloTerminal::ReportConnectionFailure(int code)
 }
 
 // The processor yields to the decoder when it has stopped itself or asked
-// to be stopped; a budget-ended run is simply continued.
+// to be stopped; a budget-ended run is simply continued, one slice at a
+// time. A host routine under way is the decoder's own work.
 void ZemloTerminal::DecodeOrResume(bool fromTimer)
 {
-    if (!m_runActive || m_stoppedOnRequest) {
+    if (HostRoutineRunning() || !m_runActive || m_stoppedOnRequest) {
         if (fromTimer)
             StopTimer(TimerDisplay);
         RunDecoder();
@@ -98,6 +129,7 @@ void ZemloTerminal::DecodeOrResume(bool fromTimer)
             return;
         StopTimer(TimerMtutorResume);
     }
+    const Slice slice(*this);
     ResumeMtutor();
 }
 
@@ -133,7 +165,8 @@ bool ZemloTerminal::WantsMoreIdle() const
     if (TimerRunning(TimerDisplay))
         return false;
     const bool processorBusy = m_runActive && !m_stoppedOnRequest;
-    return processorBusy || (m_connection && m_connection->PendingWords() > 0);
+    return processorBusy || m_decoderBehind || HostRoutineRunning() ||
+           (m_connection && m_connection->PendingWords() > 0);
 }
 
 int ZemloTerminal::ResumeMtutor()
@@ -150,8 +183,12 @@ int ZemloTerminal::ResumeMtutor()
     return used;
 }
 
+// In the driver loop's slices a run goes on where the last slice stopped,
+// with what is left of its budget (decoder_slices.cpp).
 int ZemloTerminal::RunProcessor()
 {
+    if (m_processorBudget == 0)
+        m_processorBudget = m_runBudget;
     ApplyResidentPatches();
-    return Run(m_processorBudget);
+    return RunProcessorSlices();
 }

@@ -22,6 +22,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,10 +166,32 @@ public:
     // Continues the processor with the MicroTutor colour pair in force;
     // returns the T-states used.
     int ResumeMtutor();
-    // One processor run of m_processorBudget T-states (normally the full
-    // budget; the fuzz targets give it less), after the level's patches.
+    // One processor run of m_runBudget T-states (normally the full budget;
+    // the fuzz targets give it less), after the level's patches; in the
+    // driver loop it is cut into slices (below).
     static constexpr int ProcessorBudget = 500000000;
     int RunProcessor();
+
+    // --- decoding in time slices (decoder_slices.cpp) -----------------------
+    // A driver-loop run decodes for at most SliceNanoseconds, then lets the
+    // window paint and handle input; the next run goes on where it stopped.
+    // The processor runs the driver loop makes (a routine started by a host
+    // word in data modes 5-7, a MicroTutor resume) are cut into the same
+    // slices and keep their budget of T-states across them; the words after
+    // a host routine wait until it ends. Outside the driver loop (replays,
+    // direct DecodeWord calls, the resume timer) nothing is cut.
+    static constexpr int64_t SliceNanoseconds = 4000000;
+    // The steady clock of the slices, in nanoseconds.
+    virtual int64_t SteadyNanoseconds() const;
+    bool SliceOver() const;
+    bool HostRoutineRunning() const { return m_hostRoutine && m_processorBudget > 0; }
+    // Starts a host routine's processor run, as far as the slice allows.
+    void StartHostRoutine();
+    // Sends external data values, each followed by a pause of charDelay
+    // milliseconds; the decoder is suspended meanwhile and resumed by the
+    // display timer, so the window stays live.
+    void SendWithPauses(std::initializer_list<int> values);
+    bool Pausing() const { return m_pausing; }
 
     // --- drawing primitives -----------------------------------------------
     void PlotDot(int x, int y);
@@ -270,7 +294,8 @@ public:
     virtual void StopTimer(int id) { (void)id; }
     virtual bool TimerRunning(int id) const { (void)id; return false; }
     virtual void ShowError(const std::string& message) { (void)message; }
-    // Blocking pause of the decoder (charDelay milliseconds).
+    // The resident's sleeping entries (r.wait16 and the two sleeps) block
+    // the thread for this long; the decoder's own pauses wait on a timer.
     virtual void Pause(long milliseconds);
     // Operating-system identifier and version, as the toolkit reports them.
     virtual void OperatingSystem(int& identifier, int& major, int& minor) const;
@@ -326,10 +351,16 @@ public:
     bool m_skipPacing = false;  // set by block erases for the driver loop
 
     // Driver loop state.
-    int m_processorBudget = ProcessorBudget;  // T-states of one processor run
+    int m_runBudget = ProcessorBudget;  // T-states of one whole processor run
     int m_pendingWord = -1;  // a paced word waiting for its tick
     int m_delayTicks = 0;
     bool m_bootRequest = false;
+    int64_t m_sliceDeadline = 0;  // steady-clock end of this slice; 0 = none
+    int m_processorBudget = 0;    // T-states left to the processor run under way
+    bool m_hostRoutine = false;   // that run was started by a host word
+    bool m_decoderBehind = false; // the last run ended with its slice, words may wait
+    bool m_pausing = false;       // a pause of the decoder is under way
+    std::deque<int> m_pausedSends;  // external data waiting for its pause
 
     // Position of the last character stored unmerged in the text shadow.
     int m_lastShadowX = 0;
@@ -379,6 +410,10 @@ protected:
     bool ControlKey(int k, uint32_t s, bool shiftHeld);
     bool SpecialKey(int k, uint32_t s, bool controlHeld);
     void DecodeOrResume(bool fromTimer);
+    int RunProcessorSlices();
+    void StartPause();
+    bool EndPause();
+    void FinishPauses();
     void ServeBootRequest();
     void ReplyEcho(int value);
     void LoadCoordinate(uint32_t word);

@@ -72,6 +72,9 @@ public:
 
     bool m_stopRequest = false;
     bool m_stoppedOnRequest = false;
+    // The last Run ended because its budget was used up, not by a halt, a
+    // stop request or a resident stop: the program would go on.
+    bool m_budgetSpent = false;
     bool m_runActive = false;
 
     uint16_t m_reg[WordRegisterCount] = {};

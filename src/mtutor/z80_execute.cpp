@@ -866,6 +866,7 @@ Z80::Flow Z80::ExecuteEd()
 int Z80::Run(int budget)
 {
     m_stoppedOnRequest = false;
+    m_budgetSpent = false;
     m_elapsed = 0;
     m_budget = budget;
     m_PC &= 0xFFFF;
@@ -885,6 +886,7 @@ int Z80::Run(int budget)
             return std::max(m_elapsed, m_budget);
         }
         if (flow == Flow::Stop || m_elapsed >= m_budget) {
+            m_budgetSpent = flow != Flow::Stop;
             return m_elapsed;
         }
         opcode = FetchByte();

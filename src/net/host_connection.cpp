@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <utility>
@@ -243,7 +244,11 @@ void ZemloHostConnection::ReceiveWords(SocketLink* link)
     }
     // A discard or a status code may have emptied the ring behind an XOFF.
     FollowBacklog();
-    if (PendingWords() > 0) WakeOwner();
+    if (PendingWords() > 0) {
+        m_receivedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch()).count();
+        WakeOwner();
+    }
 }
 
 int ZemloHostConnection::DetectProtocol(SocketLink* link)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "net/connection_owner.h"
 
@@ -55,6 +56,9 @@ public:
     ConnectionOwner* m_owner = nullptr;
     std::atomic<bool> m_gswActive{false};
     std::atomic<int> m_connMode{ConnModeUnknown};
+    // Steady-clock nanoseconds of the last receive that queued words (the
+    // window's display timing trace); 0 = none yet.
+    std::atomic<int64_t> m_receivedAt{0};
 };
 
 class ZemloLocalConnection : public ZemloConnection {

@@ -16,14 +16,16 @@
 namespace {
 constexpr int kDots = 512;
 
-KeyEvent ToKeyEvent(const wxKeyEvent& event, int code)
+// Caps Lock is asked for only when a setting uses it: the question is a
+// round trip to the X server on every key.
+KeyEvent ToKeyEvent(const wxKeyEvent& event, int code, bool wantCapsLock)
 {
     KeyEvent key;
     key.code = code;
     key.shift = event.ShiftDown();
     key.control = event.RawControlDown();
     key.alt = event.AltDown();
-    key.capsLock = wxGetKeyState(WXK_CAPITAL);
+    key.capsLock = wantCapsLock && wxGetKeyState(WXK_CAPITAL);
     return key;
 }
 }  // namespace
@@ -48,9 +50,15 @@ ZemloCanvas::ZemloCanvas(ZemloFrame* frame)
 
 void ZemloCanvas::OnDraw(wxDC& dc)
 {
+    dc.DestroyClippingRegion();
+    Paint(dc);
+}
+
+void ZemloCanvas::Paint(wxDC& dc)
+{
+    m_frame->PaintBegins();
     // The selection as it stands when painting starts.
     const SelectionRegion selection = m_frame->Selection();
-    dc.DestroyClippingRegion();
     const DisplayGeometry& g = m_frame->Geometry();
     const bool fullScreen = m_frame->FullScreenMode();
     const int contentScale = static_cast<int>(GetContentScaleFactor());
@@ -58,18 +66,44 @@ void ZemloCanvas::OnDraw(wxDC& dc)
     wxSize area = GetVirtualSize();
     area.IncTo(GetClientSize());
     PaintMargins(dc, g, area, GetBackgroundColour());
-    if (contentScale <= 1 || g.xScale < 1 || g.yScale < 1) {
-        if (IsReduction(g))
-            PaintReduced(dc, m_frame->DisplayBitmap(), g, fullScreen);
-        else if (m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale))
-            PaintBilinear(dc, m_frame->DisplayBitmap(), g, fullScreen);
-        else
+    if (PaintsFromSurface()) {
+        if (!m_frame->PaintDisplaySurface(dc))
             PaintScaled(dc, m_frame->DisplayBitmap(), g, fullScreen);
-    } else {
+    } else if (DoublesPixels()) {
         PaintDoubled(dc, m_frame->DisplayPixels(), m_frame->HiResBitmap(), g, contentScale, fullScreen);
+    } else if (IsReduction(g)) {
+        PaintReduced(dc, m_frame->DisplayBitmap(), g, fullScreen);
+    } else {
+        PaintBilinear(dc, m_frame->DisplayBitmap(), g, fullScreen);
     }
     if (selection.rows != 0 && selection.columns != 0)
         PaintSelection(dc, m_frame->SelectionBitmap(), selection, g);
+    m_frame->PaintEnds();
+}
+
+bool ZemloCanvas::DoublesPixels() const
+{
+    const DisplayGeometry& g = m_frame->Geometry();
+    return static_cast<int>(GetContentScaleFactor()) > 1 && g.xScale >= 1 && g.yScale >= 1;
+}
+
+bool ZemloCanvas::PaintsFromSurface() const
+{
+    const DisplayGeometry& g = m_frame->Geometry();
+    return !DoublesPixels() && !IsReduction(g) && !(m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale));
+}
+
+// Paints inside rect (canvas pixels) straight onto the window, without
+// waiting for the toolkit's next paint event.
+bool ZemloCanvas::PaintNow(const wxRect& rect)
+{
+    if (!IsShownOnScreen())
+        return false;
+    wxClientDC dc(this);
+    dc.SetClippingRegion(rect);
+    DoPrepareDC(dc);
+    Paint(dc);
+    return true;
 }
 
 void ZemloCanvas::SetTouchEnabled(bool on)
@@ -120,7 +154,7 @@ void ZemloCanvas::OnLeftUp(wxMouseEvent& event)
 void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 {
     const int code = PcKeyOfWxKey(event.GetKeyCode());
-    if (code >= 0 && m_frame->HandleKeyDown(ToKeyEvent(event, code)))
+    if (code >= 0 && m_frame->HandleKeyDown(ToKeyEvent(event, code, m_frame->Settings().ignoreCapLock)))
         return;
     // Without UseAccel the menus carry no Ctrl shortcuts; passing a Ctrl
     // key on would still let GTK run its stock ones (Ctrl+W closes).
@@ -132,7 +166,8 @@ void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 void ZemloCanvas::OnChar(wxKeyEvent& event)
 {
     const wxChar character = event.GetUnicodeKey();
-    if (character == WXK_NONE || !m_frame->HandleKeyChar(ToKeyEvent(event, static_cast<int>(character))))
+    if (character == WXK_NONE || !m_frame->HandleKeyChar(
+                                         ToKeyEvent(event, static_cast<int>(character), m_frame->Settings().ignoreCapLock)))
         event.Skip();
 }
 

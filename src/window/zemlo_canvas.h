@@ -9,6 +9,8 @@
 // a release as a touch while the host has touch input on, and the wheel
 // sends external input bytes; the right button opens the context menu.
 // Key presses and typed characters go to the keyboard translation.
+// Besides the toolkit's paint events, PaintNow paints a part of the canvas
+// at once through a client drawing context, the same way.
 //
 // Threading: GUI thread only.
 #pragma once
@@ -22,12 +24,18 @@ public:
     explicit ZemloCanvas(ZemloFrame* frame);
 
     void OnDraw(wxDC& dc) override;
+    // Paints a part of the canvas at once; false when the canvas is not
+    // on the screen.
+    bool PaintNow(const wxRect& rect);
     void SetTouchEnabled(bool on);
     bool TouchEnabled() const { return m_touchEnabled; }
     // Display coordinates of a point in (scrolled) canvas coordinates.
     void WindowToDisplay(const wxPoint& point, int& x, int& y) const;
 
 private:
+    void Paint(wxDC& dc);
+    bool DoublesPixels() const;
+    bool PaintsFromSurface() const;
 
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);

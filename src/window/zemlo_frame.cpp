@@ -1,6 +1,8 @@
 // ZemloFrame: the terminal window; see zemlo_frame.h.
 #include "window/zemlo_frame.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/display.h>
@@ -27,6 +29,7 @@ constexpr int kFieldSelection = 0;
 constexpr int kFieldSession = 1;
 constexpr int kFieldConnection = 2;
 constexpr int kShellFirstWaitMs = 2000;
+constexpr int64_t kFrameNanoseconds = 16666667;  // one frame at 60 Hz
 
 int TimerIndex(int id)
 {
@@ -110,6 +113,31 @@ void FillBitmap(wxBitmap& bitmap, const uint32_t* pixels, int size)
     wxAlphaPixelData::Iterator p(data);
     CopyPixels(pixels, size, size, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
 }
+
+// Copies one rectangle of the engine's pixels into the same place of the
+// bitmap.
+void FillBitmapRect(wxBitmap& bitmap, const uint32_t* pixels, int size, const DamageRect& r)
+{
+    const int width = r.right - r.left;
+    wxAlphaPixelData data(bitmap, wxPoint(r.left, r.top), wxSize(width, r.bottom - r.top));
+    if (!data)
+        return;
+    wxAlphaPixelData::Iterator p(data);
+    uint8_t* destination = reinterpret_cast<uint8_t*>(&p.Data());
+    for (int row = r.top; row < r.bottom; ++row, destination += data.GetRowStride())
+        CopyPixels(pixels + row * size + r.left, width, 1, destination, data.GetRowStride());
+}
+
+DamageRect Union(const DamageRect& a, const DamageRect& b)
+{
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return DamageRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                      std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
@@ -266,11 +294,26 @@ bool ZemloFrame::FancyScale() const
 
 const wxBitmap& ZemloFrame::DisplayBitmap()
 {
-    if (m_displayStale) {
-        FillBitmap(m_displayBitmap, DisplayPixels(), ScreenSize);
-        m_displayStale = false;
+    TakeDamage();
+    if (!m_unshownDamage.Empty()) {
+        FillBitmapRect(m_displayBitmap, DisplayPixels(), ScreenSize, m_unshownDamage);
+        m_unshownDamage = DamageRect{};
     }
     return m_displayBitmap;
+}
+
+DamageRect ZemloFrame::TakeDamage()
+{
+    const DamageRect damage = m_damage.Take(DisplayPixels());
+    m_unshownDamage = Union(m_unshownDamage, damage);
+    m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), damage);
+    return damage;
+}
+
+bool ZemloFrame::PaintDisplaySurface(wxDC& dc)
+{
+    TakeDamage();
+    return m_displaySurface.Paint(dc, m_geometry);
 }
 
 const wxBitmap& ZemloFrame::SelectionBitmap()
@@ -282,18 +325,44 @@ const wxBitmap& ZemloFrame::SelectionBitmap()
     return m_selectionBitmap;
 }
 
+void ZemloFrame::PaintBegins()
+{
+    m_unpaintedArea = wxRect();
+    m_paintTiming.PaintBegins();
+}
+
+// Only the canvas pixels that show changed dots are repainted; with a
+// selection shown, the whole canvas, since the selection pixels change too.
 void ZemloFrame::RefreshDisplay()
 {
-    m_displayStale = true;
     m_selectionStale = true;
-    if (m_canvas)
-        m_canvas->Refresh(false);
+    const DamageRect damage = TakeDamage();
+    m_paintTiming.RefreshRequested();
+    if (!m_canvas)
+        return;
+    wxRect rect(wxPoint(0, 0), m_canvas->GetClientSize());
+    if (!m_selectionRegion.Exists()) {
+        const ScreenRect area = DeviceArea(damage, m_geometry);
+        if (area.width <= 0)
+            return;
+        rect = wxRect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)), wxSize(area.width, area.height));
+    }
+    m_unpaintedArea.Union(rect);
+    // What changed is painted at once unless a paint began less than a
+    // frame ago; then it waits for the toolkit's paint event or for the
+    // next change a frame later (the toolkit's idle loop holds paint events
+    // back while a flood keeps the decoder busy), which paints all that
+    // waits.
+    if (!m_paintTiming.PaintedWithin(kFrameNanoseconds) && m_canvas->PaintNow(m_unpaintedArea))
+        return;
+    m_canvas->RefreshRect(rect, false);
 }
 
 // --- driver loop -------------------------------------------------------------
 
 void ZemloFrame::OnIdleEvent(wxIdleEvent& event)
 {
+    m_paintTiming.Woken(Connection() ? Connection()->m_receivedAt.load() : 0);
     if (ZemloTerminal::OnIdle())
         event.RequestMore();
 }

@@ -16,6 +16,13 @@
 // waiting; a quiet window sleeps until the connection's receiver thread
 // wakes the GUI thread (WakeUp), so it costs no processor time.
 //
+// Repaints: each refresh of the engine finds the changed rectangle of the
+// display (DisplayDamage), copies it into the window's paint surface and
+// paints just that part of the canvas at once, unless a paint began less
+// than a frame ago; then the toolkit's paint event or the next change a
+// frame later shows it. So one echoed character costs a tiny paint without
+// waiting for a frame, and a flood at most one paint per frame.
+//
 // Threading: GUI thread, except WakeUp, which any thread may call.
 #pragma once
 
@@ -31,7 +38,10 @@
 #include <wx/timer.h>
 
 #include "engine/zemlo_terminal.h"
+#include "window/display_damage.h"
+#include "window/display_surface.h"
 #include "window/frame_host.h"
+#include "window/paint_timing.h"
 #include "window/screen_output_settings.h"
 #include "window/window_geometry.h"
 #include "window/window_placement.h"
@@ -85,8 +95,14 @@ public:
     // The display bitmap, brought up to date with the engine's pixels.
     const wxBitmap& DisplayBitmap();
     const wxBitmap& SelectionBitmap();
+    // Paints the display at the geometry by nearest-neighbour enlargement
+    // from the window's own surface; false when the context cannot.
+    bool PaintDisplaySurface(wxDC& dc);
     wxBitmap& HiResBitmap() { return m_hiResBitmap; }
     wxMenu* ContextMenu() { return m_contextMenu.get(); }
+    // Every paint of the canvas, from the toolkit or from RefreshDisplay.
+    void PaintBegins();
+    void PaintEnds() { m_paintTiming.PaintEnds(); }
 
     void UpdateDisplayScale();
     void UpdateSelection(int x, int y, int startX, int startY);
@@ -195,6 +211,8 @@ private:
     void SetScale(double scale);
     void RunShellFirst();
     bool ShellFirstAllowed(const wxString& command);
+    // The display's changes since the last call, also noted for the bitmap.
+    DamageRect TakeDamage();
 
     FrameHost& m_host;
     std::unique_ptr<ProfileSettings> m_profile;
@@ -208,7 +226,10 @@ private:
     wxBitmap m_displayBitmap;
     wxBitmap m_selectionBitmap;
     wxBitmap m_hiResBitmap;
-    bool m_displayStale = true;
+    DisplayDamage m_damage;
+    DamageRect m_unshownDamage;  // changed since the bitmap was filled
+    DisplaySurface m_displaySurface;
+    wxRect m_unpaintedArea;  // canvas pixels changed since the last paint
     bool m_selectionStale = true;
 
     double m_scale = 1.0;
@@ -221,6 +242,7 @@ private:
     double m_contentScale = 1.0;
     SelectionRegion m_selectionRegion;
     bool m_failureShown = false;
+    PaintTiming m_paintTiming;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -226,14 +226,19 @@ TEST_F(AsciiExtensionsTest, MetadataFontRequest)
     EXPECT_EQ(t.m_X, 3);
 }
 
+// The values after the first wait for the driver loop's end of each pause.
 TEST_F(AsciiExtensionsTest, MetadataQueriesReplyWithExternalData)
 {
     t.Feed(Esc('X') + "f");
-    EXPECT_EQ(t.sent, (std::vector<unsigned char>{0x1B, 0x48, 0x68, 0x1B, 0x50, 0x68}));
+    EXPECT_EQ(t.sent, (std::vector<unsigned char>{0x1B, 0x48, 0x68}));
     EXPECT_EQ(t.m_asciiField, ZemloTerminal::FieldData);
+    t.RunDecoder();
+    EXPECT_EQ(t.sent, (std::vector<unsigned char>{0x1B, 0x48, 0x68, 0x1B, 0x50, 0x68}));
 
     t.sent.clear();
     t.Feed(Esc('X') + "o");
+    t.RunDecoder();
+    t.RunDecoder();
     ASSERT_EQ(t.sent.size(), 9u);
     EXPECT_EQ(t.sent[1], 0x40);  // Linux, 64
     EXPECT_EQ(t.sent[2], 0x69);

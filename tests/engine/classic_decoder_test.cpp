@@ -223,15 +223,27 @@ TEST_F(ClassicDecoderTest, MetadataStopsAtItsLimit)
     EXPECT_EQ(t.titleUpdates, 1);
 }
 
-TEST_F(ClassicDecoderTest, FontMetricsAndSystemReportAsExternalData)
+// Each value is followed by a pause of charDelay milliseconds on the display
+// timer; the decoder waits, the window does not.
+TEST_F(ClassicDecoderTest, FontMetricsAndSystemReportAsExternalDataWithPauses)
 {
     t.Attach();
     t.Words({Meta(053, 0)});
-    ASSERT_EQ(t.sent.size(), 2u);
+    ASSERT_EQ(t.sent.size(), 1u);
     EXPECT_EQ(t.sent[0], (std::vector<unsigned char>{0x04, 0x88}));  // width 8
+    EXPECT_TRUE(t.Pausing());
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerDisplay], 165);
+    t.OnDisplayTick();
+    ASSERT_EQ(t.sent.size(), 2u);
     EXPECT_EQ(t.sent[1], (std::vector<unsigned char>{0x04, 0x90}));  // height 16
+    t.OnDisplayTick();
+    EXPECT_FALSE(t.Pausing());
+    EXPECT_EQ(t.timers.count(ZemloTerminal::TimerDisplay), 0u);
+
     t.sent.clear();
     t.Words({Meta(054, 0)});
+    t.OnDisplayTick();
+    t.OnDisplayTick();
     ASSERT_EQ(t.sent.size(), 3u);
     EXPECT_EQ(t.sent[0], (std::vector<unsigned char>{0x04, 0xC0}));  // Linux: 64
 }

@@ -91,7 +91,7 @@ private:
         : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(display), std::move(selection)),
           m_fonts(setup.fonts)
     {
-        m_processorBudget = FuzzRunBudget;
+        m_runBudget = FuzzRunBudget;
         m_asciiPlainPhase = setup.plainPhase;
         AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
         if (setup.tracing)

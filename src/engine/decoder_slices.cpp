@@ -1,0 +1,104 @@
+// Decoding in time slices: the processor runs of the driver loop cut into
+// chunks that fit the slice, and pauses of the decoder that wait on the
+// display timer instead of sleeping.
+//
+// A processor chunk is small enough that a slice overruns its end by well
+// under a millisecond; the clock is read once per chunk.
+#include <algorithm>
+#include <chrono>
+
+#include "engine/zemlo_terminal.h"
+
+namespace {
+constexpr int kProcessorChunk = 1000000;  // T-states
+}  // namespace
+
+int64_t ZemloTerminal::SteadyNanoseconds() const
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool ZemloTerminal::SliceOver() const
+{
+    return m_sliceDeadline != 0 && SteadyNanoseconds() >= m_sliceDeadline;
+}
+
+void ZemloTerminal::StartHostRoutine()
+{
+    m_hostRoutine = true;
+    m_processorBudget = m_runBudget;
+    RunProcessor();
+}
+
+// Runs what is left of the run's budget until the program halts or stops,
+// the budget is spent or the slice is over; returns the T-states used. A
+// halt counts the rest of the budget, as an undivided run reports it.
+int ZemloTerminal::RunProcessorSlices()
+{
+    int used = 0;
+    while (m_processorBudget > 0) {
+        const int chunk = std::min(m_processorBudget, kProcessorChunk);
+        const int elapsed = Run(chunk);
+        if (m_budgetSpent) {
+            used += elapsed;
+            m_processorBudget -= chunk;
+        } else {
+            const bool halted = m_runActive && !m_stoppedOnRequest;
+            used += halted ? m_processorBudget : elapsed;
+            m_processorBudget = 0;
+        }
+        if (SliceOver())
+            break;
+    }
+    if (m_processorBudget == 0)
+        m_hostRoutine = false;
+    return used;
+}
+
+// --- pauses ----------------------------------------------------------------------
+
+void ZemloTerminal::SendWithPauses(std::initializer_list<int> values)
+{
+    // Values still waiting (only outside the driver loop, which decodes
+    // nothing during a pause) go first, in order.
+    FinishPauses();
+    m_pausedSends.assign(values);
+    if (m_settings.charDelay <= 0) {
+        FinishPauses();
+        return;
+    }
+    m_pausing = true;
+    EndPause();
+}
+
+void ZemloTerminal::FinishPauses()
+{
+    for (; !m_pausedSends.empty(); m_pausedSends.pop_front())
+        SendExternal(m_pausedSends.front());
+    if (m_pausing)
+        StopTimer(TimerDisplay);
+    m_pausing = false;
+}
+
+void ZemloTerminal::StartPause()
+{
+    m_pausing = true;
+    m_delayTicks = 1;
+    StartTimer(TimerDisplay, static_cast<int>(m_settings.charDelay), false);
+}
+
+// At the end of a pause: sends the next waiting value and pauses again;
+// true while the decoder has to go on waiting.
+bool ZemloTerminal::EndPause()
+{
+    if (!m_pausing)
+        return false;
+    m_pausing = false;
+    if (m_pausedSends.empty())
+        return false;
+    SendExternal(m_pausedSends.front());
+    m_pausedSends.pop_front();
+    StartPause();
+    return true;
+}

@@ -1,0 +1,38 @@
+// DisplaySurface: the window's own image of the display for painting.
+//
+// Drawing the display through the toolkit's bitmap converts all 512 x 512
+// pixels into a new drawing surface on every paint, whatever part changed.
+// This keeps a Cairo image surface instead: Update converts only the
+// rectangle that changed from the engine's pixel layout into Cairo's, and
+// Paint draws it through the drawing context's own Cairo context with
+// nearest-neighbour enlargement at the display geometry, filling just the
+// display square - the same pixels as the bitmap path, and only within the
+// paint's update region. Paint returns false when the
+// drawing context has no Cairo context; the caller then paints the bitmap.
+//
+// Threading: GUI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/dc.h>
+
+#include "engine/zemlo_terminal.h"
+#include "window/display_damage.h"
+#include "window/window_geometry.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+class DisplaySurface {
+public:
+    DisplaySurface();
+    ~DisplaySurface();
+    DisplaySurface(const DisplaySurface&) = delete;
+    DisplaySurface& operator=(const DisplaySurface&) = delete;
+
+    void Update(const uint32_t* pixels, const PixelLayout& layout, const DamageRect& damage);
+    bool Paint(wxDC& dc, const DisplayGeometry& g) const;
+
+private:
+    cairo_surface_t* m_surface;
+};
