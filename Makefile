@@ -40,13 +40,16 @@ tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -LE slow
 
-# Decoder fuzzing with libFuzzer (clang): `make fuzz` runs each target for
+# Fuzzing with libFuzzer (clang): `make fuzz` runs each target for
 # FUZZ_SECONDS, `make fuzz-smoke` (part of `make test`) for FUZZ_SMOKE_SECONDS.
 # New inputs go to $(FUZZ_BUILD)/corpus-*, seeded from tests/fuzz/corpus-*;
-# crashing inputs are written to $(FUZZ_BUILD)/.
-FUZZERS            := ascii classic
+# crashing inputs are written to $(FUZZ_BUILD)/. The decoder targets take
+# inputs of up to FUZZ_MAX_LEN bytes and a dictionary of their escape
+# sequences, mode words and coordinates.
+FUZZERS            := ascii classic floppy host_framing paste profile test_data
 FUZZ_SECONDS       ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
+FUZZ_MAX_LEN       ?= 8192
 
 fuzz-build:
 	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
@@ -55,10 +58,12 @@ fuzz-build:
 
 define run-fuzzers
 	for f in $(FUZZERS); do \
+		dict=$(FUZZ_BUILD)/tests/fuzz/$$f.dict; \
+		if [ -f $$dict ]; then extra="-dict=$$dict -max_len=$(FUZZ_MAX_LEN)"; else extra=""; fi; \
 		mkdir -p $(FUZZ_BUILD)/corpus-$$f && \
 		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		./$(FUZZ_BUILD)/tests/fuzz/$${f}_fuzzer -max_total_time=$(1) -timeout=10 -rss_limit_mb=2048 \
-			-print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$f- \
+			-print_final_stats=1 -close_fd_mask=1 -artifact_prefix=$(FUZZ_BUILD)/$$f- $$extra \
 			$(FUZZ_BUILD)/corpus-$$f tests/fuzz/corpus-$$f || exit 1; \
 	done
 endef

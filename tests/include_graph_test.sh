@@ -1,7 +1,8 @@
 #!/bin/sh
 # The include graph runs one way: app -> window -> engine -> net, mtutor,
-# sound, profiles; sound plays what net hands it through net's sound
-# interfaces (gsw_sink.h). Each line below names a source directory and the
+# sound, profiles -> diagnostics (limited diagnostic lines, below them
+# all); sound plays what net hands it through net's sound interfaces
+# (gsw_sink.h). Each line below names a source directory and the
 # directories its files may include from; any other include fails the test.
 set -u
 src=$1
@@ -17,10 +18,11 @@ while read -r dir allowed; do
         done
     done
 done <<RULES
-net net
-mtutor mtutor
-sound sound net
-engine engine net mtutor sound profiles
-window window engine net mtutor sound profiles
+diagnostics diagnostics
+net net diagnostics
+mtutor mtutor diagnostics
+sound sound net diagnostics
+engine engine net mtutor sound profiles diagnostics
+window window engine net mtutor sound profiles diagnostics
 RULES
 exit $status

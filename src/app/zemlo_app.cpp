@@ -142,6 +142,7 @@ int ZemloApp::OnExit()
     }
     if (m_config)
         m_config->Flush();
+    wxConfigBase::Set(nullptr);
     m_config.reset();
     return 0;
 }
@@ -171,6 +172,9 @@ void ZemloApp::OpenConfig()
     file.Mkdir(wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     m_config = std::make_unique<wxFileConfig>("Zemlo", wxEmptyString, file.GetFullPath(), wxEmptyString,
                                               wxCONFIG_USE_LOCAL_FILE);
+    // The windows find it here too (their ShellFirst answers); the
+    // application keeps ownership.
+    wxConfigBase::Set(m_config.get());
 }
 
 // The icon "zemlo_32": from the resources directory, the install prefix, or
@@ -192,8 +196,18 @@ void ZemloApp::SetUpDirectories()
     SetProfileDirectory(m_profileDir);
     if (!CreateProfileDirectory()) {
         const int error = errno;
+        m_profileDirReported = true;
         ErrorBox(_("Error creating application data directory ") + m_profileDir + ":\n" + wxSysErrorMsgStr(error));
     }
+}
+
+void ZemloApp::ProfileSaveFailed(const ProfileSaveResult& result)
+{
+    if (m_profileDirReported)
+        return;
+    m_profileDirReported = true;
+    ErrorBox(wxString::Format(_("Profiles cannot be saved in the directory %s:\n%s"), m_profileDir,
+                              wxSysErrorMsgStr(static_cast<unsigned long>(result.error))));
 }
 
 void ZemloApp::ProcessArguments(const wxArrayString& args)

@@ -23,6 +23,7 @@
 #include "window/frame_host.h"
 
 class ProfileSettings;
+struct ProfileSaveResult;
 class ZemloFrame;
 class ZemloConnDialog;
 class ZemloPrefDialog;
@@ -85,6 +86,9 @@ public:
     bool KeyPaletteShown() const override;
     void SetKeyPaletteShown(bool shown) override;
     ScreenOutputSettings& ScreenOutput() override { return *m_screenOutput; }
+    // A profile could not be saved where the program saves its own: an
+    // error box names the profiles directory and the reason, once per run.
+    void ProfileSaveFailed(const ProfileSaveResult& result);
 
 private:
     void OnNewWindow(wxCommandEvent& event);
@@ -106,6 +110,7 @@ private:
     wxString m_profileDir;
     wxString m_resourceDir;
     wxString m_curProfile;
+    bool m_profileDirReported = false;  // its problem has been shown
     std::string m_traceFileName;
     ZemloConnDialog* m_connDialog = nullptr;
     ZemloPrefDialog* m_prefDialog = nullptr;

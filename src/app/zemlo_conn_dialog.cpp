@@ -100,13 +100,14 @@ void ZemloConnDialog::OnHelp(wxCommandEvent&)
 
 void ZemloConnDialog::WriteDefaultProfiles()
 {
-    ProfileSettings classic;
-    if (classic.SetName("Default Classic"))
-        classic.SaveProfile();
-    ProfileSettings ascii;
+    ProfileSettings classic("Default Classic", false);
+    ProfileSettings ascii("Default Ascii", false);
     ascii.port = kDefaultAsciiPort;
-    if (ascii.SetName("Default Ascii"))
-        ascii.SaveProfile();
+    for (ProfileSettings* profile : {&classic, &ascii}) {
+        const ProfileSaveResult saved = profile->SaveProfile();
+        if (!saved)
+            wxGetApp().ProfileSaveFailed(saved);
+    }
     m_profileList->FillProfileList(wxGetApp().CurProfile());
 }
 

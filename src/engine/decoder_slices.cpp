@@ -27,7 +27,7 @@ bool ZemloTerminal::SliceOver() const
 void ZemloTerminal::StartHostRoutine()
 {
     m_hostRoutine = true;
-    m_processorBudget = ProcessorBudget;
+    m_processorBudget = m_runBudget;
     RunProcessor();
 }
 

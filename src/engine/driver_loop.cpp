@@ -188,7 +188,7 @@ int ZemloTerminal::ResumeMtutor()
 int ZemloTerminal::RunProcessor()
 {
     if (m_processorBudget == 0)
-        m_processorBudget = ProcessorBudget;
+        m_processorBudget = m_runBudget;
     ApplyResidentPatches();
     return RunProcessorSlices();
 }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,13 +28,36 @@ void TraceFile::Open(const std::string& path)
         m_ownsFile = false;
         return;
     }
-    FILE* file = std::fopen(path.c_str(), "w");
+    FILE* file = OpenOwnRegularFile(path);
     if (file == nullptr) {
         std::fprintf(stderr, "Failure opening trace file %s\n", path.c_str());
         return;
     }
     m_file = file;
     m_ownsFile = true;
+}
+
+// The trace file sits in the current directory under a name anyone can
+// guess, so a planted symbolic link, FIFO, device or hard link must not
+// be followed or emptied: the file is opened without following links and
+// without blocking, and truncated only when it is a regular file of ours
+// with no other name.
+FILE* TraceFile::OpenOwnRegularFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    const bool ours = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+                      status.st_nlink == 1;
+    if (!ours || ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "w");
+    if (file == nullptr)
+        close(fd);
+    return file;
 }
 
 void TraceFile::Close()

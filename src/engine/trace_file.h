@@ -14,7 +14,9 @@ public:
     static TraceFile& Instance();
 
     // Opens path for writing (truncating); an empty path traces to standard
-    // output. A file already open is closed first.
+    // output. A file already open is closed first. A symbolic link, or
+    // anything but a regular file of this user with one name, is refused
+    // and left as it is.
     void Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_file != nullptr; }
@@ -29,6 +31,7 @@ public:
     void TraceLineV(const char* prefix, const char* format, va_list args);
 
 private:
+    static FILE* OpenOwnRegularFile(const std::string& path);
     TraceFile();
     ~TraceFile();
     TraceFile(const TraceFile&) = delete;

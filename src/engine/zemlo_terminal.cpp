@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "engine/trace_file.h"
 
@@ -17,11 +18,16 @@ constexpr int kOsLinux = 64;  // the toolkit's identifier for Linux
 }  // namespace
 
 ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout)
-    : m_settings(settings),
-      m_layout(layout),
-      m_display(ScreenSize * ScreenSize, 0),
-      m_selection(ScreenSize * ScreenSize, 0)
+    : ZemloTerminal(settings, layout, std::vector<uint32_t>(), std::vector<uint32_t>())
 {
+}
+
+ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout,
+                             std::vector<uint32_t> display, std::vector<uint32_t> selection)
+    : m_settings(settings), m_layout(layout), m_display(std::move(display)), m_selection(std::move(selection))
+{
+    m_display.resize(ScreenSize * ScreenSize);
+    m_selection.resize(ScreenSize * ScreenSize);
     InitialiseRegisters();
     m_X = 0;
     m_Y = 496;

@@ -166,8 +166,9 @@ public:
     // Continues the processor with the MicroTutor colour pair in force;
     // returns the T-states used.
     int ResumeMtutor();
-    // One processor run of the full budget, after the level's patches; in
-    // the driver loop it is cut into slices (below).
+    // One processor run of m_runBudget T-states (normally the full budget;
+    // the fuzz targets give it less), after the level's patches; in the
+    // driver loop it is cut into slices (below).
     static constexpr int ProcessorBudget = 500000000;
     int RunProcessor();
 
@@ -350,6 +351,7 @@ public:
     bool m_skipPacing = false;  // set by block erases for the driver loop
 
     // Driver loop state.
+    int m_runBudget = ProcessorBudget;  // T-states of one whole processor run
     int m_pendingWord = -1;  // a paced word waiting for its tick
     int m_delayTicks = 0;
     bool m_bootRequest = false;
@@ -393,6 +395,11 @@ public:
     static constexpr int MetaDataLimit = 1000;
 
 protected:
+    // A terminal built with the pixel buffers of one that has gone (the
+    // fuzz targets build a fresh terminal per input); the buffers are
+    // resized to the screen and erased as new ones would be.
+    ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout, std::vector<uint32_t> display,
+                  std::vector<uint32_t> selection);
     void InitialiseRegisters();
     void FillRect(int xa, int ya, int xb, int yb);
     void BlankShadowCells(int xa, int ya, int xb, int yb);

@@ -1,8 +1,9 @@
 // Z80 construction, reset, register selectors and the guarded terminal-side write.
 #include "mtutor/z80.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "diagnostics/diagnostic_limit.h"
 
 Z80::Z80()
 {
@@ -53,8 +54,9 @@ void Z80::BuildSelectors()
 void Z80::WriteRAM(uint16_t address, uint8_t value)
 {
     if (address < ResidentAreaEnd) {
-        std::printf("!!! WriteRAM Attempted write at offset %04x with data %02x failed.  PC = %04x\n",
-                    address, value, m_PC);
+        static DiagnosticLimit refused("WriteRAM refused");  // host data can ask for it at will
+        refused.Print("!!! WriteRAM Attempted write at offset %04x with data %02x failed.  PC = %04x\n", address,
+                      value, m_PC);
         return;
     }
     m_memory[address] = value;

@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <random>
 #include <utility>
 
+#include "diagnostics/diagnostic_limit.h"
 #include "net/key_frames.h"
 
 namespace {
@@ -29,14 +29,18 @@ constexpr unsigned char kAsciiEsc = 0x1B;
 constexpr int kAsciiEscapedPrefix = 0xFF;
 constexpr int kAsciiNul = 0x80000;
 
-// Diagnostics go straight out: they are rare and must be seen without a trace.
-__attribute__((format(printf, 1, 2))) void Diagnostic(const char* format, ...)
+// Diagnostics go straight out, so that they are seen without a trace; a
+// host that keeps sending garbage gets a few lines and then a count.
+DiagnosticLimit& OutOfSync()
 {
-    va_list args;
-    va_start(args, format);
-    vprintf(format, args);
-    va_end(args);
-    fflush(stdout);
+    static DiagnosticLimit limit("Plato output out of sync");
+    return limit;
+}
+
+DiagnosticLimit& RingFull()
+{
+    static DiagnosticLimit limit("ring is full");
+    return limit;
 }
 
 bool LinkUsable(const SocketLink* link) { return link->state.load() == LinkOpen && link->alive.load(); }
@@ -200,12 +204,18 @@ void ZemloHostConnection::OnData(SocketLink* link, int count, void* user)
     self->m_framingInCallback = false;
 }
 
+void ZemloHostConnection::FrameReceivedBytes(SocketLink* link)
+{
+    std::lock_guard<std::mutex> guard(m_framingLock);
+    ReceiveWords(link);
+}
+
 void ZemloHostConnection::ReceiveWords(SocketLink* link)
 {
     if (m_linkLost) return;
     for (;;) {
         if ((m_ringIn.load(std::memory_order_relaxed) + 1) % WordRingSize == m_ringOut.load(std::memory_order_acquire)) {
-            if (!m_ringFullReported) Diagnostic("ring is full\n");
+            if (!m_ringFullReported) RingFull().Print("ring is full\n");
             m_ringFullReported = true;
             m_framingStalled = true;
             break;
@@ -234,9 +244,10 @@ void ZemloHostConnection::ReceiveWords(SocketLink* link)
             break;
         }
         StoreWordLocked(value);
-        int pending = PendingWords();
-        if (pending == XoffBacklog1 || pending == XoffBacklog2) BacklogRoseTo(pending);
+        FollowBacklog();
     }
+    // A discard or a status code may have emptied the ring behind an XOFF.
+    FollowBacklog();
     if (PendingWords() > 0) {
         m_receivedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -299,17 +310,17 @@ int ZemloHostConnection::ReadClassicWord(SocketLink* link)
             continue;
         }
         if (bytes[0] & 0x80) {
-            Diagnostic("Plato output out of sync byte 0: %03o\n", bytes[0]);
+            OutOfSync().Print("Plato output out of sync byte 0: %03o\n", bytes[0]);
             NetReadExact(link, bytes, 1);
             continue;
         }
         if ((bytes[1] & 0xC0) != 0x80) {
-            Diagnostic("Plato output out of sync byte 1: %03o\n", bytes[1]);
+            OutOfSync().Print("Plato output out of sync byte 1: %03o\n", bytes[1]);
             NetReadExact(link, bytes, (bytes[1] & 0x80) ? 2 : 1);
             continue;
         }
         if ((bytes[2] & 0xC0) != 0xC0) {
-            Diagnostic("Plato output out of sync byte 2: %03o\n", bytes[2]);
+            OutOfSync().Print("Plato output out of sync byte 2: %03o\n", bytes[2]);
             NetReadExact(link, bytes, (bytes[2] & 0x80) ? 3 : 2);
             continue;
         }
@@ -401,6 +412,7 @@ int ZemloHostConnection::TakeWord(int& pendingBefore)
     pendingBefore = 0;
     if (m_ringIn.load(std::memory_order_acquire) == m_ringOut.load(std::memory_order_relaxed)) {
         if (m_framingStalled) ResumeFraming();
+        FollowBacklog();
         return WordNone;
     }
     {
@@ -413,7 +425,7 @@ int ZemloHostConnection::TakeWord(int& pendingBefore)
             m_ringOut.store((out + 1) % WordRingSize, std::memory_order_release);
         }
     }
-    if (pendingBefore == XonBacklog1 || pendingBefore == XonBacklog2) BacklogFellTo(pendingBefore);
+    FollowBacklog();
     if (m_framingStalled && PendingWords() <= XoffBacklog1) ResumeFraming();
     return word;
 }
@@ -426,24 +438,37 @@ int ZemloHostConnection::SendData(const unsigned char* data, int length)
     return NetSend(m_link.load(), data, length);
 }
 
-// The backlog moves one word at a time and may hover at a mark while the
-// host's last bytes drain in, so each mark acts once per stop or resume:
-// XOFF at 3334 and a reminder at 3750; XON at 1666 and a reminder at 1250.
-void ZemloHostConnection::BacklogRoseTo(int pending)
+// Flow control follows the backlog's state, not its crossings, so that a
+// backlog that jumps (the classic word 2 or a status code empties the ring,
+// ASCII flow control switched on above a mark) is still answered:
+// - running and at or above 3334: XOFF, and at or above 3750 a reminder;
+// - stopped and below 1666: XON, and below 1250 a second one.
+// Each key goes once per stop or resume however long the backlog hovers at
+// a mark; a jump past both marks sends one key. While ASCII flow control is
+// off no XOFF goes out, but a host stopped before it went off is still
+// resumed. Called after every store, take and emptying, and when a take
+// finds the ring empty, so that a decision made on a count another thread
+// has just changed is corrected at the next call.
+int ZemloHostConnection::FlowStateFor(int state, int pending, bool stopAllowed)
 {
-    std::lock_guard<std::mutex> guard(m_sendLock);
-    int wanted = pending == XoffBacklog1 ? FlowStopped : FlowStopReminded;
-    if (m_flowState >= wanted) return;
-    m_flowState = wanted;
-    SendFlowKeyLocked(kKeyXoff);
+    if (stopAllowed && state <= FlowRunning && pending >= XoffBacklog1)
+        return pending >= XoffBacklog2 ? FlowStopReminded : FlowStopped;
+    if (stopAllowed && state == FlowStopped && pending >= XoffBacklog2) return FlowStopReminded;
+    if (state >= FlowStopped && pending < XonBacklog1) return pending < XonBacklog2 ? FlowRunning : FlowResuming;
+    if (state == FlowResuming && pending < XonBacklog2) return FlowRunning;
+    return state;
 }
 
-void ZemloHostConnection::BacklogFellTo(int pending)
+void ZemloHostConnection::FollowBacklog()
 {
+    bool stopAllowed = m_connMode != ConnModeAscii || m_asciiFlowKeys.load(std::memory_order_relaxed);
+    if (FlowStateFor(m_flowState.load(std::memory_order_relaxed), PendingWords(), stopAllowed) == m_flowState) return;
     std::lock_guard<std::mutex> guard(m_sendLock);
-    if (pending == XonBacklog1 ? m_flowState <= FlowRunning : m_flowState == FlowRunning) return;
-    m_flowState = pending == XonBacklog1 ? FlowResuming : FlowRunning;
-    SendFlowKeyLocked(kKeyXon);
+    int state = m_flowState.load(std::memory_order_relaxed);
+    int wanted = FlowStateFor(state, PendingWords(), stopAllowed);
+    if (wanted == state) return;
+    m_flowState = wanted;
+    SendFlowKeyLocked(wanted >= FlowStopped ? kKeyXoff : kKeyXon);
 }
 
 // Flow-control keys leave from whichever thread crosses a mark, so they are
@@ -452,7 +477,6 @@ void ZemloHostConnection::BacklogFellTo(int pending)
 void ZemloHostConnection::SendFlowKeyLocked(int key)
 {
     if (m_connMode == ConnModeAscii) {
-        if (!m_asciiFlowKeys) return;
         unsigned char byte = key == kKeyXoff ? kAsciiXoffByte : kAsciiXonByte;
         NetSend(m_link.load(), &byte, 1);
         return;

@@ -11,9 +11,10 @@
 // queued in a 5000-entry word ring; the GUI thread takes them with
 // NextWord. Status codes replace the words pending before them, except
 // WordConnLost, which comes after the host's last words. Flow control
-// works on the backlog: XOFF when it rises to 3334 (again at 3750), XON
-// when taking brings it down to 1666 (again at 1250), each once per stop or
-// resume however long the backlog hovers at a mark. A host word is never
+// follows the backlog: XOFF once it stands at 3334 or more (again at 3750),
+// XON once a stopped host's backlog is below 1666 (again below 1250), each
+// once per stop or resume, however the backlog got there (a discard word
+// that empties the ring resumes the host too). A host word is never
 // dropped: when the word ring is full, framing stops and the bytes stay in
 // the socket's receive ring, so TCP holds the host back until the terminal
 // has caught up; "ring is full" is printed once for each such stop.
@@ -100,6 +101,12 @@ public:
     void SetGswSink(GswSink* sink) { m_gswSink = sink ? sink : &GswSink::Refusing(); }
     void SetResolver(HostResolver resolver) { m_resolver = std::move(resolver); }
 
+    // One framing pass over the bytes waiting in `link`'s receive ring, as
+    // the receiver's data callback makes it, for a link the caller fills
+    // itself (the framing fuzz target). The caller is the ring's only
+    // reader and keeps the link open; the connection does not adopt it.
+    void FrameReceivedBytes(SocketLink* link);
+
     const std::string& HostName() const { return m_hostName; }
     int Port() const { return m_port; }
     // Address of the current connect attempt, host byte order.
@@ -125,8 +132,8 @@ private:
     void ResumeFraming();
 
     int TakeWord(int& pendingBefore);
-    void BacklogRoseTo(int pending);
-    void BacklogFellTo(int pending);
+    static int FlowStateFor(int state, int pending, bool stopAllowed);
+    void FollowBacklog();
     void SendFlowKeyLocked(int key);
     void SendDeferredEcho(int pending);
 
@@ -169,9 +176,10 @@ private:
     bool m_ringFullReported = false;
     std::atomic<bool> m_gswResetPending{false};
     std::atomic<bool> m_asciiFlowKeys{false};
-    // Where flow control stands; under m_sendLock.
+    // Where flow control stands; changed under m_sendLock, read without it
+    // to skip the lock while nothing changes.
     enum FlowState { FlowResuming = -1, FlowRunning = 0, FlowStopped = 1, FlowStopReminded = 2 };
-    int m_flowState = FlowRunning;
+    std::atomic<int> m_flowState{FlowRunning};
     std::chrono::steady_clock::time_point m_gswStartTime;
     ConnectionSettings m_settings;  // GUI thread
     GswSink* m_gswSink = &GswSink::Refusing();

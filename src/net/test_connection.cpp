@@ -1,11 +1,20 @@
 #include "net/test_connection.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "diagnostics/diagnostic_limit.h"
 
 namespace {
 // Long enough for any decoder line; longer lines are read in pieces.
 constexpr int kLineChunk = 198;
 constexpr int kTimePrefixLength = 14;  // "12:34:56.789: "
+constexpr long long kLargestWord = 0x7FFFF;  // 19 bits; above that the pacing bit and status codes
 }  // namespace
 
 ZemloTestConnection::ZemloTestConnection(FILE* testFile) : m_testFile(testFile) {}
@@ -20,12 +29,52 @@ int ZemloTestConnection::NextWord()
 {
     char line[kLineChunk + 1];
     while (m_testFile && std::fgets(line, sizeof line, m_testFile)) {
+        if (m_lineStarts)
+            ++m_lineNumber;
+        const size_t length = std::strlen(line);
+        m_lineStarts = length > 0 && line[length - 1] == '\n';
         const int word = WordFromLine(line);
         if (word != WordNone)
             return word;
     }
     return WordNone;
 }
+
+namespace {
+
+// Reads a whole number in `base` at the start of text as the C library's
+// readers do (leading blanks, a sign), and advances past it. False when
+// there is none; a number too large for a long long saturates.
+bool ReadNumber(const char*& text, int base, long long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text, &end, base);
+    if (end == text)
+        return false;
+    text = end;
+    return true;
+}
+
+// Skips blanks, then `literal`; false when it is not there.
+bool Literal(const char*& text, const char* literal)
+{
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    const size_t length = std::strlen(literal);
+    if (std::strncmp(text, literal, length) != 0)
+        return false;
+    text += length;
+    return true;
+}
+
+DiagnosticLimit& SkippedLines()
+{
+    static DiagnosticLimit limit("test data lines out of range");
+    return limit;
+}
+
+}  // namespace
 
 int ZemloTestConnection::WordFromLine(const char* line)
 {
@@ -36,21 +85,30 @@ int ZemloTestConnection::WordFromLine(const char* line)
             return WordNone;
         line += kTimePrefixLength;
     }
-    unsigned key = 0;
-    if (line[0] == '\n' || line[0] == '\r' || line[0] == '\0' || std::sscanf(line, "key to plato %o", &key) == 1)
+    if (line[0] == '\n' || line[0] == '\r' || line[0] == '\0' || std::strncmp(line, "key to plato ", 13) == 0)
         return WordNone;
 
-    unsigned word = 0;
-    int seq = 0;
-    if (std::sscanf(line, "%o seq %d", &word, &seq) != 2) {
-        int matched = 0;
-        if (std::sscanf(line, "%o  wc%n", &word, &matched) != 1 || matched == 0)
-            return WordNone;
+    // "%o seq %d", or "%o  wc" with the sequence number implied.
+    const char* rest = line;
+    long long word = 0;
+    long long seq = 0;
+    if (!ReadNumber(rest, 8, word))
+        return WordNone;
+    const std::string wordText(line, static_cast<size_t>(rest - line));
+    if (Literal(rest, "seq") && ReadNumber(rest, 10, seq)) {
+        seq = std::clamp<long long>(seq, INT_MIN, INT_MAX);
+    } else if (Literal(rest, "wc")) {
         seq = m_lastSeq ^ 1;
+    } else {
+        return WordNone;
+    }
+    if (word < 0 || word > kLargestWord) {
+        SkippedLines().Print("test data line %ld skipped: word %s out of range\n", m_lineNumber, wordText.c_str());
+        return WordNone;
     }
     if (seq == m_lastSeq)
         return WordNone;
-    m_lastSeq = seq;
+    m_lastSeq = static_cast<int>(seq);
 
     if (m_connMode == ConnModeUnknown && word > 2)
         m_connMode = (word <= 0xFF || (word >> 8) == 0x1B) ? ConnModeAscii : ConnModeClassic;

@@ -4,7 +4,9 @@
 // Each decoder trace line starts, after its time stamp, with the word in
 // octal and its sequence number; those words are delivered in order, never
 // paced. Lines that log keys sent, duplicates of the previous sequence
-// number and lines without a word are skipped. GUI thread only.
+// number and lines without a word are skipped, and so is a line whose word
+// is not a 19-bit value (it would read as the pacing bit or a status code),
+// with a message naming the line. GUI thread only.
 #pragma once
 
 #include <cstdio>
@@ -26,4 +28,6 @@ private:
 
     FILE* m_testFile;
     int m_lastSeq = -1;
+    long m_lineNumber = 0;    // of the line being read, from 1
+    bool m_lineStarts = true; // the next read begins a new line
 };

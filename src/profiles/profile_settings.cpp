@@ -166,7 +166,7 @@ bool ProfileSettings::LoadProfile() {
         return false;
     }
     for (size_t i = 0; i < file.GetLineCount(); ++i) {
-        ApplyProfileLine(*this, file[i]);
+        ApplyProfileLine(*this, file[i], m_profileFile.GetFullPath());
     }
     m_valid = true;
     return true;

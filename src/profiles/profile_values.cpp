@@ -2,10 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "profiles/profile_ranges.h"
 
 namespace {
 
@@ -86,6 +89,32 @@ void ReadValue(ProfileSettings& settings, const ProfileMember& member, const wxS
                member);
 }
 
+// A number the profile editor could not have produced (a hand-edited or
+// hostile file: charDelay=2147483647 with a pause hangs the window) is
+// brought to the nearest value within the key's range.
+template <class T>
+bool KeepInRange(T& value, const ProfileKeyRange& range) {
+    const T kept = range.Clamp(value);
+    if (kept == value) {
+        return false;
+    }
+    value = kept;
+    return true;
+}
+
+bool KeepInRange(ProfileSettings& settings, const ProfileKey& key) {
+    const ProfileKeyRange* range = FindProfileKeyRange(key.name);
+    if (range == nullptr) {
+        return false;
+    }
+    return std::visit(Overloaded{
+                          [&](long ProfileSettings::*m) { return KeepInRange(settings.*m, *range); },
+                          [&](double ProfileSettings::*m) { return KeepInRange(settings.*m, *range); },
+                          [](auto) { return false; },
+                      },
+                      key.member);
+}
+
 }  // namespace
 
 wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& key) {
@@ -104,7 +133,7 @@ wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& ke
     return wxString(key.name) + "=" + value;
 }
 
-void ApplyProfileLine(ProfileSettings& settings, const wxString& line) {
+void ApplyProfileLine(ProfileSettings& settings, const wxString& line, const wxString& source) {
     const size_t equals = line.find('=');
     if (equals == wxString::npos) {
         return;
@@ -115,6 +144,12 @@ void ApplyProfileLine(ProfileSettings& settings, const wxString& line) {
     value.Trim(true).Trim(false);
     if (const ProfileKey* key = FindProfileKey(name)) {
         ReadValue(settings, key->member, value);
+        if (KeepInRange(settings, *key)) {
+            const ProfileKeyRange& range = *FindProfileKeyRange(key->name);
+            std::printf("profile %s: %s=%s is outside %ld to %ld, %s used\n", source.utf8_str().data(), key->name,
+                        value.utf8_str().data(), range.minimum, range.maximum,
+                        FormatProfileLine(settings, *key).AfterFirst('=').utf8_str().data());
+        }
     }
 }
 

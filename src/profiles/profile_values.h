@@ -13,7 +13,10 @@
 // a number out of range or a factor that is not finite leaves the setting
 // unchanged. A colour needs three whole numbers separated by white space;
 // each is taken modulo 256 and the colour becomes set. A colour value with
-// fewer than three numbers leaves the colour as it was.
+// fewer than three numbers leaves the colour as it was. A number outside the
+// range the preferences dialog allows for its key (profile_ranges.h) is
+// brought to the nearer end of it, with a line on standard output naming
+// `source` (the file), the key and both values.
 //
 // Threading: pure functions.
 #pragma once
@@ -23,7 +26,7 @@
 #include "profiles/profile_keys.h"
 
 wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& key);
-void ApplyProfileLine(ProfileSettings& settings, const wxString& line);
+void ApplyProfileLine(ProfileSettings& settings, const wxString& line, const wxString& source);
 
 // The entry of `name` (compared exactly), or null for a key not stored.
 const ProfileKey* FindProfileKey(const wxString& name);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <wx/app.h>
+#include <wx/config.h>
 #include <wx/display.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -14,6 +15,7 @@
 #include "engine/key_tables.h"
 #include "engine/pango_font_renderer.h"
 #include "profiles/profile_settings.h"
+#include "profiles/shell_first_consent.h"
 #include "profiles/terminal_settings_from_profile.h"
 #include "window/key_palette.h"
 #include "window/pixel_copy.h"
@@ -244,16 +246,39 @@ ZemloFrame::~ZemloFrame()
 }
 
 // The profile's command to run before connecting (a tunnel, say); it gets
-// two seconds to come up.
+// two seconds to come up. A profile file may come from anyone, so the user
+// is asked before a command runs the first time (shell_first_consent.h).
+// The command runs without a shell.
 void ZemloFrame::RunShellFirst()
 {
     const wxString command = m_profile->ShellFirst.Strip(wxString::both);
-    if (command.empty())
+    if (command.empty() || !ShellFirstAllowed(command))
         return;
     // A command that does not start is skipped without a message.
     wxLogNull quiet;
     if (wxExecute(command, wxEXEC_ASYNC) > 0)
         wxMilliSleep(kShellFirstWaitMs);
+}
+
+bool ZemloFrame::ShellFirstAllowed(const wxString& command)
+{
+    wxConfigBase* store = wxConfigBase::Get(false);
+    const wxString file = m_profile->m_profileFile.GetFullPath();
+    switch (StoredShellFirstAnswer(store, file, command)) {
+    case ShellFirstAnswer::Run: return true;
+    case ShellFirstAnswer::DontRun: return false;
+    case ShellFirstAnswer::Ask: break;
+    }
+    const wxString profile = m_profile->m_profileName.empty() ? file : m_profile->m_profileName;
+    wxMessageDialog ask(nullptr,
+                        wxString::Format(_("The profile '%s' runs this command before it connects:\n\n%s\n\n"
+                                           "Run it? Your answer is remembered for this profile and command."),
+                                         profile, command),
+                        _("Run the profile's command?"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+    ask.SetYesNoLabels(_("&Run"), _("&Don't run"));
+    const bool run = ask.ShowModal() == wxID_YES;
+    RememberShellFirstAnswer(store, file, command, run);
+    return run;
 }
 
 ScreenOutputSettings& ZemloFrame::ScreenOutput()

@@ -213,6 +213,7 @@ private:
     std::unique_ptr<wxPrintout> MakePrintout();
     void SetScale(double scale);
     void RunShellFirst();
+    bool ShellFirstAllowed(const wxString& command);
     // The display's changes since the last call, also noted for the bitmap.
     DamageRect TakeDamage();
 

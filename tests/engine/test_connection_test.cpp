@@ -65,6 +65,28 @@ TEST(TestConnectionTest, LongLinesAreReadInPieces)
     EXPECT_EQ(AllWords(*connection), (std::vector<int>{0100036, 0100037}));
 }
 
+// A word outside 19 bits would come back as a status code or with the
+// pacing bit: the line is skipped with a message naming it.
+TEST(TestConnectionTest, WordsOutsideNineteenBitsAreSkippedWithTheLineNumber)
+{
+    auto connection = FromText(
+        "09:41:07.250: 0100036 seq      4 wc   1 load mode 15 screen 0\n"
+        "09:41:07.251: 37777777775 seq      5 wc   2\n"                   // would read as WordConnLost
+        "2000000 seq 6 wc 3\n"                                            // 0x80000, the pacing bit
+        "-3 seq 7 wc 4\n"
+        "7777777777777777777777777 seq 8 wc 5\n"
+        "1777777 seq 9 wc 6\n");                                          // 0x7FFFF, the largest word
+    testing::internal::CaptureStdout();
+    const std::vector<int> words = AllWords(*connection);
+    const std::string messages = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(words, (std::vector<int>{0100036, 0x7FFFF}));
+    EXPECT_EQ(messages,
+              "test data line 2 skipped: word 37777777775 out of range\n"
+              "test data line 3 skipped: word 2000000 out of range\n"
+              "test data line 4 skipped: word -3 out of range\n"
+              "test data line 5 skipped: word 7777777777777777777777777 out of range\n");
+}
+
 TEST(LocalConnectionTest, NeverDeliversWords)
 {
     ZemloLocalConnection local;

@@ -1,5 +1,10 @@
-// Tracing: line format, decoder prefix, open failures.
+// Tracing: line format, decoder prefix, open failures, planted names.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -84,6 +89,68 @@ TEST_F(TraceTest, WindowSwitchAnnouncesTheTerminalKind)
     const std::string text = ReadFile(path);
     EXPECT_NE(text.find(": Trace on, ASCII terminal\n"), std::string::npos);
     EXPECT_NE(text.find(": Trace off\n"), std::string::npos);
+}
+
+// What is planted under the trace file's name is left alone.
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+class TraceOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = TestFilePath("dir");
+        ASSERT_TRUE(std::filesystem::create_directory(dir));
+        trace = dir + "/zemlo" + std::to_string(getpid()) + ".trc";
+        victim = dir + "/victim";
+        WriteFile(victim, "precious\n");
+    }
+    void TearDown() override
+    {
+        TraceFile::Instance().Close();
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir, trace, victim;
+};
+
+TEST_F(TraceOpenTest, PlantedNamesAreRefusedAndLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& trace, const std::string& victim)> plant;
+    } cases[] = {
+        {"symbolic link", [](const std::string& t, const std::string& v) { ASSERT_EQ(symlink(v.c_str(), t.c_str()), 0); }},
+        {"dangling link", [](const std::string& t, const std::string& v) {
+             ASSERT_EQ(symlink((v + ".new").c_str(), t.c_str()), 0);
+         }},
+        {"hard link", [](const std::string& t, const std::string& v) { ASSERT_EQ(link(v.c_str(), t.c_str()), 0); }},
+        {"fifo", [](const std::string& t, const std::string&) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant(trace, victim);
+        testing::internal::CaptureStderr();
+        TraceFile::Instance().Open(trace);
+        TraceFile::Instance().TraceLine("overwritten");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failure opening trace file " + trace + "\n");
+        EXPECT_FALSE(TraceFile::Instance().IsOpen());
+        EXPECT_EQ(ReadFile(victim), "precious\n");
+        EXPECT_NE(access((victim + ".new").c_str(), F_OK), 0);
+        unlink(trace.c_str());
+    }
+}
+
+TEST_F(TraceOpenTest, AnOwnRegularFileIsTruncated)
+{
+    WriteFile(trace, "an older trace that is longer than the new one\n");
+    TraceFile::Instance().Open(trace);
+    TraceFile::Instance().TraceLine("new");
+    TraceFile::Instance().Close();
+    const std::string text = ReadFile(trace);
+    EXPECT_EQ(text.substr(text.size() - 6), ": new\n");
+    EXPECT_EQ(text.size(), std::string("00:00:00.000: new\n").size());
 }
 
 }  // namespace

@@ -1,17 +1,29 @@
-// The terminal the fuzz targets drive: the engine with window hooks that
-// cost nothing, fake outline-font metrics that vary with the character, a
-// check that font drawing stays inside the display, and a processor that
-// stops before its first instruction, so that data modes 5-7 exercise the
-// hand-over to MicroTutor without running host-loaded code for the
-// 500,000,000 T-state budget.
+// The terminal the decoder fuzz targets drive: the engine with window hooks
+// that cost nothing, fake outline-font metrics that vary with the
+// character, a check that font drawing stays inside the display, and a
+// processor that runs host-loaded code (data modes 5-7) for a small budget
+// of T-states, so that the routines a host loads are executed too.
+//
+// Speed: one terminal per process, built afresh for every input in the
+// same storage and with the pixel buffers and paint scratch space of the
+// one before, so an input costs no allocation of the big buffers and starts
+// from exactly the state a new window has. Tracing writes to this process's own scratch file,
+// emptied for every input.
 //
 // The first input byte chooses the set-up (FuzzSetup); the rest are the
 // host's output.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
@@ -38,15 +50,26 @@ struct FuzzSetup {
 
 class FuzzTerminal : public ZemloTerminal {
 public:
-    FuzzTerminal(const FuzzSetup& setup, int connMode)
-        : ZemloTerminal(SettingsFor(setup)), m_fonts(setup.fonts)
+    // T-states one processor run may take: enough for a host routine's
+    // loops, little enough to keep thousands of inputs a second.
+    static constexpr int FuzzRunBudget = 4000;
+
+    // The terminal for the next input, as a new window would have it.
+    static FuzzTerminal& Fresh(const FuzzSetup& setup, int connMode)
     {
-        m_asciiPlainPhase = setup.plainPhase;
-        AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
-        if (setup.tracing)
-            TraceFile::Instance().Open("/dev/null");
-        else
-            TraceFile::Instance().Close();
+        alignas(FuzzTerminal) static unsigned char storage[sizeof(FuzzTerminal)];
+        static FuzzTerminal* current = nullptr;
+        std::vector<uint32_t> display, selection;
+        std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
+        if (current) {
+            display = std::move(current->m_display);
+            selection = std::move(current->m_selection);
+            walkstack = std::move(current->m_walkstack);
+            current->~FuzzTerminal();
+        }
+        current = new (storage) FuzzTerminal(setup, connMode, std::move(display), std::move(selection));
+        current->m_walkstack = std::move(walkstack);
+        return *current;
     }
 
     void Pause(long) override {}
@@ -63,10 +86,20 @@ public:
         pixels[request.topRow * ScreenSize + request.column] ^= 1;
     }
 
-protected:
-    void ApplyResidentPatches() override { m_stopRequest = true; }
-
 private:
+    FuzzTerminal(const FuzzSetup& setup, int connMode, std::vector<uint32_t> display, std::vector<uint32_t> selection)
+        : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(display), std::move(selection)),
+          m_fonts(setup.fonts)
+    {
+        m_runBudget = FuzzRunBudget;
+        m_asciiPlainPhase = setup.plainPhase;
+        AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
+        if (setup.tracing)
+            TraceFile::Instance().Open(TraceScratchFile());
+        else
+            TraceFile::Instance().Close();
+    }
+
     static TerminalSettings SettingsFor(const FuzzSetup& setup)
     {
         TerminalSettings settings;
@@ -75,5 +108,18 @@ private:
         settings.charDelay = 0;
         return settings;
     }
+
+    static const std::string& TraceScratchFile()
+    {
+        static const std::string path = [] {
+            const char* dir = std::getenv("TMPDIR");
+            std::string name = std::string(dir && *dir ? dir : "/tmp") + "/zemlo-fuzz-trace-" +
+                               std::to_string(getpid()) + ".trc";
+            std::atexit([] { std::remove(TraceScratchFile().c_str()); });
+            return name;
+        }();
+        return path;
+    }
+
     bool m_fonts;
 };

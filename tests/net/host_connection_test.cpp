@@ -5,26 +5,13 @@
 #include <algorithm>
 #include <thread>
 
+#include "diagnostics/diagnostic_limit.h"
 #include "host_fixture.h"
 #include "loopback_peer.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Connects a session to a fresh peer. The connect thread stores
-// WordConnecting before it connects, so it is there once the peer accepted.
-struct Linked {
-    LoopbackPeer peer;
-    HostSession session{peer.Port()};
-    Linked()
-    {
-        session.connection->Connect();
-        EXPECT_TRUE(peer.Accept());
-        EXPECT_EQ(session.Take(1), std::vector<int>{WordConnecting});
-        EXPECT_EQ(session.owner.statusText, "Connecting to 127.0.0.1");
-    }
-};
 
 TEST(HostDetection, ClassicFramesFixClassicMode)
 {
@@ -90,6 +77,23 @@ TEST(HostClassicFraming, ResynchronisesAtTheNextByteThatCanStartAWord)
         EXPECT_EQ(words, c.words);
         EXPECT_TRUE(extra.empty());
     }
+}
+
+// A host sending garbage gets a few lines on standard output and then a
+// count, not a line per byte.
+TEST(HostClassicFraming, GarbageGivesAFewLinesNotOnePerByte)
+{
+    Linked linked;
+    ASSERT_TRUE(linked.peer.Send(Bytes{0x01, 0x80, 0xC0}));
+    ASSERT_EQ(linked.session.Take(2).back(), 0x1000);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(linked.peer.Send(Bytes(20000, 0x85)));
+    ASSERT_TRUE(linked.peer.Send(Bytes{0x01, 0x80, 0xC1}));
+    std::vector<int> words = linked.session.Take(1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(words, (std::vector<int>{0x1001}));
+    EXPECT_LE(std::count(out.begin(), out.end(), '\n'), DiagnosticLimit::FirstLines + 1);
+    EXPECT_EQ(out.find("Plato output out of sync byte 0: 205\n"), 0u);
 }
 
 TEST(HostClassicFraming, AWordCutShortByAResynchronisationWaitsForItsLastByte)

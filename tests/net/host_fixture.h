@@ -15,6 +15,7 @@
 
 #include "net/connection_owner.h"
 #include "net/host_connection.h"
+#include "loopback_peer.h"
 
 // WakeUp may come from any thread; the other hooks from the GUI (test) thread.
 class HookOwner : public ConnectionOwner {
@@ -141,6 +142,18 @@ inline int StreamWord(int index)
     return word;
 }
 
+// The stream's words in classic framing, each call going on where the
+// last one ended.
+struct StreamSource {
+    int next = 0;
+    std::vector<uint8_t> Take(int count)
+    {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < count; i++) AppendClassicWord(bytes, StreamWord(next++));
+        return bytes;
+    }
+};
+
 inline std::vector<uint8_t> ClassicStream(int count)
 {
     std::vector<uint8_t> bytes;
@@ -148,3 +161,17 @@ inline std::vector<uint8_t> ClassicStream(int count)
     for (int i = 0; i < count; i++) AppendClassicWord(bytes, StreamWord(i));
     return bytes;
 }
+
+// Connects a session to a fresh peer. The connect thread stores
+// WordConnecting before it connects, so it is there once the peer accepted.
+struct Linked {
+    LoopbackPeer peer;
+    HostSession session{peer.Port()};
+    Linked()
+    {
+        session.connection->Connect();
+        EXPECT_TRUE(peer.Accept());
+        EXPECT_EQ(session.Take(1), std::vector<int>{WordConnecting});
+        EXPECT_EQ(session.owner.statusText, "Connecting to 127.0.0.1");
+    }
+};

@@ -167,17 +167,11 @@ TEST(HostFlowControl, MarksAndTheDeferredEchoOnAFallingBacklog)
 // terminal takes words) stops or resumes the host once, not at every pass.
 TEST(HostFlowControl, ABacklogHoveringAtAMarkSendsOneKey)
 {
-    LoopbackPeer peer;
-    HostSession session(peer.Port());
-    session.connection->Connect();
-    ASSERT_TRUE(peer.Accept());
-    ASSERT_TRUE(session.TakeUntil(WordConnecting));
-    int next = 0;
-    auto hostSends = [&](int count) {
-        Bytes bytes;
-        for (int i = 0; i < count; i++) AppendClassicWord(bytes, StreamWord(next++));
-        return peer.Send(bytes);
-    };
+    Linked linked;
+    LoopbackPeer& peer = linked.peer;
+    HostSession& session = linked.session;
+    StreamSource stream;
+    auto hostSends = [&](int count) { return peer.Send(stream.Take(count)); };
     auto backlogIs = [&](int n) { return WaitUntil([&] { return session.connection->PendingWords() == n; }); };
     ASSERT_TRUE(hostSends(3333));
     ASSERT_TRUE(backlogIs(3334));  // WordConnected and 3333 words
@@ -197,6 +191,58 @@ TEST(HostFlowControl, ABacklogHoveringAtAMarkSendsOneKey)
     }
     EXPECT_EQ(peer.Receive(2, 200), (Bytes{0x07, 0x86}));
     EXPECT_TRUE(peer.Receive(1, 100).empty());
+}
+
+// The host has been stopped when the classic word 2 empties the ring: the
+// backlog never falls through the resume mark, yet the host is resumed, and
+// a host that waits for XON gets to send its final screen.
+TEST(HostFlowControl, ADiscardWordAfterXoffResumesTheHost)
+{
+    Linked linked;
+    LoopbackPeer& peer = linked.peer;
+    HostSession& session = linked.session;
+    StreamSource stream;
+    ASSERT_TRUE(peer.Send(stream.Take(3400)));
+    ASSERT_EQ(peer.Receive(2), (Bytes{0x07, 0x87}));  // XOFF; this host now waits for XON
+    const int firstKept = stream.next;
+    Bytes inFlight;
+    AppendClassicWord(inFlight, ZemloHostConnection::ClassicDiscardWord);
+    Bytes rest = stream.Take(10);
+    inFlight.insert(inFlight.end(), rest.begin(), rest.end());
+    ASSERT_TRUE(peer.Send(inFlight));
+
+    ASSERT_EQ(peer.Receive(2), (Bytes{0x07, 0x86}));  // XON, once
+    ASSERT_TRUE(peer.Send(stream.Take(500)));        // the final screen
+    peer.CloseConnection();
+
+    std::vector<int> words = session.TakeToEnd();
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.back(), WordConnLost);
+    std::vector<int> expected = {ZemloHostConnection::ClassicDiscardWord};
+    for (int i = firstKept; i < stream.next; i++) expected.push_back(StreamWord(i));
+    std::vector<int> last(words.end() - 1 - std::min(long(words.size()) - 1, long(expected.size())), words.end() - 1);
+    EXPECT_EQ(last, expected);
+}
+
+// ASCII flow control switched on while the backlog is above both marks: one
+// XOFF at once, and the host is resumed on the way down.
+TEST(HostFlowControl, AsciiFlowControlSwitchedOnAboveTheMarksStopsTheHostOnce)
+{
+    Linked linked;
+    LoopbackPeer& peer = linked.peer;
+    HostSession& session = linked.session;
+    ASSERT_TRUE(peer.Send(std::string(4000, 'x')));
+    ASSERT_TRUE(WaitUntil([&] { return session.connection->PendingWords() == 4001; }));
+    EXPECT_TRUE(peer.Receive(1, 100).empty());  // flow control is off
+
+    session.settings.asciiFlowControl = true;
+    session.ApplySettings();
+    ASSERT_EQ(session.connection->NextWord(), WordConnected);
+    ASSERT_EQ(session.connection->NextWord(), 'x');
+    EXPECT_EQ(peer.Receive(2, 200), (Bytes{0x13}));
+
+    EXPECT_EQ(session.Take(3999).size(), size_t(3999));
+    EXPECT_EQ(peer.Receive(3, 200), (Bytes{0x11, 0x11}));
 }
 
 // The word ring is full and the host has stopped: the bytes left in the

@@ -101,7 +101,7 @@ ProfileSettings CustomProfile() {
     p.foreground = RgbColor::Of(1, 2, 3);
     p.background = RgbColor::Of(250, 251, 252);
     p.charDelay = 7;
-    p.lineDelay = 0;
+    p.lineDelay = 3;
     p.autoLF = 72;
     p.smartPaste = true;
     p.convDot7 = true;

@@ -68,12 +68,46 @@ const LineCase kLineCases[] = {
      "background=7 8 9\nforeground=1 2\ncolor-orion=5\nbackground-ship=\n",
      [](ProfileSettings& p) { p.background = RgbColor::Of(7, 8, 9); }},
     {"ColourOutOfRangeLeavesValue", "foreground=1 2 4294967296\n", [](ProfileSettings&) {}},
+    // Numbers are kept within what the preferences dialog allows.
+    {"NumbersAboveTheDialogRanges", "charDelay=2147483647\nlineDelay=1001\nautoLF=121\nport=65536\nscale=3.5\n",
+     [](ProfileSettings& p) {
+         p.charDelay = 1000;
+         p.lineDelay = 1000;
+         p.autoLF = 120;
+         p.port = 65535;
+         p.scale = 3;
+     }},
+    {"NumbersBelowTheDialogRanges", "charDelay=0\nlineDelay=-5\nautoLF=-1\nport=0\nscale=-2\n",
+     [](ProfileSettings& p) {
+         p.charDelay = 1;
+         p.lineDelay = 1;
+         p.autoLF = 0;
+         p.port = 1;
+         p.scale = -1;
+     }},
+    {"NumbersAtTheDialogRangeEnds", "charDelay=1000\nlineDelay=1\nautoLF=120\nport=65535\nscale=-1\n",
+     [](ProfileSettings& p) {
+         p.charDelay = 1000;
+         p.lineDelay = 1;
+         p.autoLF = 120;
+         p.port = 65535;
+         p.scale = -1;
+     }},
     {"CrLfAndLoneCrLineEnds", "port=1\r\nautoLF=2\rlineDelay=3\n",
      [](ProfileSettings& p) { p.port = 1; p.autoLF = 2; p.lineDelay = 3; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ProfileLinesTest, testing::ValuesIn(kLineCases),
                          [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.what); });
+
+TEST_F(ProfileDirTest, AKeptNumberIsReportedWithItsKey) {
+    WriteBytes(ProfilePath("slow.ppf"), "charDelay=2147483647\nlineDelay=500\n");
+    testing::internal::CaptureStdout();
+    ProfileSettings loaded("slow", true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1000, loaded.charDelay);
+    EXPECT_EQ("profile " + ProfilePath("slow.ppf") + ": charDelay=2147483647 is outside 1 to 1000, 1000 used\n", out);
+}
 
 TEST_F(ProfileDirTest, ColourReadFromFileIsSet) {
     WriteBytes(ProfilePath("ships.ppf"), "color-romulan=0 0 0\n");

@@ -1,0 +1,38 @@
+// Fuzz target: booting MicroTutor from a floppy image, and the controller
+// commands the booted program gives through ports 0xAE and 0xAF. The input
+// is laid into drive 0's image: its first 128 bytes are the image's first
+// sector (the bootable flag at 25, the level at 36), the rest the program
+// MicroTutor loads from 0x5400 (to 0x5300, started at 0x5306). The image is
+// the in-memory kind the help window uses, so no file is written per input.
+// The processor then runs for a few slices of the fuzz budget.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_terminal.h"
+#include "mtutor/floppy.h"
+
+namespace {
+constexpr size_t kHeaderBytes = 128;
+constexpr size_t kProgramOffset = 0x5400;
+constexpr int kSlices = 4;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static size_t dirtyEnd = 0;
+    std::vector<uint8_t>& image = HelpImage();
+    std::fill(image.begin(), image.begin() + long(dirtyEnd), 0);
+    const size_t header = std::min(size, kHeaderBytes);
+    std::copy(data, data + header, image.begin());
+    const size_t program = std::min(size - header, image.size() - kProgramOffset);
+    std::copy(data + header, data + header + program, image.begin() + long(kProgramOffset));
+    dirtyEnd = program > 0 ? kProgramOffset + program : header;
+
+    FuzzTerminal& terminal = FuzzTerminal::Fresh(FuzzSetup(0), ConnModeUnknown);
+    terminal.UseHelpImage(image[125]);
+    terminal.BootMtutor();
+    for (int slice = 1; slice < kSlices && terminal.m_runActive; ++slice)
+        terminal.ResumeMtutor();
+    return 0;
+}
