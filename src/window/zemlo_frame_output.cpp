@@ -7,7 +7,6 @@
 #include <wx/printdlg.h>
 #include <wx/utils.h>
 
-
 #include "profiles/profile_settings.h"
 #include "window/screen_image_writer.h"
 #include "window/screen_output.h"
