@@ -138,6 +138,7 @@ void ZemloTerminal::PaintFill(int pattern)
     if (m_walkstack.empty())
         m_walkstack.resize(kWalkstackEntries);
 
+    m_drawn.AddEverything();
     uint32_t* const pixels = m_display.data();
     const int start = PixelIndex(m_X, m_Y);
     const uint32_t alpha = m_alphaMask;

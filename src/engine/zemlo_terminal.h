@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawn_extent.h"
 #include "engine/keyboard.h"
 #include "engine/paste_engine.h"
 #include "engine/terminal_settings.h"
@@ -256,11 +257,15 @@ public:
     void SetMargin(int v);
 
     // --- images ---------------------------------------------------------------
-    uint32_t* DisplayPixels() { return m_display.data(); }
+    // The images are read-only outside the terminal, so that every change
+    // is known to the drawn extent; DisplayPixel is the one way to set a dot.
     const uint32_t* DisplayPixels() const { return m_display.data(); }
-    uint32_t* SelectionPixels() { return m_selection.data(); }
     const uint32_t* SelectionPixels() const { return m_selection.data(); }
-    uint32_t& DisplayPixel(int x, int y) { return m_display[PixelIndex(x, y)]; }
+    uint32_t& DisplayPixel(int x, int y)
+    {
+        m_drawn.AddDot(x, y);
+        return m_display[PixelIndex(x, y)];
+    }
     ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell* TextShadow() const { return m_textShadow.data(); }
@@ -396,10 +401,12 @@ public:
 
 protected:
     // A terminal built with the pixel buffers of one that has gone (the
-    // fuzz targets build a fresh terminal per input); the buffers are
-    // resized to the screen and erased as new ones would be.
+    // fuzz targets build a fresh terminal per input) and that terminal's
+    // drawn extent of them; the buffers are resized to the screen and
+    // erased as new ones would be.
     ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout, std::vector<uint32_t> display,
-                  std::vector<uint32_t> selection);
+                  std::vector<uint32_t> selection, const DrawnExtent& drawn);
+    void EraseWholeScreen(uint32_t value);
     void InitialiseRegisters();
     void FillRect(int xa, int ya, int xb, int yb);
     void BlankShadowCells(int xa, int ya, int xb, int yb);
@@ -431,6 +438,7 @@ protected:
     PixelLayout m_layout;
     std::vector<uint32_t> m_display;
     std::vector<uint32_t> m_selection;
+    DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display and m_selection
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
     std::unique_ptr<ZemloConnection> m_connection;
     bool m_tracing = false;

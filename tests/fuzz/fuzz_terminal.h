@@ -5,9 +5,10 @@
 // of T-states, so that the routines a host loads are executed too.
 //
 // Speed: one terminal per process, built afresh for every input in the
-// same storage and with the pixel buffers and paint scratch space of the
-// one before, so an input costs no allocation of the big buffers and starts
-// from exactly the state a new window has. Tracing writes to this process's own scratch file,
+// same storage and with the pixel buffers, their drawn extent and the paint
+// scratch space of the one before, so an input costs no allocation of the
+// big buffers, its first erase refills only what the one before drew, and it
+// starts from exactly the state a new window has. Tracing writes to this process's own scratch file,
 // emptied for every input.
 //
 // The first input byte chooses the set-up (FuzzSetup); the rest are the
@@ -61,13 +62,15 @@ public:
         static FuzzTerminal* current = nullptr;
         std::vector<uint32_t> display, selection;
         std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
+        DrawnExtent drawn = DrawnExtent::Everything();
         if (current) {
             display = std::move(current->m_display);
             selection = std::move(current->m_selection);
             walkstack = std::move(current->m_walkstack);
+            drawn = current->m_drawn;
             current->~FuzzTerminal();
         }
-        current = new (storage) FuzzTerminal(setup, connMode, std::move(display), std::move(selection));
+        current = new (storage) FuzzTerminal(setup, connMode, std::move(display), std::move(selection), drawn);
         current->m_walkstack = std::move(walkstack);
         return *current;
     }
@@ -87,8 +90,9 @@ public:
     }
 
 private:
-    FuzzTerminal(const FuzzSetup& setup, int connMode, std::vector<uint32_t> display, std::vector<uint32_t> selection)
-        : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(display), std::move(selection)),
+    FuzzTerminal(const FuzzSetup& setup, int connMode, std::vector<uint32_t> display, std::vector<uint32_t> selection,
+                 const DrawnExtent& drawn)
+        : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(display), std::move(selection), drawn),
           m_fonts(setup.fonts)
     {
         m_runBudget = FuzzRunBudget;
