@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::copy(data + header, data + header + program, image.begin() + long(kProgramOffset));
     dirtyEnd = program > 0 ? kProgramOffset + program : header;
 
-    FuzzTerminal& terminal = FuzzTerminal::Fresh(FuzzSetup(0), ConnModeUnknown);
+    FuzzTerminal::Input input(FuzzSetup(0), ConnModeUnknown);
+    FuzzTerminal& terminal = input.terminal;
     terminal.UseHelpImage(image[125]);
     terminal.BootMtutor();
     for (int slice = 1; slice < kSlices && terminal.m_runActive; ++slice)

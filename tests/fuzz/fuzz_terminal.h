@@ -4,21 +4,24 @@
 // processor that runs host-loaded code (data modes 5-7) for a small budget
 // of T-states, so that the routines a host loads are executed too.
 //
-// Speed: one terminal per process, built afresh for every input in the
-// same storage and with the pixel buffers, their drawn extent and the paint
-// scratch space of the one before, so an input costs no allocation of the
-// big buffers, its first erase refills only what the one before drew, and it
-// starts from exactly the state a new window has. Tracing writes to this process's own scratch file,
-// emptied for every input.
+// Speed: one input's terminal at a time (FuzzTerminal::Input), built in
+// the same storage with the pixel buffers, their drawn extent and the paint
+// scratch space the one before left, and torn down when the input ends; so
+// an input costs no allocation of the big buffers, its first erase refills
+// only what the one before drew, every allocation of an input is freed by
+// its end (libFuzzer's leak check has nothing to repeat), and each input
+// starts from exactly the state a new window has. Tracing goes to standard
+// output, which the fuzz runs send to /dev/null (-close_fd_mask=1): the
+// trace lines are formatted and written as ever, without opening and
+// emptying a file per input; running one input without that flag shows its
+// trace.
 //
 // The first input byte chooses the set-up (FuzzSetup); the rest are the
 // host's output.
 #pragma once
 
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -55,25 +58,24 @@ public:
     // loops, little enough to keep thousands of inputs a second.
     static constexpr int FuzzRunBudget = 4000;
 
-    // The terminal for the next input, as a new window would have it.
-    static FuzzTerminal& Fresh(const FuzzSetup& setup, int connMode)
-    {
-        alignas(FuzzTerminal) static unsigned char storage[sizeof(FuzzTerminal)];
-        static FuzzTerminal* current = nullptr;
-        std::vector<uint32_t> display, selection;
-        std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
-        DrawnExtent drawn = DrawnExtent::Everything();
-        if (current) {
-            display = std::move(current->m_display);
-            selection = std::move(current->m_selection);
-            walkstack = std::move(current->m_walkstack);
-            drawn = current->m_drawn;
-            current->~FuzzTerminal();
+    // The terminal of one input, as a new window would have it.
+    class Input {
+    public:
+        Input(const FuzzSetup& setup, int connMode)
+            : terminal(*new (Storage()) FuzzTerminal(setup, connMode, SpareBuffers()))
+        {
         }
-        current = new (storage) FuzzTerminal(setup, connMode, std::move(display), std::move(selection), drawn);
-        current->m_walkstack = std::move(walkstack);
-        return *current;
-    }
+        ~Input()
+        {
+            terminal.LeaveBuffers(SpareBuffers());
+            terminal.~FuzzTerminal();
+            TraceFile::Instance().Close();
+        }
+        Input(const Input&) = delete;
+        Input& operator=(const Input&) = delete;
+
+        FuzzTerminal& terminal;
+    };
 
     void Pause(long) override {}
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
@@ -90,18 +92,43 @@ public:
     }
 
 private:
-    FuzzTerminal(const FuzzSetup& setup, int connMode, std::vector<uint32_t> display, std::vector<uint32_t> selection,
-                 const DrawnExtent& drawn)
-        : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(display), std::move(selection), drawn),
+    // What one input's terminal leaves to the next.
+    struct Buffers {
+        std::vector<uint32_t> display, selection;
+        std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
+        DrawnExtent drawn = DrawnExtent::Everything();
+    };
+    static Buffers& SpareBuffers()
+    {
+        static Buffers buffers;
+        return buffers;
+    }
+    static void* Storage()
+    {
+        alignas(FuzzTerminal) static unsigned char storage[sizeof(FuzzTerminal)];
+        return storage;
+    }
+
+    FuzzTerminal(const FuzzSetup& setup, int connMode, Buffers& spare)
+        : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(spare.display), std::move(spare.selection),
+                        spare.drawn),
           m_fonts(setup.fonts)
     {
+        m_walkstack = std::move(spare.walkstack);
         m_runBudget = FuzzRunBudget;
         m_asciiPlainPhase = setup.plainPhase;
         AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
         if (setup.tracing)
-            TraceFile::Instance().Open(TraceScratchFile());
+            TraceFile::Instance().Open(std::string());  // standard output
         else
             TraceFile::Instance().Close();
+    }
+    void LeaveBuffers(Buffers& spare)
+    {
+        spare.display = std::move(m_display);
+        spare.selection = std::move(m_selection);
+        spare.walkstack = std::move(m_walkstack);
+        spare.drawn = m_drawn;
     }
 
     static TerminalSettings SettingsFor(const FuzzSetup& setup)
@@ -111,18 +138,6 @@ private:
         settings.noColorShips = setup.noColorShips;
         settings.charDelay = 0;
         return settings;
-    }
-
-    static const std::string& TraceScratchFile()
-    {
-        static const std::string path = [] {
-            const char* dir = std::getenv("TMPDIR");
-            std::string name = std::string(dir && *dir ? dir : "/tmp") + "/zemlo-fuzz-trace-" +
-                               std::to_string(getpid()) + ".trc";
-            std::atexit([] { std::remove(TraceScratchFile().c_str()); });
-            return name;
-        }();
-        return path;
     }
 
     bool m_fonts;
