@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -77,6 +78,11 @@ public:
         FuzzTerminal& terminal;
     };
 
+    // Drive 1 gets a disk from this maker at the start of every processor
+    // run where it has none (the boot closes drives its settings do not
+    // name, just before its first run).
+    void UseDriveOneDisk(std::function<std::unique_ptr<FloppyImageStore>()> maker) { m_driveOneDisk = std::move(maker); }
+
     void Pause(long) override {}
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
     {
@@ -123,6 +129,12 @@ private:
         else
             TraceFile::Instance().Close();
     }
+    void ApplyResidentPatches() override
+    {
+        ZemloTerminal::ApplyResidentPatches();
+        if (m_driveOneDisk && !Drive(1).HasImage())
+            m_drives[1].Attach(m_driveOneDisk());
+    }
     void LeaveBuffers(Buffers& spare)
     {
         spare.display = std::move(m_display);
@@ -141,4 +153,5 @@ private:
     }
 
     bool m_fonts;
+    std::function<std::unique_ptr<FloppyImageStore>()> m_driveOneDisk;
 };
