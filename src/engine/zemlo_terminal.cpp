@@ -226,7 +226,8 @@ void ZemloTerminal::BlockErase(int x1, int y1, int x2, int y2)
 
 // The block erase of the whole screen: what FillRect and BlankShadowCells
 // would do, with the pixels that still hold this erase's values left alone.
-// (BlankShadowCells writes only the selection's fill, so it draws nothing.)
+// (BlankShadowCells adds nothing to the extent: the gray it writes into the
+// selection is the selection's fill since the first whole erase.)
 void ZemloTerminal::EraseWholeScreen(uint32_t value)
 {
     if (m_drawn.displayFill != value || m_drawn.selectionFill != m_selectionGray)
