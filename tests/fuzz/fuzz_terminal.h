@@ -32,6 +32,7 @@
 
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
+#include "mtutor/resident_entries.h"
 
 class FuzzConnection : public ZemloConnection {
 public:
@@ -58,6 +59,15 @@ public:
     // T-states one processor run may take: enough for a host routine's
     // loops, little enough to keep thousands of inputs a second.
     static constexpr int FuzzRunBudget = 4000;
+    // The resident's work one input's processor may ask for, in characters:
+    // an entry does all its work in one instruction (a string of up to
+    // 65,536 characters, a paint of the whole screen), so a routine calling
+    // one in a loop could take seconds under the sanitizers within its
+    // budget of T-states. A call counts ResidentCallWork, a string its
+    // characters too; once the budget is spent, resident calls stop the
+    // processor, as the resident's stop entry does.
+    static constexpr int ResidentCallWork = 1000;
+    static constexpr int FuzzResidentWork = 64 * ResidentCallWork;
 
     // The terminal of one input, as a new window would have it.
     class Input {
@@ -129,6 +139,28 @@ private:
         else
             TraceFile::Instance().Close();
     }
+    int ResidentCall() override
+    {
+        const auto address = static_cast<uint16_t>(m_PC);
+        if (address < ResidentAreaEnd) {
+            if (m_residentWork >= FuzzResidentWork)
+                return ResidentStop;
+            m_residentWork += ResidentWorkOf(address);
+        }
+        return ZemloTerminal::ResidentCall();
+    }
+    int ResidentWorkOf(uint16_t address) const
+    {
+        int work = ResidentCallWork;
+        const ResidentEntryInfo* entry = FindResidentEntry(address);
+        if (entry && entry->entry == ResidentEntry::Chars) {
+            // Up to the string's end, 0x3F 0x00, as the resident reads it.
+            for (uint16_t at = Reg(RegHL); work < FuzzResidentWork; ++at, ++work)
+                if (m_memory[at] == 0x3F && m_memory[static_cast<uint16_t>(at + 1)] == 0)
+                    break;
+        }
+        return work;
+    }
     void ApplyResidentPatches() override
     {
         ZemloTerminal::ApplyResidentPatches();
@@ -153,5 +185,6 @@ private:
     }
 
     bool m_fonts;
+    int m_residentWork = 0;
     std::function<std::unique_ptr<FloppyImageStore>()> m_driveOneDisk;
 };
