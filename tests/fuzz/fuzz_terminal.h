@@ -1,8 +1,9 @@
-// The terminal the decoder fuzz targets drive: the engine with window hooks
-// that cost nothing, fake outline-font metrics that vary with the
-// character, a check that font drawing stays inside the display, and a
-// processor that runs host-loaded code (data modes 5-7) for a small budget
-// of T-states, so that the routines a host loads are executed too.
+// The terminal the decoder and floppy fuzz targets drive: the engine with
+// window hooks that cost nothing, fake outline-font metrics that vary with
+// the character, a check that font drawing stays inside the display, and a
+// processor that runs host-loaded code (data modes 5-7) and MicroTutor for
+// a small budget of T-states and of resident work, so that the routines a
+// host loads are executed too.
 //
 // Speed: one input's terminal at a time (FuzzTerminal::Input), built in
 // the same storage with the pixel buffers, their drawn extent and the paint
@@ -19,7 +20,6 @@
 // The first input byte chooses the set-up (FuzzSetup); the rest are the
 // host's output.
 #pragma once
-
 
 #include <cstdint>
 #include <cstdlib>
