@@ -305,7 +305,7 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
 
 DamageRect ZemloFrame::TakeDamage()
 {
-    const DamageRect damage = m_damage.Take(DisplayPixels());
+    const DamageRect damage = m_damage.Take(DisplayPixels(), TakeDrawnRows());
     m_unshownDamage = Union(m_unshownDamage, damage);
     m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), damage);
     return damage;
