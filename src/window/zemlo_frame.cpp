@@ -317,6 +317,12 @@ bool ZemloFrame::PaintDisplaySurface(wxDC& dc)
     return m_displaySurface.Paint(dc, m_geometry);
 }
 
+bool ZemloFrame::PaintDisplaySurface(cairo_t* cr)
+{
+    TakeDamage();
+    return m_displaySurface.PaintOnto(cr, m_geometry);
+}
+
 const wxBitmap& ZemloFrame::SelectionBitmap()
 {
     if (m_selectionStale) {

@@ -99,6 +99,7 @@ public:
     // Paints the display at the geometry by nearest-neighbour enlargement
     // from the window's own surface; false when the context cannot.
     bool PaintDisplaySurface(wxDC& dc);
+    bool PaintDisplaySurface(cairo_t* cr);
     wxBitmap& HiResBitmap() { return m_hiResBitmap; }
     wxMenu* ContextMenu() { return m_contextMenu.get(); }
     // Every paint of the canvas, from the toolkit or from RefreshDisplay.
