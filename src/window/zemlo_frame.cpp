@@ -369,14 +369,38 @@ void ZemloFrame::RefreshDisplay()
 
 void ZemloFrame::OnIdleEvent(wxIdleEvent& event)
 {
-    m_paintTiming.Woken(Connection() ? Connection()->m_receivedAt.load() : 0);
-    if (ZemloTerminal::OnIdle())
+    if (RunDriverLoop())
         event.RequestMore();
+}
+
+// Work left after the first run goes on in idle events, as a flood's does.
+void ZemloFrame::OnWoken()
+{
+    if (RunDriverLoop())
+        wxWakeUpIdle();
+}
+
+// True while more work waits. A modal dialog opened from inside the loop
+// (a floppy error) runs the main loop, and with it wake-ups and idle
+// events; those leave the work to the run under way, which looks for more
+// when it returns.
+bool ZemloFrame::RunDriverLoop()
+{
+    if (m_inDriverLoop)
+        return false;
+    m_inDriverLoop = true;
+    m_paintTiming.Woken(Connection() ? Connection()->m_receivedAt.load() : 0);
+    const bool more = ZemloTerminal::OnIdle();
+    m_inDriverLoop = false;
+    return more;
 }
 
 void ZemloFrame::WakeUp()
 {
-    wxWakeUpIdle();
+    if (m_waker.Works())
+        m_waker.Wake();
+    else
+        wxWakeUpIdle();
 }
 
 void ZemloFrame::OnTimer(wxTimerEvent& event)

@@ -11,10 +11,11 @@
 // commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
 // in zemlo_frame_clipboard.cpp.
 //
-// Driver loop: idle events and the display timer run the engine's loop.
-// More idle events are requested only while the engine says work is
-// waiting; a quiet window sleeps until the connection's receiver thread
-// wakes the GUI thread (WakeUp), so it costs no processor time.
+// Driver loop: the connection's wake-up (WakeUp, through a GuiWaker),
+// idle events and the display timer run the engine's loop. A wake-up runs
+// it at once, from the main loop's poll; while the engine says more work
+// is waiting, idle events carry it on. A quiet window sleeps until the
+// connection's receiver thread wakes it, so it costs no processor time.
 //
 // Repaints: each refresh of the engine finds the changed rectangle of the
 // display (DisplayDamage), copies it into the window's paint surface and
@@ -41,6 +42,7 @@
 #include "window/display_damage.h"
 #include "window/display_surface.h"
 #include "window/frame_host.h"
+#include "window/gui_waker.h"
 #include "window/paint_timing.h"
 #include "window/screen_output_settings.h"
 #include "window/window_geometry.h"
@@ -168,6 +170,8 @@ private:
     void FitStatusFields();
 
     void OnIdleEvent(wxIdleEvent& event);
+    void OnWoken();
+    bool RunDriverLoop();
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);
@@ -247,6 +251,9 @@ private:
     SelectionRegion m_selectionRegion;
     bool m_failureShown = false;
     PaintTiming m_paintTiming;
+    // Before the connection, which wakes it from its threads.
+    GuiWaker m_waker{[this] { OnWoken(); }};
+    bool m_inDriverLoop = false;
 
     wxDECLARE_EVENT_TABLE();
 };
