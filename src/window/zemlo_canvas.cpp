@@ -131,6 +131,9 @@ bool ZemloCanvas::PaintSurfaceNow(const wxRect& rect)
     const bool painted = m_frame->PaintDisplaySurface(cr);
     m_frame->PaintEnds();
     cairo_destroy(cr);
+    // Out to the display server now, not when the main loop next polls
+    // (after the toolkit's idle processing).
+    gdk_display_flush(gdk_window_get_display(window));
     return painted;
 }
 
