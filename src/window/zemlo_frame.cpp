@@ -198,6 +198,7 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
 
     for (int i = 0; i < kTimerCount; ++i)
         m_timers[i] = std::make_unique<wxTimer>(this, TimerDisplay + i);
+    m_framePaintTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PaintUnpainted(); });
 
     if (m_host.WindowIcon().IsOk())
         SetIcon(m_host.WindowIcon());
@@ -239,6 +240,7 @@ ZemloFrame::~ZemloFrame()
     AdoptConnection(nullptr);
     for (auto& timer : m_timers)
         timer->Stop();
+    m_framePaintTimer.Stop();
     if (m_menuBar && GetMenuBar() != m_menuBar)
         delete m_menuBar;
     m_host.UnlinkWindow(this);
@@ -355,14 +357,27 @@ void ZemloFrame::RefreshDisplay()
         rect = wxRect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)), wxSize(area.width, area.height));
     }
     m_unpaintedArea.Union(rect);
-    // What changed is painted at once unless a paint began less than a
-    // frame ago; then it waits for the toolkit's paint event or for the
-    // next change a frame later (the toolkit's idle loop holds paint events
-    // back while a flood keeps the decoder busy), which paints all that
-    // waits.
-    if (!m_paintTiming.PaintedWithin(kFrameNanoseconds) && m_canvas->PaintNow(m_unpaintedArea))
+    PaintUnpainted();
+}
+
+// What changed is painted at once unless a paint began less than a frame
+// ago; then all that waits is painted when that frame is over, so a flood
+// gets one paint a frame. (Asking the toolkit for a paint event instead
+// would add its frame clock's paints to these.)
+void ZemloFrame::PaintUnpainted()
+{
+    if (m_unpaintedArea.IsEmpty() || !m_canvas)
         return;
-    m_canvas->RefreshRect(rect, false);
+    if (m_paintTiming.PaintedWithin(kFrameNanoseconds)) {
+        if (!m_framePaintTimer.IsRunning()) {
+            const int64_t rest = kFrameNanoseconds - m_paintTiming.SincePaint();
+            m_framePaintTimer.StartOnce(std::max(1, static_cast<int>((rest + 999999) / 1000000)));
+        }
+        return;
+    }
+    m_framePaintTimer.Stop();
+    if (!m_canvas->PaintNow(m_unpaintedArea))
+        m_canvas->RefreshRect(m_unpaintedArea, false);
 }
 
 // --- driver loop -------------------------------------------------------------

@@ -20,9 +20,10 @@
 // Repaints: each refresh of the engine finds the changed rectangle of the
 // display (DisplayDamage), copies it into the window's paint surface and
 // paints just that part of the canvas at once, unless a paint began less
-// than a frame ago; then the toolkit's paint event or the next change a
-// frame later shows it. So one echoed character costs a tiny paint without
-// waiting for a frame, and a flood at most one paint per frame.
+// than a frame ago; then everything changed meanwhile is painted when that
+// frame is over (a one-shot timer). So one echoed character costs a tiny
+// paint without waiting for a frame, and a flood at most one paint per
+// frame.
 //
 // Threading: GUI thread, except WakeUp, which any thread may call.
 #pragma once
@@ -172,6 +173,7 @@ private:
     void OnIdleEvent(wxIdleEvent& event);
     void OnWoken();
     bool RunDriverLoop();
+    void PaintUnpainted();
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);
@@ -238,6 +240,7 @@ private:
     DamageRect m_unshownDamage;  // changed since the bitmap was filled
     DisplaySurface m_displaySurface;
     wxRect m_unpaintedArea;  // canvas pixels changed since the last paint
+    wxTimer m_framePaintTimer;  // paints what waits when the frame is over
     bool m_selectionStale = true;
 
     double m_scale = 1.0;
