@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawn_rows.h"
 #include "engine/keyboard.h"
 #include "engine/paste_engine.h"
 #include "engine/terminal_settings.h"
@@ -256,11 +257,14 @@ public:
     void SetMargin(int v);
 
     // --- images ---------------------------------------------------------------
-    uint32_t* DisplayPixels() { return m_display.data(); }
+    // Read-only: the engine's writers note where they draw (NoteDrawnRows).
     const uint32_t* DisplayPixels() const { return m_display.data(); }
+    // The display rows written since the last call.
+    DrawnRows TakeDrawnRows() { return m_drawnRows.Take(); }
     uint32_t* SelectionPixels() { return m_selection.data(); }
     const uint32_t* SelectionPixels() const { return m_selection.data(); }
-    uint32_t& DisplayPixel(int x, int y) { return m_display[PixelIndex(x, y)]; }
+    uint32_t DisplayPixel(int x, int y) const { return m_display[PixelIndex(x, y)]; }
+    void NoteDrawnRows(int top, int bottom) { m_drawnRows.Note(top, bottom); }
     ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell* TextShadow() const { return m_textShadow.data(); }
@@ -430,6 +434,7 @@ protected:
     TerminalSettings m_settings;
     PixelLayout m_layout;
     std::vector<uint32_t> m_display;
+    DrawnRows m_drawnRows = DrawnRows::All();
     std::vector<uint32_t> m_selection;
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
     std::unique_ptr<ZemloConnection> m_connection;
