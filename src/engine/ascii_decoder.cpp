@@ -120,6 +120,7 @@ void ZemloTerminal::PlainLineFeed()
         m_Y -= kPlainLine;
     } else {
         m_drawn.AddEverything();
+        m_drawnRows.NoteAll();
         ScrollRowsUp(m_display.data(), kPlainLine);
         ScrollRowsUp(m_selection.data(), kPlainLine);
         std::move_backward(m_textShadow.begin(), m_textShadow.end() - ShadowColumns, m_textShadow.end());

@@ -116,8 +116,10 @@ uint32_t ZemloTerminal::DotValue(uint32_t old) const
 
 void ZemloTerminal::PlotDot(int x, int y)
 {
-    uint32_t& pixel = DisplayPixel(x, y);
+    uint32_t& pixel = m_display[PixelIndex(x, y)];
     pixel = DotValue(pixel);
+    m_drawnRows.NoteDisplayRows(y, 1);
+    m_drawn.AddDot(x, y);
 }
 
 void ZemloTerminal::PlotLine(int x1, int y1, int x2, int y2)
@@ -188,6 +190,7 @@ void ZemloTerminal::FillRect(int xa, int ya, int xb, int yb)
     xa &= 511;
     ya &= 511;
     m_drawn.AddDots(xa, ya, width, height);
+    m_drawnRows.NoteDisplayRows(ya, height);
     for (int dy = 0; dy < height; ++dy) {
         uint32_t* row = &m_display[(511 - ((ya + dy) & 511)) * ScreenSize];
         if (m_xorMode)
@@ -233,6 +236,7 @@ void ZemloTerminal::EraseWholeScreen(uint32_t value)
     if (m_drawn.displayFill != value || m_drawn.selectionFill != m_selectionGray)
         m_drawn.AddEverything();
     if (!m_drawn.Empty()) {
+        m_drawnRows.Note(m_drawn.Top(), m_drawn.Bottom() + 1);
         const int width = m_drawn.Right() - m_drawn.Left() + 1;
         for (int row = m_drawn.Top(); row <= m_drawn.Bottom(); ++row) {
             FillSpan(&m_display[row * ScreenSize], m_drawn.Left(), width, value);

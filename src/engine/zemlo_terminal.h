@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/drawn_extent.h"
+#include "engine/drawn_rows.h"
 #include "engine/keyboard.h"
 #include "engine/paste_engine.h"
 #include "engine/terminal_settings.h"
@@ -257,15 +258,14 @@ public:
     void SetMargin(int v);
 
     // --- images ---------------------------------------------------------------
-    // The images are read-only outside the terminal, so that every change
-    // is known to the drawn extent; DisplayPixel is the one way to set a dot.
+    // Read-only: the engine's writers note where they draw, for the window
+    // (NoteDrawnRows) and for the next whole erase (the drawn extent).
     const uint32_t* DisplayPixels() const { return m_display.data(); }
+    // The display rows written since the last call.
+    DrawnRows TakeDrawnRows() { return m_drawnRows.Take(); }
     const uint32_t* SelectionPixels() const { return m_selection.data(); }
-    uint32_t& DisplayPixel(int x, int y)
-    {
-        m_drawn.AddDot(x, y);
-        return m_display[PixelIndex(x, y)];
-    }
+    uint32_t DisplayPixel(int x, int y) const { return m_display[PixelIndex(x, y)]; }
+    void NoteDrawnRows(int top, int bottom) { m_drawnRows.Note(top, bottom); }
     ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell* TextShadow() const { return m_textShadow.data(); }
@@ -437,6 +437,7 @@ protected:
     TerminalSettings m_settings;
     PixelLayout m_layout;
     std::vector<uint32_t> m_display;
+    DrawnRows m_drawnRows = DrawnRows::All();
     std::vector<uint32_t> m_selection;
     DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display and m_selection
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};

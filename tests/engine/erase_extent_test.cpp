@@ -52,7 +52,6 @@ TEST(EraseExtentTest, EraseAfterAnyDrawingLeavesANewScreen)
     const Drawing drawings[] = {
         {"dots at the corners", [](FontTerminal& t) { t.PlotDot(0, 0); t.PlotDot(511, 511); t.PlotDot(-1, 600); }},
         {"line across the screen", [](FontTerminal& t) { t.PlotLine(3, 500, 509, 7); }},
-        {"set pixel", [](FontTerminal& t) { t.DisplayPixel(200, 300) = 0xFF000001u; }},
         {"characters at the edges",
          [](FontTerminal& t) {
              t.PlotChar(0, 0, 0, 1, false);

@@ -174,8 +174,8 @@ TEST(ResidentTest, ColourEntriesChangeTheHostPair)
 TEST(ResidentTest, ModeErasesAndSetsTheModeByte)
 {
     MtutorTerminal t;
+    t.PlotDot(3, 3);  // written in the foreground
     t.m_xorMode = true;
-    t.DisplayPixel(3, 3) = t.m_fgPixel;
     t.RunProgram("mode");
     EXPECT_EQ(t.ModeByte(), 5);
     EXPECT_FALSE(t.m_xorMode);
