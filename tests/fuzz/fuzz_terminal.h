@@ -21,6 +21,7 @@
 // host's output.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -59,6 +60,10 @@ public:
     // T-states one processor run may take: enough for a host routine's
     // loops, little enough to keep thousands of inputs a second.
     static constexpr int FuzzRunBudget = 4000;
+    // T-states all of one input's runs may take: each run is charged its
+    // whole budget when it starts, so a long input of host routines costs
+    // at most this many, whatever its length.
+    static constexpr int FuzzInputBudget = 16 * FuzzRunBudget;
     // The resident's work one input's processor may ask for, in characters:
     // an entry does all its work in one instruction (a string of up to
     // 65,536 characters, a paint of the whole screen), so a routine calling
@@ -164,6 +169,8 @@ private:
     void ApplyResidentPatches() override
     {
         ZemloTerminal::ApplyResidentPatches();
+        m_processorBudget = std::min(m_processorBudget, m_inputBudget);
+        m_inputBudget -= m_processorBudget;
         if (m_driveOneDisk && !Drive(1).HasImage())
             m_drives[1].Attach(m_driveOneDisk());
     }
@@ -186,5 +193,6 @@ private:
 
     bool m_fonts;
     int m_residentWork = 0;
+    int m_inputBudget = FuzzInputBudget;
     std::function<std::unique_ptr<FloppyImageStore>()> m_driveOneDisk;
 };
