@@ -168,6 +168,8 @@ public:
     // Continues the processor with the MicroTutor colour pair in force;
     // returns the T-states used.
     int ResumeMtutor();
+    // The MicroTutor resume timer (54): ResumeMtutor in a slice of its own.
+    void OnMtutorResumeTimer();
     // One processor run of m_runBudget T-states (normally the full budget;
     // the fuzz targets give it less), after the level's patches; in the
     // driver loop it is cut into slices (below).
@@ -180,8 +182,9 @@ public:
     // The processor runs the driver loop makes (a routine started by a host
     // word in data modes 5-7, a MicroTutor resume) are cut into the same
     // slices and keep their budget of T-states across them; the words after
-    // a host routine wait until it ends. Outside the driver loop (replays,
-    // direct DecodeWord calls, the resume timer) nothing is cut.
+    // a host routine wait until it ends. The resume timer's runs are cut the
+    // same way. Outside the driver loop (replays, direct DecodeWord calls)
+    // nothing is cut.
     static constexpr int64_t SliceNanoseconds = 4000000;
     // The steady clock of the slices, in nanoseconds.
     virtual int64_t SteadyNanoseconds() const;
@@ -194,6 +197,12 @@ public:
     // display timer, so the window stays live.
     void SendWithPauses(std::initializer_list<int> values);
     bool Pausing() const { return m_pausing; }
+    // The resident's sleeps: in the driver loop the processor stops and
+    // sleeps on a timer (the display timer for a host routine, whose words
+    // behind it go on waiting; else the resume timer), so the window stays
+    // live; outside it (replays) they pause through the Pause hook.
+    void SleepProcessor(long milliseconds);
+    bool ProcessorAsleep() const { return m_processorWakeAt != 0 && SteadyNanoseconds() < m_processorWakeAt; }
 
     // --- drawing primitives -----------------------------------------------
     void PlotDot(int x, int y);
@@ -365,6 +374,7 @@ public:
     bool m_hostRoutine = false;   // that run was started by a host word
     bool m_decoderBehind = false; // the last run ended with its slice, words may wait
     bool m_pausing = false;       // a pause of the decoder is under way
+    int64_t m_processorWakeAt = 0;  // steady-clock end of a resident sleep; 0 = none
     std::deque<int> m_pausedSends;  // external data waiting for its pause
 
     // Position of the last character stored unmerged in the text shadow.
@@ -418,6 +428,7 @@ protected:
     bool SpecialKey(int k, uint32_t s, bool controlHeld);
     void DecodeOrResume(bool fromTimer);
     int RunProcessorSlices();
+    bool StillAsleep();
     void StartPause();
     bool EndPause();
     void FinishPauses();

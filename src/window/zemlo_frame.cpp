@@ -431,7 +431,7 @@ void ZemloFrame::OnTimer(wxTimerEvent& event)
         OnSecondTick();
         break;
     case TimerMtutorResume:
-        ResumeMtutor();
+        OnMtutorResumeTimer();
         break;
     case TimerPaste:
         OnPasteTick();
