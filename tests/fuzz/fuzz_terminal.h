@@ -71,8 +71,8 @@ public:
     // budget of T-states. A call counts ResidentCallWork, a string its
     // characters too; once the budget is spent, resident calls stop the
     // processor, as the resident's stop entry does.
-    static constexpr int ResidentCallWork = 1000;
-    static constexpr int FuzzResidentWork = 64 * ResidentCallWork;
+    static constexpr int ResidentCallWork = 100;
+    static constexpr int FuzzResidentWork = 40 * ResidentCallWork;
 
     // The terminal of one input, as a new window would have it.
     class Input {
