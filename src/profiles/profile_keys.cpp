@@ -1,5 +1,7 @@
 #include "profiles/profile_keys.h"
 
+#include <algorithm>
+
 using P = ProfileSettings;
 
 const std::array<ProfileKey, kStoredProfileKeys> kProfileKeys = {{
@@ -51,3 +53,36 @@ const std::array<ProfileKey, kStoredProfileKeys> kProfileKeys = {{
     {"color-orion", &P::colorOrion},
     {"background-ship", &P::backgroundShip},
 }};
+
+namespace {
+
+// The key names as wxStrings, made once: comparing a wxString with a narrow
+// string converts the narrow one through the C library on every call, and a
+// load compares each line with up to 47 names.
+const std::array<wxString, kStoredProfileKeys>& KeyNames() {
+    static const std::array<wxString, kStoredProfileKeys> names = [] {
+        std::array<wxString, kStoredProfileKeys> made;
+        std::transform(kProfileKeys.begin(), kProfileKeys.end(), made.begin(),
+                       [](const ProfileKey& key) { return wxString::FromAscii(key.name); });
+        return made;
+    }();
+    return names;
+}
+
+}  // namespace
+
+const wxString& ProfileKeyName(const ProfileKey& key) {
+    return KeyNames()[size_t(&key - kProfileKeys.data())];
+}
+
+const ProfileKey* FindProfileKey(const wxString& name) {
+    return FindProfileKey(name, 0, name.length());
+}
+
+const ProfileKey* FindProfileKey(const wxString& text, size_t start, size_t length) {
+    const std::array<wxString, kStoredProfileKeys>& names = KeyNames();
+    const auto found = std::find_if(names.begin(), names.end(), [&](const wxString& name) {
+        return name.length() == length && text.compare(start, length, name) == 0;
+    });
+    return found == names.end() ? nullptr : &kProfileKeys[size_t(found - names.begin())];
+}

@@ -20,6 +20,9 @@ const char kDefaultSearchURL[] = "https://duckduckgo.com/?q=";
 namespace {
 
 const char kProfileExtension[] = "ppf";
+// The start of the scratch file's name during a save; a hidden name without
+// the profile extension, so that no listing of profiles shows it.
+const char kScratchPrefix[] = ".zemlo-save-";
 
 bool IsUsable(const wxFileName& file) {
     return file.IsOk() && file.HasName();
@@ -30,7 +33,7 @@ bool IsUsable(const wxFileName& file) {
 // cannot leave the profiles directory either (profile names never contain
 // either slash).
 wxString NamePart(const wxString& name) {
-    const wxString separators = wxString("/\\") + wxFileName::GetVolumeSeparator();
+    const wxString separators = wxS("/\\") + wxFileName::GetVolumeSeparator();
     const size_t last = name.find_last_of(separators);
     return last == wxString::npos ? name : name.substr(last + 1);
 }
@@ -41,6 +44,20 @@ wxString ProfileText(const ProfileSettings& settings) {
         text << FormatProfileLine(settings, key) << wxTextFile::GetEOL();
     }
     return text;
+}
+
+// The toolkit's automatic decoding reads the UTF-8 forms of surrogates and
+// of values above U+10FFFF as characters, which no encoder takes back: the
+// save would stop at an assertion and write nothing in their place. Each such
+// character becomes U+FFFD, the replacement character. (File names decoded
+// from the directory can hold them too.)
+void MakeEncodable(wxString& text) {
+    for (wxString::iterator it = text.begin(); it != text.end(); ++it) {
+        const wxUint32 value = wxUniChar(*it).GetValue();
+        if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+            *it = wxUniChar(0xFFFD);
+        }
+    }
 }
 
 bool WriteAll(wxFile& file, const wxScopedCharBuffer& bytes) {
@@ -104,7 +121,7 @@ void ProfileSettings::SetDefaults() {
     restorelock = false;
     ShellFirst.clear();
     autoconnect = false;
-    host = kDefaultProfileHost;
+    host = wxString::FromAscii(kDefaultProfileHost);
     port = 5004;
     termtype = -1;
     ShowSignon = false;
@@ -137,7 +154,7 @@ void ProfileSettings::SetDefaults() {
     conv8Sp = false;
     TutorColor = false;
     TrimEnd = true;
-    SearchURL = kDefaultSearchURL;
+    SearchURL = wxString::FromAscii(kDefaultSearchURL);
     MTUTORBOOT = false;
     FLOPPY0M = false;
     FLOPPY1M = false;
@@ -161,13 +178,15 @@ bool ProfileSettings::LoadProfile() {
         return false;
     }
     wxLogNull quiet;  // a file that does not open is the caller's to report
-    wxTextFile file;
-    if (!file.Open(m_profileFile.GetFullPath(), wxConvAuto())) {
+    wxFile file;
+    wxString text;
+    if (!file.Open(m_profileFile.GetFullPath()) || !file.ReadAll(&text, wxConvAuto())) {
         return false;
     }
-    for (size_t i = 0; i < file.GetLineCount(); ++i) {
-        ApplyProfileLine(*this, file[i], m_profileFile.GetFullPath());
-    }
+    MakeEncodable(text);
+    wxString source = m_profileFile.GetFullPath();  // named in messages
+    MakeEncodable(source);
+    ApplyProfileLines(*this, text, source);
     m_valid = true;
     return true;
 }
@@ -180,7 +199,9 @@ ProfileSaveResult ProfileSettings::SaveProfile() {
     const wxString target = m_profileFile.GetFullPath();
     wxFile file;
     errno = 0;
-    const wxString temporary = wxFileName::CreateTempFileName(target, &file);
+    // The scratch file has a short name of its own, so that any profile whose
+    // name fits the file system can be saved.
+    const wxString temporary = wxFileName::CreateTempFileName(m_profileFile.GetPathWithSep() + wxString::FromAscii(kScratchPrefix), &file);
     if (temporary.empty() || !file.IsOpened()) {
         return SaveFailed(ProfileSaveResult::OpenError, errno, target, "profile save failed, open error\n");
     }
@@ -217,7 +238,7 @@ wxFileName ProfileSettings::ProfileFileName(const wxString& name) {
         return wxFileName();
     }
     wxFileName file = wxFileName::DirName(ProfileDirectory());
-    file.SetFullName(base + "." + kProfileExtension);
+    file.SetFullName(base + wxS(".") + wxString::FromAscii(kProfileExtension));
     return file;
 }
 

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <wx/wxcrt.h>
 
 #include "profiles/profile_ranges.h"
 
@@ -19,10 +22,32 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-wxString SingleLine(wxString text) {
-    text.Replace("\r", " ");
-    text.Replace("\n", " ");
-    return text;
+// Appends `text` with its line breaks turned into blanks.
+void AppendSingleLine(wxString& line, const wxString& text) {
+    const size_t start = line.length();
+    line += text;
+    for (wxString::iterator it = line.begin() + start; it != line.end(); ++it) {
+        if (*it == '\r' || *it == '\n') {
+            *it = ' ';
+        }
+    }
+}
+
+// Appends the characters of `ascii`, `length` of them, which are all ASCII.
+void AppendAscii(wxString& line, const char* ascii, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        line += wxUniChar(ascii[i]);
+    }
+}
+
+// Appends `value` as std::to_chars writes it with `format` (for a double in
+// fixed notation with six places, the same text as printf's "%.6f" in the C
+// locale), without a format string or a locale.
+template <class T, class... Format>
+void AppendNumber(wxString& line, T value, Format... format) {
+    char digits[400];  // the longest double in fixed notation has 309 digits
+    const std::to_chars_result result = std::to_chars(std::begin(digits), std::end(digits), value, format...);
+    AppendAscii(line, digits, size_t(result.ptr - digits));
 }
 
 // Reads a number of type T from the start of `text` and advances past it. A
@@ -61,19 +86,34 @@ std::optional<RgbColor> ReadColor(std::string_view text) {
     return RgbColor::Of(components[0], components[1], components[2]);
 }
 
+// The value as the number readers see it: ASCII characters as they are, any
+// other character (which ends a number or a run of blanks as each byte of its
+// UTF-8 form would) as one byte of 0x80. Short values need no allocation.
+std::string AsciiImage(const wxString& value) {
+    std::string image(value.length(), '\x80');
+    size_t i = 0;
+    for (const wxUniChar c : value) {
+        if (c.IsAscii()) {
+            image[i] = char(c.GetValue());
+        }
+        ++i;
+    }
+    return image;
+}
+
 void ReadValue(ProfileSettings& settings, const ProfileMember& member, const wxString& value) {
-    const wxScopedCharBuffer utf8 = value.utf8_str();
-    const std::string_view text(utf8.data(), utf8.length());
     std::visit(Overloaded{
-                   [&](bool ProfileSettings::*m) { settings.*m = value == "1"; },
+                   [&](bool ProfileSettings::*m) { settings.*m = value == wxS("1"); },
                    [&](long ProfileSettings::*m) {
-                       std::string_view rest = text;
+                       const std::string image = AsciiImage(value);
+                       std::string_view rest = image;
                        if (const std::optional<int32_t> number = ReadNumber<int32_t>(rest)) {
                            settings.*m = *number;
                        }
                    },
                    [&](double ProfileSettings::*m) {
-                       std::string_view rest = text;
+                       const std::string image = AsciiImage(value);
+                       std::string_view rest = image;
                        const std::optional<double> number = ReadNumber<double>(rest);
                        if (number && std::isfinite(*number)) {
                            settings.*m = *number;
@@ -81,7 +121,7 @@ void ReadValue(ProfileSettings& settings, const ProfileMember& member, const wxS
                    },
                    [&](wxString ProfileSettings::*m) { settings.*m = value; },
                    [&](RgbColor ProfileSettings::*m) {
-                       if (const std::optional<RgbColor> color = ReadColor(text)) {
+                       if (const std::optional<RgbColor> color = ReadColor(AsciiImage(value))) {
                            settings.*m = *color;
                        }
                    },
@@ -118,46 +158,80 @@ bool KeepInRange(ProfileSettings& settings, const ProfileKey& key) {
 }  // namespace
 
 wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& key) {
-    const wxString value = std::visit(
-        Overloaded{
-            [&](bool ProfileSettings::*m) { return wxString::Format("%d", settings.*m ? 1 : 0); },
-            [&](long ProfileSettings::*m) { return wxString::Format("%ld", settings.*m); },
-            [&](double ProfileSettings::*m) { return wxString::FromCDouble(settings.*m, 6); },
-            [&](wxString ProfileSettings::*m) { return SingleLine(settings.*m); },
-            [&](RgbColor ProfileSettings::*m) {
-                const RgbColor& color = settings.*m;
-                return wxString::Format("%d %d %d", color.red, color.green, color.blue);
-            },
-        },
-        key.member);
-    return wxString(key.name) + "=" + value;
+    // One allocation for most lines: the name, "=" and a short value.
+    const wxString& name = ProfileKeyName(key);
+    wxString line;
+    line.reserve(name.length() + 24);
+    line += name;
+    line += '=';
+    std::visit(Overloaded{
+                   [&](bool ProfileSettings::*m) { line += settings.*m ? '1' : '0'; },
+                   [&](long ProfileSettings::*m) { AppendNumber(line, settings.*m); },
+                   [&](double ProfileSettings::*m) {
+                       AppendNumber(line, settings.*m, std::chars_format::fixed, 6);
+                   },
+                   [&](wxString ProfileSettings::*m) { AppendSingleLine(line, settings.*m); },
+                   [&](RgbColor ProfileSettings::*m) {
+                       const RgbColor& color = settings.*m;
+                       AppendNumber(line, color.red);
+                       line += ' ';
+                       AppendNumber(line, color.green);
+                       line += ' ';
+                       AppendNumber(line, color.blue);
+                   },
+               },
+               key.member);
+    return line;
 }
 
-void ApplyProfileLine(ProfileSettings& settings, const wxString& line, const wxString& source) {
-    const size_t equals = line.find('=');
-    if (equals == wxString::npos) {
+namespace {
+
+// The blanks trimmed from keys and values: ASCII white space, as wxString::Trim
+// takes it.
+bool IsTrimmedBlank(wxUniChar c) {
+    return c.IsAscii() && wxIsspace(c);
+}
+
+// Applies the line between `begin` and `end` of `text`. The key is found in
+// place; only the value becomes a string of its own.
+void ApplyProfileLine(ProfileSettings& settings, const wxString& text, size_t begin, size_t end,
+                      const wxString& source) {
+    const size_t equals = text.find('=', begin);
+    if (equals == wxString::npos || equals >= end) {
         return;
     }
-    wxString name = line.substr(0, equals);
-    wxString value = line.substr(equals + 1);
-    name.Trim(true).Trim(false);
+    size_t nameBegin = begin;
+    size_t nameEnd = equals;
+    while (nameBegin < nameEnd && IsTrimmedBlank(text[nameBegin])) {
+        ++nameBegin;
+    }
+    while (nameEnd > nameBegin && IsTrimmedBlank(text[nameEnd - 1])) {
+        --nameEnd;
+    }
+    const ProfileKey* key = FindProfileKey(text, nameBegin, nameEnd - nameBegin);
+    if (key == nullptr) {
+        return;
+    }
+    wxString value = text.substr(equals + 1, end - equals - 1);
     value.Trim(true).Trim(false);
-    if (const ProfileKey* key = FindProfileKey(name)) {
-        ReadValue(settings, key->member, value);
-        if (KeepInRange(settings, *key)) {
-            const ProfileKeyRange& range = *FindProfileKeyRange(key->name);
-            std::printf("profile %s: %s=%s is outside %ld to %ld, %s used\n", source.utf8_str().data(), key->name,
-                        value.utf8_str().data(), range.minimum, range.maximum,
-                        FormatProfileLine(settings, *key).AfterFirst('=').utf8_str().data());
-        }
+    ReadValue(settings, key->member, value);
+    if (KeepInRange(settings, *key)) {
+        const ProfileKeyRange& range = *FindProfileKeyRange(key->name);
+        std::printf("profile %s: %s=%s is outside %ld to %ld, %s used\n", source.utf8_str().data(), key->name,
+                    value.utf8_str().data(), range.minimum, range.maximum,
+                    FormatProfileLine(settings, *key).AfterFirst('=').utf8_str().data());
     }
 }
 
-const ProfileKey* FindProfileKey(const wxString& name) {
-    for (const ProfileKey& key : kProfileKeys) {
-        if (name == key.name) {
-            return &key;
-        }
+}  // namespace
+
+void ApplyProfileLines(ProfileSettings& settings, const wxString& text, const wxString& source) {
+    // An empty line holds no key, so every "\r" and "\n" may end a line.
+    size_t begin = 0;
+    while (begin < text.length()) {
+        const size_t lineBreak = text.find_first_of(wxS("\r\n"), begin);
+        const size_t end = lineBreak == wxString::npos ? text.length() : lineBreak;
+        ApplyProfileLine(settings, text, begin, end, source);
+        begin = end + 1;
     }
-    return nullptr;
 }

@@ -26,7 +26,6 @@
 #include "profiles/profile_keys.h"
 
 wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& key);
-void ApplyProfileLine(ProfileSettings& settings, const wxString& line, const wxString& source);
-
-// The entry of `name` (compared exactly), or null for a key not stored.
-const ProfileKey* FindProfileKey(const wxString& name);
+// Applies every line of `text`, a whole file's contents; lines end at "\n",
+// "\r\n" or "\r".
+void ApplyProfileLines(ProfileSettings& settings, const wxString& text, const wxString& source);

@@ -3,9 +3,9 @@
 // load must give every stored setting as the first (as the file shows it),
 // and nothing may be written outside the profiles directory, whatever the
 // name holds.
+#include <dirent.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -13,23 +13,41 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "profiles/profile_directory.h"
 #include "profiles/profile_keys.h"
 #include "profiles/profile_settings.h"
 #include "profiles/profile_values.h"
 
+#include <wx/debug.h>
+
 namespace fs = std::filesystem;
 
 namespace {
+
+// A failed toolkit assertion (which the program shows in a dialog) is a
+// finding like a crash.
+void AbortOnAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                      const wxString& message)
+{
+    std::fprintf(stderr, "%s:%d: assertion \"%s\" failed in %s(): %s\n", file.utf8_str().data(), line,
+                 condition.utf8_str().data(), function.utf8_str().data(), message.utf8_str().data());
+    std::abort();
+}
 
 // This process's own directory: ROOT/profiles holds the profiles, and
 // nothing else may ever appear in ROOT.
 struct Directories {
     fs::path root;
     fs::path profiles;
+    // Open once and read again for each input: a directory opened afresh
+    // costs more than the rest of a run.
+    DIR* rootListing;
+    DIR* profilesListing;
     Directories()
     {
+        wxSetAssertHandler(AbortOnAssertion);
         // File names in UTF-8, as on a desktop.
         std::setlocale(LC_ALL, "C.UTF-8");
         // Saving syncs the file to its disk; in memory that costs nothing.
@@ -40,10 +58,16 @@ struct Directories {
         root = pattern;
         profiles = root / "profiles";
         fs::create_directory(profiles);
+        rootListing = opendir(root.c_str());
+        profilesListing = opendir(profiles.c_str());
+        if (!rootListing || !profilesListing)
+            std::abort();
         SetProfileDirectory(wxString::FromUTF8(profiles.string()));
     }
     ~Directories()
     {
+        closedir(rootListing);
+        closedir(profilesListing);
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -53,7 +77,7 @@ wxString StoredText(const ProfileSettings& settings)
 {
     wxString text;
     for (const ProfileKey& key : kProfileKeys)
-        text << FormatProfileLine(settings, key) << "\n";
+        text << FormatProfileLine(settings, key) << '\n';
     return text;
 }
 
@@ -66,16 +90,27 @@ bool WriteFile(const fs::path& path, const uint8_t* data, size_t size)
     return std::fclose(file) == 0 && written;
 }
 
+// The names in `directory` but "." and "..", read again from its start.
+std::vector<std::string> EntriesOf(DIR* directory)
+{
+    std::vector<std::string> names;
+    rewinddir(directory);
+    while (const dirent* entry = readdir(directory))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    return names;
+}
+
 // Only the profile's own file may be in the profiles directory, and only
 // the profiles directory in the root.
 void CheckNothingElseWritten(const Directories& dirs, const fs::path& profileFile)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator(dirs.root))
-        if (entry.path() != dirs.profiles)
-            std::abort();
-    for (const fs::directory_entry& entry : fs::directory_iterator(dirs.profiles))
-        if (entry.path() != profileFile)
-            std::abort();
+    const std::vector<std::string> inRoot = EntriesOf(dirs.rootListing);
+    if (inRoot.size() != 1 || inRoot[0] != dirs.profiles.filename())
+        std::abort();
+    const std::vector<std::string> inProfiles = EntriesOf(dirs.profilesListing);
+    if (inProfiles.size() != 1 || inProfiles[0] != profileFile.filename())
+        std::abort();
 }
 
 }  // namespace
@@ -106,10 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!WriteFile(file, contents, contentSize))
         return 0;  // a name the file system refuses (too long, say)
     if (first.LoadProfile()) {
-        const ProfileSaveResult saved = first.SaveProfile();
-        // The save writes a scratch file with a longer name beside the
-        // profile's, which a name near the system's limit cannot have.
-        if (!saved && saved.error != ENAMETOOLONG)
+        // A file that loads can be saved, whatever its name or text holds.
+        if (!first.SaveProfile())
             std::abort();
         ProfileSettings second(first.m_profileName, true);
         if (!second.m_valid || StoredText(first) != StoredText(second))
