@@ -71,10 +71,6 @@ const std::array<wxString, kStoredProfileKeys>& KeyNames() {
 
 }  // namespace
 
-const wxString& ProfileKeyName(const ProfileKey& key) {
-    return KeyNames()[size_t(&key - kProfileKeys.data())];
-}
-
 const ProfileKey* FindProfileKey(const wxString& name) {
     return FindProfileKey(name, 0, name.length());
 }

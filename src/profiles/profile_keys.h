@@ -26,5 +26,3 @@ extern const std::array<ProfileKey, kStoredProfileKeys> kProfileKeys;
 const ProfileKey* FindProfileKey(const wxString& name);
 // The same for the name `length` characters long at `start` in `text`.
 const ProfileKey* FindProfileKey(const wxString& text, size_t start, size_t length);
-// The name of `key` (an entry of kProfileKeys) as a wxString, made once.
-const wxString& ProfileKeyName(const ProfileKey& key);

@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include <wx/convauto.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/textfile.h>
 
 #include "profiles/profile_directory.h"
 #include "profiles/profile_values.h"
@@ -38,14 +39,6 @@ wxString NamePart(const wxString& name) {
     return last == wxString::npos ? name : name.substr(last + 1);
 }
 
-wxString ProfileText(const ProfileSettings& settings) {
-    wxString text;
-    for (const ProfileKey& key : kProfileKeys) {
-        text << FormatProfileLine(settings, key) << wxTextFile::GetEOL();
-    }
-    return text;
-}
-
 // The toolkit's automatic decoding reads the UTF-8 forms of surrogates and
 // of values above U+10FFFF as characters, which no encoder takes back: the
 // save would stop at an assertion and write nothing in their place. Each such
@@ -60,9 +53,9 @@ void MakeEncodable(wxString& text) {
     }
 }
 
-bool WriteAll(wxFile& file, const wxScopedCharBuffer& bytes) {
+bool WriteAll(wxFile& file, const std::string& bytes) {
     const char* next = bytes.data();
-    size_t left = bytes.length();
+    size_t left = bytes.size();
     while (left > 0) {
         const size_t written = file.Write(next, left);
         if (written == 0) {
@@ -75,10 +68,10 @@ bool WriteAll(wxFile& file, const wxScopedCharBuffer& bytes) {
 }
 
 // The saved file keeps the permissions of the file it replaces.
-void TakePermissionsOf(const wxString& original, const wxString& replacement) {
+void TakePermissionsOf(const wxString& original, const wxFile& replacement) {
     wxStructStat status;
     if (wxStat(original, &status) == 0) {
-        wxFileName(replacement).SetPermissions(int(status.st_mode & 07777));
+        fchmod(replacement.fd(), status.st_mode & 07777);
     }
 }
 
@@ -174,17 +167,21 @@ bool ProfileSettings::SetName(const wxString& name) {
 
 bool ProfileSettings::LoadProfile() {
     m_valid = false;
-    if (!IsUsable(m_profileFile) || !m_profileFile.FileExists()) {
+    if (!IsUsable(m_profileFile)) {
+        return false;
+    }
+    const wxString path = m_profileFile.GetFullPath();
+    if (!wxFileName::FileExists(path)) {
         return false;
     }
     wxLogNull quiet;  // a file that does not open is the caller's to report
     wxFile file;
     wxString text;
-    if (!file.Open(m_profileFile.GetFullPath()) || !file.ReadAll(&text, wxConvAuto())) {
+    if (!file.Open(path) || !file.ReadAll(&text, wxConvAuto())) {
         return false;
     }
     MakeEncodable(text);
-    wxString source = m_profileFile.GetFullPath();  // named in messages
+    wxString source = path;  // named in messages
     MakeEncodable(source);
     ApplyProfileLines(*this, text, source);
     m_valid = true;
@@ -201,13 +198,14 @@ ProfileSaveResult ProfileSettings::SaveProfile() {
     errno = 0;
     // The scratch file has a short name of its own, so that any profile whose
     // name fits the file system can be saved.
-    const wxString temporary = wxFileName::CreateTempFileName(m_profileFile.GetPathWithSep() + wxString::FromAscii(kScratchPrefix), &file);
+    const wxString scratchPrefix = m_profileFile.GetPathWithSep() + wxString::FromAscii(kScratchPrefix);
+    const wxString temporary = wxFileName::CreateTempFileName(scratchPrefix, &file);
     if (temporary.empty() || !file.IsOpened()) {
         return SaveFailed(ProfileSaveResult::OpenError, errno, target, "profile save failed, open error\n");
     }
-    TakePermissionsOf(target, temporary);
+    TakePermissionsOf(target, file);
     errno = 0;
-    const bool written = WriteAll(file, ProfileText(*this).utf8_str());
+    const bool written = WriteAll(file, ProfileFileText(*this));
     const bool closed = file.Close();
     if (!closed || !written) {
         const int error = errno;

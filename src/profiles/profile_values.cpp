@@ -1,5 +1,6 @@
 #include "profiles/profile_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include <wx/textfile.h>
 #include <wx/wxcrt.h>
 
 #include "profiles/profile_ranges.h"
@@ -22,32 +24,22 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// Appends `text` with its line breaks turned into blanks.
-void AppendSingleLine(wxString& line, const wxString& text) {
-    const size_t start = line.length();
-    line += text;
-    for (wxString::iterator it = line.begin() + start; it != line.end(); ++it) {
-        if (*it == '\r' || *it == '\n') {
-            *it = ' ';
-        }
-    }
-}
-
-// Appends the characters of `ascii`, `length` of them, which are all ASCII.
-void AppendAscii(wxString& line, const char* ascii, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        line += wxUniChar(ascii[i]);
-    }
+// Appends `text` in UTF-8 with its line breaks turned into blanks.
+void AppendSingleLine(std::string& line, const wxString& text) {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const size_t start = line.size();
+    line.append(utf8.data(), utf8.length());
+    std::replace_if(line.begin() + long(start), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
 // Appends `value` as std::to_chars writes it with `format` (for a double in
 // fixed notation with six places, the same text as printf's "%.6f" in the C
 // locale), without a format string or a locale.
 template <class T, class... Format>
-void AppendNumber(wxString& line, T value, Format... format) {
+void AppendNumber(std::string& line, T value, Format... format) {
     char digits[400];  // the longest double in fixed notation has 309 digits
     const std::to_chars_result result = std::to_chars(std::begin(digits), std::end(digits), value, format...);
-    AppendAscii(line, digits, size_t(result.ptr - digits));
+    line.append(digits, result.ptr);
 }
 
 // Reads a number of type T from the start of `text` and advances past it. A
@@ -157,31 +149,45 @@ bool KeepInRange(ProfileSettings& settings, const ProfileKey& key) {
 
 }  // namespace
 
-wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& key) {
-    // One allocation for most lines: the name, "=" and a short value.
-    const wxString& name = ProfileKeyName(key);
-    wxString line;
-    line.reserve(name.length() + 24);
-    line += name;
-    line += '=';
+void AppendProfileLine(std::string& utf8, const ProfileSettings& settings, const ProfileKey& key) {
+    utf8 += key.name;
+    utf8 += '=';
     std::visit(Overloaded{
-                   [&](bool ProfileSettings::*m) { line += settings.*m ? '1' : '0'; },
-                   [&](long ProfileSettings::*m) { AppendNumber(line, settings.*m); },
+                   [&](bool ProfileSettings::*m) { utf8 += settings.*m ? '1' : '0'; },
+                   [&](long ProfileSettings::*m) { AppendNumber(utf8, settings.*m); },
                    [&](double ProfileSettings::*m) {
-                       AppendNumber(line, settings.*m, std::chars_format::fixed, 6);
+                       AppendNumber(utf8, settings.*m, std::chars_format::fixed, 6);
                    },
-                   [&](wxString ProfileSettings::*m) { AppendSingleLine(line, settings.*m); },
+                   [&](wxString ProfileSettings::*m) { AppendSingleLine(utf8, settings.*m); },
                    [&](RgbColor ProfileSettings::*m) {
                        const RgbColor& color = settings.*m;
-                       AppendNumber(line, color.red);
-                       line += ' ';
-                       AppendNumber(line, color.green);
-                       line += ' ';
-                       AppendNumber(line, color.blue);
+                       AppendNumber(utf8, color.red);
+                       utf8 += ' ';
+                       AppendNumber(utf8, color.green);
+                       utf8 += ' ';
+                       AppendNumber(utf8, color.blue);
                    },
                },
                key.member);
-    return line;
+}
+
+wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& key) {
+    std::string utf8;
+    AppendProfileLine(utf8, settings, key);
+    return wxString::FromUTF8(utf8.data(), utf8.size());
+}
+
+std::string ProfileFileText(const ProfileSettings& settings) {
+    // The converted bytes live in the string they come from.
+    const wxString lineEndText(wxTextFile::GetEOL());
+    const wxScopedCharBuffer lineEnd = lineEndText.utf8_str();
+    std::string text;
+    text.reserve(1024);  // the defaults take about 700 bytes
+    for (const ProfileKey& key : kProfileKeys) {
+        AppendProfileLine(text, settings, key);
+        text.append(lineEnd.data(), lineEnd.length());
+    }
+    return text;
 }
 
 namespace {

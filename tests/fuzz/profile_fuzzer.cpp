@@ -4,6 +4,7 @@
 // and nothing may be written outside the profiles directory, whatever the
 // name holds.
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "profiles/profile_directory.h"
-#include "profiles/profile_keys.h"
 #include "profiles/profile_settings.h"
 #include "profiles/profile_values.h"
 
@@ -73,21 +73,13 @@ struct Directories {
     }
 };
 
-wxString StoredText(const ProfileSettings& settings)
-{
-    wxString text;
-    for (const ProfileKey& key : kProfileKeys)
-        text << FormatProfileLine(settings, key) << '\n';
-    return text;
-}
-
 bool WriteFile(const fs::path& path, const uint8_t* data, size_t size)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0)
         return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+    const bool written = write(file, data, size) == ssize_t(size);
+    return close(file) == 0 && written;
 }
 
 // The names in `directory` but "." and "..", read again from its start.
@@ -145,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!first.SaveProfile())
             std::abort();
         ProfileSettings second(first.m_profileName, true);
-        if (!second.m_valid || StoredText(first) != StoredText(second))
+        if (!second.m_valid || ProfileFileText(first) != ProfileFileText(second))
             std::abort();
     }
     CheckNothingElseWritten(dirs, file);
