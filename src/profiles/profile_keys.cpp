@@ -1,6 +1,8 @@
 #include "profiles/profile_keys.h"
 
-#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 using P = ProfileSettings;
 
@@ -56,18 +58,27 @@ const std::array<ProfileKey, kStoredProfileKeys> kProfileKeys = {{
 
 namespace {
 
-// The key names as wxStrings, made once: comparing a wxString with a narrow
-// string converts the narrow one through the C library on every call, and a
-// load compares each line with up to 47 names.
-const std::array<wxString, kStoredProfileKeys>& KeyNames() {
-    static const std::array<wxString, kStoredProfileKeys> names = [] {
-        std::array<wxString, kStoredProfileKeys> made;
-        std::transform(kProfileKeys.begin(), kProfileKeys.end(), made.begin(),
-                       [](const ProfileKey& key) { return wxString::FromAscii(key.name); });
-        return made;
-    }();
-    return names;
-}
+// The keys by name, made once: a load looks up every line's key, in place in
+// the file's text (comparing a wxString with a narrow name would convert the
+// name through the C library each time).
+class KeyIndex {
+public:
+    KeyIndex() {
+        for (size_t i = 0; i < kStoredProfileKeys; ++i) {
+            const char* name = kProfileKeys[i].name;
+            m_names[i].assign(name, name + std::char_traits<char>::length(name));
+            m_keys.emplace(m_names[i], &kProfileKeys[i]);
+        }
+    }
+    const ProfileKey* Find(std::wstring_view name) const {
+        const auto found = m_keys.find(name);
+        return found == m_keys.end() ? nullptr : found->second;
+    }
+
+private:
+    std::array<std::wstring, kStoredProfileKeys> m_names;  // the storage m_keys views
+    std::unordered_map<std::wstring_view, const ProfileKey*> m_keys;
+};
 
 }  // namespace
 
@@ -76,9 +87,6 @@ const ProfileKey* FindProfileKey(const wxString& name) {
 }
 
 const ProfileKey* FindProfileKey(const wxString& text, size_t start, size_t length) {
-    const std::array<wxString, kStoredProfileKeys>& names = KeyNames();
-    const auto found = std::find_if(names.begin(), names.end(), [&](const wxString& name) {
-        return name.length() == length && text.compare(start, length, name) == 0;
-    });
-    return found == names.end() ? nullptr : &kProfileKeys[size_t(found - names.begin())];
+    static const KeyIndex index;
+    return index.Find(std::wstring_view(text.wc_str() + start, length));
 }

@@ -1,5 +1,6 @@
 #include "profiles/profile_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -34,7 +35,7 @@ bool IsUsable(const wxFileName& file) {
 // cannot leave the profiles directory either (profile names never contain
 // either slash).
 wxString NamePart(const wxString& name) {
-    const wxString separators = wxS("/\\") + wxFileName::GetVolumeSeparator();
+    static const wxString separators = wxS("/\\") + wxFileName::GetVolumeSeparator();
     const size_t last = name.find_last_of(separators);
     return last == wxString::npos ? name : name.substr(last + 1);
 }
@@ -44,10 +45,17 @@ wxString NamePart(const wxString& name) {
 // save would stop at an assertion and write nothing in their place. Each such
 // character becomes U+FFFD, the replacement character. (File names decoded
 // from the directory can hold them too.)
+bool IsEncodable(wxUint32 value) {
+    return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+}
+
 void MakeEncodable(wxString& text) {
+    const wxString& unchanged = text;  // scanned without write access, which costs more
+    if (std::all_of(unchanged.begin(), unchanged.end(), [](wxUniChar c) { return IsEncodable(c.GetValue()); })) {
+        return;
+    }
     for (wxString::iterator it = text.begin(); it != text.end(); ++it) {
-        const wxUint32 value = wxUniChar(*it).GetValue();
-        if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        if (!IsEncodable(wxUniChar(*it).GetValue())) {
             *it = wxUniChar(0xFFFD);
         }
     }

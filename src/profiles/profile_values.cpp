@@ -135,13 +135,13 @@ bool KeepInRange(T& value, const ProfileKeyRange& range) {
 }
 
 bool KeepInRange(ProfileSettings& settings, const ProfileKey& key) {
-    const ProfileKeyRange* range = FindProfileKeyRange(key.name);
-    if (range == nullptr) {
-        return false;
-    }
+    const auto keep = [&](auto& value) {
+        const ProfileKeyRange* range = FindProfileKeyRange(key.name);
+        return range != nullptr && KeepInRange(value, *range);
+    };
     return std::visit(Overloaded{
-                          [&](long ProfileSettings::*m) { return KeepInRange(settings.*m, *range); },
-                          [&](double ProfileSettings::*m) { return KeepInRange(settings.*m, *range); },
+                          [&](long ProfileSettings::*m) { return keep(settings.*m); },
+                          [&](double ProfileSettings::*m) { return keep(settings.*m); },
                           [](auto) { return false; },
                       },
                       key.member);

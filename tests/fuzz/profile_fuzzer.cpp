@@ -136,7 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A file that loads can be saved, whatever its name or text holds.
         if (!first.SaveProfile())
             std::abort();
-        ProfileSettings second(first.m_profileName, true);
+        // Loaded again from the same file (the name was resolved above).
+        ProfileSettings second;
+        second.m_profileFile = first.m_profileFile;
+        second.LoadProfile();
         if (!second.m_valid || ProfileFileText(first) != ProfileFileText(second))
             std::abort();
     }
