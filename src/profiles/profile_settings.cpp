@@ -49,9 +49,12 @@ bool IsEncodable(wxUint32 value) {
     return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
 }
 
+bool IsEncodable(const wxString& text) {
+    return std::all_of(text.begin(), text.end(), [](wxUniChar c) { return IsEncodable(c.GetValue()); });
+}
+
 void MakeEncodable(wxString& text) {
-    const wxString& unchanged = text;  // scanned without write access, which costs more
-    if (std::all_of(unchanged.begin(), unchanged.end(), [](wxUniChar c) { return IsEncodable(c.GetValue()); })) {
+    if (IsEncodable(text)) {  // a scan without write access, which costs more
         return;
     }
     for (wxString::iterator it = text.begin(); it != text.end(); ++it) {
@@ -240,7 +243,9 @@ ProfileSaveResult ProfileSettings::SaveProfile() {
 
 wxFileName ProfileSettings::ProfileFileName(const wxString& name) {
     const wxString base = NamePart(name);
-    if (base.empty()) {
+    // A name that no encoding can write names no file (and converting it for
+    // the file system would stop at the toolkit's assertion).
+    if (base.empty() || !IsEncodable(base)) {
         return wxFileName();
     }
     wxFileName file = wxFileName::DirName(ProfileDirectory());

@@ -508,6 +508,15 @@ TEST_P(ProfileUnencodableTest, LoadsAndSavesAsReplacementCharacter) {
     EXPECT_EQ(0, s_assertions);
 }
 
+TEST_P(ProfileUnencodableTest, NameIsRefused) {
+    const wxString name = wxString::FromUTF8(std::string("a") + GetParam().bytes);
+    ASSERT_EQ(2u, name.length());
+    ProfileSettings profile;
+    EXPECT_FALSE(profile.SetName(name));
+    EXPECT_FALSE(ProfileSettings::DeleteProfileFile(name));
+    EXPECT_EQ(0, s_assertions);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, ProfileUnencodableTest,
     testing::Values(UnencodableCase{"AboveTheLastCodePoint", "\xF4\x9C\x90\x93"},
