@@ -83,10 +83,10 @@ private:
 }  // namespace
 
 const ProfileKey* FindProfileKey(const wxString& name) {
-    return FindProfileKey(name, 0, name.length());
+    return FindProfileKey(std::wstring_view(name.wc_str(), name.length()));
 }
 
-const ProfileKey* FindProfileKey(const wxString& text, size_t start, size_t length) {
+const ProfileKey* FindProfileKey(std::wstring_view name) {
     static const KeyIndex index;
-    return index.Find(std::wstring_view(text.wc_str() + start, length));
+    return index.Find(name);
 }

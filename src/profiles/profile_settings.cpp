@@ -54,7 +54,7 @@ bool IsEncodable(const wxString& text) {
 }
 
 void MakeEncodable(wxString& text) {
-    if (IsEncodable(text)) {  // a scan without write access, which costs more
+    if (IsEncodable(text)) {  // a read-only scan: writing through iterators costs more
         return;
     }
     for (wxString::iterator it = text.begin(); it != text.end(); ++it) {

@@ -198,27 +198,26 @@ bool IsTrimmedBlank(wxUniChar c) {
     return c.IsAscii() && wxIsspace(c);
 }
 
-// Applies the line between `begin` and `end` of `text`. The key is found in
+// Applies one line of a file, without its line end. The key is looked up in
 // place; only the value becomes a string of its own.
-void ApplyProfileLine(ProfileSettings& settings, const wxString& text, size_t begin, size_t end,
-                      const wxString& source) {
-    const size_t equals = text.find('=', begin);
-    if (equals == wxString::npos || equals >= end) {
+void ApplyProfileLine(ProfileSettings& settings, std::wstring_view line, const wxString& source) {
+    const size_t equals = line.find(L'=');
+    if (equals == std::wstring_view::npos) {
         return;
     }
-    size_t nameBegin = begin;
-    size_t nameEnd = equals;
-    while (nameBegin < nameEnd && IsTrimmedBlank(text[nameBegin])) {
-        ++nameBegin;
+    std::wstring_view name = line.substr(0, equals);
+    while (!name.empty() && IsTrimmedBlank(name.front())) {
+        name.remove_prefix(1);
     }
-    while (nameEnd > nameBegin && IsTrimmedBlank(text[nameEnd - 1])) {
-        --nameEnd;
+    while (!name.empty() && IsTrimmedBlank(name.back())) {
+        name.remove_suffix(1);
     }
-    const ProfileKey* key = FindProfileKey(text, nameBegin, nameEnd - nameBegin);
+    const ProfileKey* key = FindProfileKey(name);
     if (key == nullptr) {
         return;
     }
-    wxString value = text.substr(equals + 1, end - equals - 1);
+    const std::wstring_view rest = line.substr(equals + 1);
+    wxString value(rest.data(), rest.size());
     value.Trim(true).Trim(false);
     ReadValue(settings, key->member, value);
     if (KeepInRange(settings, *key)) {
@@ -233,11 +232,10 @@ void ApplyProfileLine(ProfileSettings& settings, const wxString& text, size_t be
 
 void ApplyProfileLines(ProfileSettings& settings, const wxString& text, const wxString& source) {
     // An empty line holds no key, so every "\r" and "\n" may end a line.
-    size_t begin = 0;
-    while (begin < text.length()) {
-        const size_t lineBreak = text.find_first_of(wxS("\r\n"), begin);
-        const size_t end = lineBreak == wxString::npos ? text.length() : lineBreak;
-        ApplyProfileLine(settings, text, begin, end, source);
-        begin = end + 1;
+    std::wstring_view rest(text.wc_str(), text.length());
+    while (!rest.empty()) {
+        const size_t lineBreak = std::min(rest.find_first_of(L"\r\n"), rest.size());
+        ApplyProfileLine(settings, rest.substr(0, lineBreak), source);
+        rest.remove_prefix(std::min(lineBreak + 1, rest.size()));
     }
 }
