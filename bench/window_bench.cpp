@@ -153,7 +153,7 @@ BENCHMARK(PaintZoom3)->Unit(benchmark::kMillisecond);
 // A terminal whose refresh does the window's work: the damage and its copy.
 class SurfaceTerminal : public ZemloTerminal {
 public:
-    void RefreshDisplay() override { surface.Update(DisplayPixels(), Layout(), damage.Take(DisplayPixels())); }
+    void RefreshDisplay() override { surface.Update(DisplayPixels(), Layout(), damage.Take(DisplayPixels(), TakeDrawnRows())); }
     DisplayDamage damage;
     DisplaySurface surface;
 };

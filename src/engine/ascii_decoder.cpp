@@ -111,6 +111,7 @@ void ZemloTerminal::PlainLineFeed()
         const size_t keptPixels = size_t(ScreenSize - kPlainLine) * ScreenSize;
         const size_t lineOffset = size_t(kPlainLine) * ScreenSize;
         std::memmove(m_display.data(), m_display.data() + lineOffset, keptPixels * sizeof(uint32_t));
+        m_drawnRows.NoteAll();
         std::memmove(m_selection.data(), m_selection.data() + lineOffset, keptPixels * sizeof(uint32_t));
         std::move_backward(m_textShadow.begin(), m_textShadow.end() - ShadowColumns, m_textShadow.end());
         std::fill(m_textShadow.begin(), m_textShadow.begin() + ShadowColumns, ShadowCell{});

@@ -27,6 +27,7 @@ bool ZemloTerminal::SliceOver() const
 void ZemloTerminal::StartHostRoutine()
 {
     m_hostRoutine = true;
+    m_processorWakeAt = 0;
     m_processorBudget = m_runBudget;
     RunProcessor();
 }
@@ -36,6 +37,9 @@ void ZemloTerminal::StartHostRoutine()
 // halt counts the rest of the budget, as an undivided run reports it.
 int ZemloTerminal::RunProcessorSlices()
 {
+    if (StillAsleep())
+        return 0;
+    m_processorWakeAt = 0;
     int used = 0;
     while (m_processorBudget > 0) {
         const int chunk = std::min(m_processorBudget, kProcessorChunk);
@@ -43,6 +47,11 @@ int ZemloTerminal::RunProcessorSlices()
         if (m_budgetSpent) {
             used += elapsed;
             m_processorBudget -= chunk;
+        } else if (m_processorWakeAt != 0 && m_hostRoutine) {
+            // Asleep: the rest of the routine's budget waits for the wake-up.
+            used += elapsed;
+            m_processorBudget = std::max(m_processorBudget - elapsed, 1);
+            break;
         } else {
             const bool halted = m_runActive && !m_stoppedOnRequest;
             used += halted ? m_processorBudget : elapsed;
@@ -54,6 +63,38 @@ int ZemloTerminal::RunProcessorSlices()
     if (m_processorBudget == 0)
         m_hostRoutine = false;
     return used;
+}
+
+// --- resident sleeps -------------------------------------------------------------
+
+void ZemloTerminal::SleepProcessor(long milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    if (m_sliceDeadline == 0) {
+        Pause(milliseconds);
+        return;
+    }
+    m_processorWakeAt = SteadyNanoseconds() + milliseconds * 1000000;
+    m_stopRequest = true;
+    StillAsleep();
+}
+
+// While a sleep lasts, (re)arms the timer that ends it; a timer that fired
+// a little early is armed again for the rest.
+bool ZemloTerminal::StillAsleep()
+{
+    if (!ProcessorAsleep())
+        return false;
+    const int64_t rest = m_processorWakeAt - SteadyNanoseconds();
+    const int milliseconds = static_cast<int>(std::max<int64_t>(1, (rest + 999999) / 1000000));
+    if (m_hostRoutine) {
+        m_delayTicks = 1;
+        StartTimer(TimerDisplay, milliseconds, false);
+    } else {
+        StartTimer(TimerMtutorResume, milliseconds, true);
+    }
+    return true;
 }
 
 // --- pauses ----------------------------------------------------------------------

@@ -70,7 +70,7 @@ void ZemloTerminal::RunDecoder()
     int c = WordNone;
     while (!m_localBooted && m_connection) {
         if (HostRoutineRunning() || m_pausing || SliceOver()) {
-            m_decoderBehind = !m_pausing;
+            m_decoderBehind = !m_pausing && !ProcessorAsleep();
             break;
         }
         c = m_connection->NextWord();
@@ -125,10 +125,16 @@ void ZemloTerminal::DecodeOrResume(bool fromTimer)
         if (fromTimer)
             StopTimer(TimerDisplay);
         RunDecoder();
-        if (!TimerRunning(TimerMtutorResume))
+        if (!TimerRunning(TimerMtutorResume) || ProcessorAsleep())
             return;
         StopTimer(TimerMtutorResume);
     }
+    const Slice slice(*this);
+    ResumeMtutor();
+}
+
+void ZemloTerminal::OnMtutorResumeTimer()
+{
     const Slice slice(*this);
     ResumeMtutor();
 }

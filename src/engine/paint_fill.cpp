@@ -139,6 +139,7 @@ void ZemloTerminal::PaintFill(int pattern)
         m_walkstack.resize(kWalkstackEntries);
 
     uint32_t* const pixels = m_display.data();
+    m_drawnRows.NoteAll();  // a fill reaches as far as its region does
     const int start = PixelIndex(m_X, m_Y);
     const uint32_t alpha = m_alphaMask;
     const uint32_t background = m_bgPixel;

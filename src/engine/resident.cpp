@@ -144,9 +144,9 @@ int ZemloTerminal::ResidentCall()
     case E::LessonMark:
         std::printf("MTUTOR LESSON MARK %d\n", m_memory[de] << 8 | m_memory[static_cast<uint16_t>(de + 1)]);
         break;
-    case E::Wait16: Pause(kWait16Ms); break;
-    case E::SleepRegister: Pause(hl); break;
-    case E::SleepWord: Pause(WordAt(de)); break;
+    case E::Wait16: SleepProcessor(kWait16Ms); break;
+    case E::SleepRegister: SleepProcessor(hl); break;
+    case E::SleepWord: SleepProcessor(WordAt(de)); break;
     case E::ExternalOutput:
     case E::GetJob:
     case E::ExecJob:

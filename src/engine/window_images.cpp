@@ -41,6 +41,7 @@ void ZemloTerminal::RestoreWindowImage(int slot)
     TraceMessage("CWS: process restore; window %d, region %d %d %d %d", slot, left, top, width, height);
     const int columns = std::min(width, ScreenSize - left);
     const int rows = std::min(height, ScreenSize - top);
+    m_drawnRows.Note(top, top + rows);
     for (int r = top; r < top + rows; ++r) {
         const auto from = s.image.begin() + r * ScreenSize + left;
         std::copy(from, from + columns, m_display.begin() + r * ScreenSize + left);

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawn_rows.h"
 #include "engine/keyboard.h"
 #include "engine/paste_engine.h"
 #include "engine/terminal_settings.h"
@@ -166,6 +167,8 @@ public:
     // Continues the processor with the MicroTutor colour pair in force;
     // returns the T-states used.
     int ResumeMtutor();
+    // The MicroTutor resume timer (54): ResumeMtutor in a slice of its own.
+    void OnMtutorResumeTimer();
     // One processor run of m_runBudget T-states (normally the full budget;
     // the fuzz targets give it less), after the level's patches; in the
     // driver loop it is cut into slices (below).
@@ -178,8 +181,9 @@ public:
     // The processor runs the driver loop makes (a routine started by a host
     // word in data modes 5-7, a MicroTutor resume) are cut into the same
     // slices and keep their budget of T-states across them; the words after
-    // a host routine wait until it ends. Outside the driver loop (replays,
-    // direct DecodeWord calls, the resume timer) nothing is cut.
+    // a host routine wait until it ends. The resume timer's runs are cut the
+    // same way. Outside the driver loop (replays, direct DecodeWord calls)
+    // nothing is cut.
     static constexpr int64_t SliceNanoseconds = 4000000;
     // The steady clock of the slices, in nanoseconds.
     virtual int64_t SteadyNanoseconds() const;
@@ -192,6 +196,12 @@ public:
     // display timer, so the window stays live.
     void SendWithPauses(std::initializer_list<int> values);
     bool Pausing() const { return m_pausing; }
+    // The resident's sleeps: in the driver loop the processor stops and
+    // sleeps on a timer (the display timer for a host routine, whose words
+    // behind it go on waiting; else the resume timer), so the window stays
+    // live; outside it (replays) they pause through the Pause hook.
+    void SleepProcessor(long milliseconds);
+    bool ProcessorAsleep() const { return m_processorWakeAt != 0 && SteadyNanoseconds() < m_processorWakeAt; }
 
     // --- drawing primitives -----------------------------------------------
     void PlotDot(int x, int y);
@@ -256,11 +266,14 @@ public:
     void SetMargin(int v);
 
     // --- images ---------------------------------------------------------------
-    uint32_t* DisplayPixels() { return m_display.data(); }
+    // Read-only: the engine's writers note where they draw (NoteDrawnRows).
     const uint32_t* DisplayPixels() const { return m_display.data(); }
+    // The display rows written since the last call.
+    DrawnRows TakeDrawnRows() { return m_drawnRows.Take(); }
     uint32_t* SelectionPixels() { return m_selection.data(); }
     const uint32_t* SelectionPixels() const { return m_selection.data(); }
-    uint32_t& DisplayPixel(int x, int y) { return m_display[PixelIndex(x, y)]; }
+    uint32_t DisplayPixel(int x, int y) const { return m_display[PixelIndex(x, y)]; }
+    void NoteDrawnRows(int top, int bottom) { m_drawnRows.Note(top, bottom); }
     ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell* TextShadow() const { return m_textShadow.data(); }
@@ -360,6 +373,7 @@ public:
     bool m_hostRoutine = false;   // that run was started by a host word
     bool m_decoderBehind = false; // the last run ended with its slice, words may wait
     bool m_pausing = false;       // a pause of the decoder is under way
+    int64_t m_processorWakeAt = 0;  // steady-clock end of a resident sleep; 0 = none
     std::deque<int> m_pausedSends;  // external data waiting for its pause
 
     // Position of the last character stored unmerged in the text shadow.
@@ -411,6 +425,7 @@ protected:
     bool SpecialKey(int k, uint32_t s, bool controlHeld);
     void DecodeOrResume(bool fromTimer);
     int RunProcessorSlices();
+    bool StillAsleep();
     void StartPause();
     bool EndPause();
     void FinishPauses();
@@ -430,6 +445,7 @@ protected:
     TerminalSettings m_settings;
     PixelLayout m_layout;
     std::vector<uint32_t> m_display;
+    DrawnRows m_drawnRows = DrawnRows::All();
     std::vector<uint32_t> m_selection;
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
     std::unique_ptr<ZemloConnection> m_connection;

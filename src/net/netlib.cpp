@@ -445,6 +445,18 @@ int NetSend(SocketLink* link, const unsigned char* bytes, int length)
     if (!HasSendRing(link)) return NetNoBuffers;
     if (length > SendFree(link)) return NetWouldBlock;
     unsigned char* in = link->sendIn.load(std::memory_order_relaxed);
+    if (in == link->sendOut.load(std::memory_order_acquire)) {
+        // Nothing waits in the ring, so nothing sent earlier is still on its
+        // way: the caller hands the bytes to the socket itself, sparing a
+        // wake-up of the sender thread for every key. Whatever the socket
+        // does not take at once goes through the ring as usual.
+        const ssize_t n = send(link->socket.load(), bytes, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            bytes += n;
+            length -= int(n);
+        }
+        if (length == 0) return NetOk;
+    }
     while (length > 0) {
         unsigned char* out = link->sendOut.load(std::memory_order_acquire);
         int piece = ContiguousRoom(link->sendFirst, link->sendLimit, in, out);

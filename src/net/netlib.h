@@ -7,7 +7,9 @@
 // SocketLink: one heap block holding the record, then the receive ring, then
 // the send ring. The receiver thread fills the receive ring from the socket
 // and calls the set's data callback after every receive attempt; the sender
-// thread drains the send ring into the socket. The owner never blocks on the
+// thread drains the send ring into the socket. When the send ring is empty,
+// NetSend gives the bytes to the socket directly (without blocking) and
+// queues only what the socket does not take. The owner never blocks on the
 // network: it queues bytes with NetSend and reads bytes with the ring
 // readers, normally from inside the data callback.
 //

@@ -24,14 +24,14 @@ void ChangedColumns(const uint32_t* now, const uint32_t* shown, int& first, int&
 }
 }  // namespace
 
-DamageRect DisplayDamage::Take(const uint32_t* pixels)
+DamageRect DisplayDamage::Take(const uint32_t* pixels, const DrawnRows& drawn)
 {
     if (m_shown.empty()) {
         m_shown.assign(pixels, pixels + Size * Size);
         return DamageRect{0, 0, Size, Size};
     }
     DamageRect damage{Size, Size, 0, 0};
-    for (int row = 0; row < Size; ++row) {
+    for (int row = drawn.top; row < drawn.bottom; ++row) {
         const uint32_t* now = pixels + row * Size;
         uint32_t* shown = m_shown.data() + row * Size;
         if (std::memcmp(now, shown, kRowBytes) == 0)

@@ -2,11 +2,12 @@
 //
 // The engine draws into its 512 x 512 pixels from many places (dots,
 // lines, characters, erases, paint fills, saved windows, outline fonts,
-// MicroTutor); rather than have every writer report, the window compares
-// the pixels with the copy it showed last. A row whose bytes are equal
-// costs one memcmp, so a whole comparison is a fraction of one paint. Take
-// returns the bounding rectangle of the changed pixels and makes the
-// current pixels the shown copy; the first Take reports the whole display.
+// MicroTutor); each writer notes only the band of rows it touched
+// (DrawnRows), and the window compares those rows with the copy it showed
+// last, so a rectangle is exact however loosely the band was noted. Take
+// returns the bounding rectangle of the changed pixels within the band and
+// makes the current pixels the shown copy; the first Take, and the first
+// after Invalidate, compares nothing and reports the whole display.
 //
 // DeviceArea converts a changed rectangle into the canvas pixels that show
 // it at a geometry, with a dot and a pixel of slack on each side for the
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/drawn_rows.h"
 #include "window/window_geometry.h"
 
 // Buffer columns [left, right) and rows [top, bottom), row 0 at the top.
@@ -30,7 +32,8 @@ class DisplayDamage {
 public:
     static constexpr int Size = 512;
 
-    DamageRect Take(const uint32_t* pixels);
+    // Rows outside drawn are taken to be as they were shown.
+    DamageRect Take(const uint32_t* pixels, const DrawnRows& drawn);
     // The next Take reports the whole display.
     void Invalidate() { m_shown.clear(); }
 

@@ -42,19 +42,22 @@ void DisplaySurface::Update(const uint32_t* pixels, const PixelLayout& layout, c
 bool DisplaySurface::Paint(wxDC& dc, const DisplayGeometry& g) const
 {
     wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    return PaintOnto(gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr, g);
+}
+
+bool DisplaySurface::PaintOnto(cairo_t* cr, const DisplayGeometry& g) const
+{
     if (!cr || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
         return false;
-    // The drawing context's scroll origin and this scale make up Cairo's
+    // The context's scroll origin and the display scale make up Cairo's
     // transformation; the square is then filled in display dots, which
     // also keeps the drawing inside it.
-    dc.SetUserScale(g.xScale, g.yScale);
     cairo_save(cr);
+    cairo_scale(cr, g.xScale, g.yScale);
     cairo_rectangle(cr, g.xOffset, g.yOffset, kDots, kDots);
     cairo_set_source_surface(cr, m_surface, g.xOffset, g.yOffset);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_fill(cr);
     cairo_restore(cr);
-    dc.SetUserScale(1.0, 1.0);
     return true;
 }

@@ -9,6 +9,9 @@
 // display square - the same pixels as the bitmap path, and only within the
 // paint's update region. Paint returns false when the
 // drawing context has no Cairo context; the caller then paints the bitmap.
+// PaintOnto draws the same way onto a Cairo context the caller made for
+// the window (its transformation the canvas's scroll origin, its clip the
+// part to paint), for a repaint that need not build a drawing context.
 //
 // Threading: GUI thread only.
 #pragma once
@@ -22,6 +25,7 @@
 #include "window/window_geometry.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
 
 class DisplaySurface {
 public:
@@ -32,6 +36,7 @@ public:
 
     void Update(const uint32_t* pixels, const PixelLayout& layout, const DamageRect& damage);
     bool Paint(wxDC& dc, const DisplayGeometry& g) const;
+    bool PaintOnto(cairo_t* cr, const DisplayGeometry& g) const;
 
 private:
     cairo_surface_t* m_surface;

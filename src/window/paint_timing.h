@@ -27,6 +27,8 @@ public:
     void PaintEnds();
     // A paint began less than this many nanoseconds ago.
     bool PaintedWithin(int64_t nanoseconds) const { return m_paintAt != 0 && Now() - m_paintAt < nanoseconds; }
+    // Nanoseconds since the last paint began; 0 before the first.
+    int64_t SincePaint() const { return m_paintAt != 0 ? Now() - m_paintAt : 0; }
 
 private:
     int64_t m_receivedAt = 0;

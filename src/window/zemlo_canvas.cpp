@@ -4,6 +4,7 @@
 
 #include "profiles/profile_settings.h"
 
+#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/utils.h>
 
@@ -99,11 +100,41 @@ bool ZemloCanvas::PaintNow(const wxRect& rect)
 {
     if (!IsShownOnScreen())
         return false;
+    if (PaintsFromSurface() && !m_frame->Selection().Exists())
+        return PaintSurfaceNow(rect);
     wxClientDC dc(this);
     dc.SetClippingRegion(rect);
     DoPrepareDC(dc);
     Paint(dc);
     return true;
+}
+
+// The display's own surface straight onto the window: building a toolkit
+// drawing context for it costs more than the paint of a character. The
+// margins around the display never change between paints, so only the
+// display square is drawn.
+bool ZemloCanvas::PaintSurfaceNow(const wxRect& rect)
+{
+    GdkWindow* window = GTKGetDrawingWindow();
+    if (!window)
+        return false;
+    // Drawing on a window outside its paint cycle, as the toolkit's own
+    // client drawing context does.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    cairo_t* cr = gdk_cairo_create(window);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr);
+    const wxPoint origin = CalcScrolledPosition(wxPoint(0, 0));
+    cairo_translate(cr, origin.x, origin.y);
+    m_frame->PaintBegins();
+    const bool painted = m_frame->PaintDisplaySurface(cr);
+    m_frame->PaintEnds();
+    cairo_destroy(cr);
+    // Out to the display server now, not when the main loop next polls
+    // (after the toolkit's idle processing).
+    gdk_display_flush(gdk_window_get_display(window));
+    return painted;
 }
 
 void ZemloCanvas::SetTouchEnabled(bool on)

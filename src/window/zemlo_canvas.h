@@ -10,7 +10,9 @@
 // sends external input bytes; the right button opens the context menu.
 // Key presses and typed characters go to the keyboard translation.
 // Besides the toolkit's paint events, PaintNow paints a part of the canvas
-// at once through a client drawing context, the same way.
+// at once, the same way: the display surface straight onto the window when
+// the canvas paints from it and no selection shows, else through a client
+// drawing context.
 //
 // Threading: GUI thread only.
 #pragma once
@@ -36,6 +38,7 @@ private:
     void Paint(wxDC& dc);
     bool DoublesPixels() const;
     bool PaintsFromSurface() const;
+    bool PaintSurfaceNow(const wxRect& rect);
 
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);

@@ -198,6 +198,7 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
 
     for (int i = 0; i < kTimerCount; ++i)
         m_timers[i] = std::make_unique<wxTimer>(this, TimerDisplay + i);
+    m_framePaintTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PaintUnpainted(); });
 
     if (m_host.WindowIcon().IsOk())
         SetIcon(m_host.WindowIcon());
@@ -239,6 +240,7 @@ ZemloFrame::~ZemloFrame()
     AdoptConnection(nullptr);
     for (auto& timer : m_timers)
         timer->Stop();
+    m_framePaintTimer.Stop();
     if (m_menuBar && GetMenuBar() != m_menuBar)
         delete m_menuBar;
     m_host.UnlinkWindow(this);
@@ -305,7 +307,7 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
 
 DamageRect ZemloFrame::TakeDamage()
 {
-    const DamageRect damage = m_damage.Take(DisplayPixels());
+    const DamageRect damage = m_damage.Take(DisplayPixels(), TakeDrawnRows());
     m_unshownDamage = Union(m_unshownDamage, damage);
     m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), damage);
     return damage;
@@ -315,6 +317,12 @@ bool ZemloFrame::PaintDisplaySurface(wxDC& dc)
 {
     TakeDamage();
     return m_displaySurface.Paint(dc, m_geometry);
+}
+
+bool ZemloFrame::PaintDisplaySurface(cairo_t* cr)
+{
+    TakeDamage();
+    return m_displaySurface.PaintOnto(cr, m_geometry);
 }
 
 const wxBitmap& ZemloFrame::SelectionBitmap()
@@ -349,28 +357,65 @@ void ZemloFrame::RefreshDisplay()
         rect = wxRect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)), wxSize(area.width, area.height));
     }
     m_unpaintedArea.Union(rect);
-    // What changed is painted at once unless a paint began less than a
-    // frame ago; then it waits for the toolkit's paint event or for the
-    // next change a frame later (the toolkit's idle loop holds paint events
-    // back while a flood keeps the decoder busy), which paints all that
-    // waits.
-    if (!m_paintTiming.PaintedWithin(kFrameNanoseconds) && m_canvas->PaintNow(m_unpaintedArea))
+    PaintUnpainted();
+}
+
+// What changed is painted at once unless a paint began less than a frame
+// ago; then all that waits is painted when that frame is over, so a flood
+// gets one paint a frame. (Asking the toolkit for a paint event instead
+// would add its frame clock's paints to these.)
+void ZemloFrame::PaintUnpainted()
+{
+    if (m_unpaintedArea.IsEmpty() || !m_canvas)
         return;
-    m_canvas->RefreshRect(rect, false);
+    if (m_paintTiming.PaintedWithin(kFrameNanoseconds)) {
+        if (!m_framePaintTimer.IsRunning()) {
+            const int64_t rest = kFrameNanoseconds - m_paintTiming.SincePaint();
+            m_framePaintTimer.StartOnce(std::max(1, static_cast<int>((rest + 999999) / 1000000)));
+        }
+        return;
+    }
+    m_framePaintTimer.Stop();
+    if (!m_canvas->PaintNow(m_unpaintedArea))
+        m_canvas->RefreshRect(m_unpaintedArea, false);
 }
 
 // --- driver loop -------------------------------------------------------------
 
 void ZemloFrame::OnIdleEvent(wxIdleEvent& event)
 {
-    m_paintTiming.Woken(Connection() ? Connection()->m_receivedAt.load() : 0);
-    if (ZemloTerminal::OnIdle())
+    if (RunDriverLoop())
         event.RequestMore();
+}
+
+// Work left after the first run goes on in idle events, as a flood's does.
+void ZemloFrame::OnWoken()
+{
+    if (RunDriverLoop())
+        wxWakeUpIdle();
+}
+
+// True while more work waits. A modal dialog opened from inside the loop
+// (a floppy error) runs the main loop, and with it wake-ups and idle
+// events; those leave the work to the run under way, which looks for more
+// when it returns.
+bool ZemloFrame::RunDriverLoop()
+{
+    if (m_inDriverLoop)
+        return false;
+    m_inDriverLoop = true;
+    m_paintTiming.Woken(Connection() ? Connection()->m_receivedAt.load() : 0);
+    const bool more = ZemloTerminal::OnIdle();
+    m_inDriverLoop = false;
+    return more;
 }
 
 void ZemloFrame::WakeUp()
 {
-    wxWakeUpIdle();
+    if (m_waker.Works())
+        m_waker.Wake();
+    else
+        wxWakeUpIdle();
 }
 
 void ZemloFrame::OnTimer(wxTimerEvent& event)
@@ -386,7 +431,7 @@ void ZemloFrame::OnTimer(wxTimerEvent& event)
         OnSecondTick();
         break;
     case TimerMtutorResume:
-        ResumeMtutor();
+        OnMtutorResumeTimer();
         break;
     case TimerPaste:
         OnPasteTick();

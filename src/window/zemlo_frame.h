@@ -11,17 +11,19 @@
 // commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
 // in zemlo_frame_clipboard.cpp.
 //
-// Driver loop: idle events and the display timer run the engine's loop.
-// More idle events are requested only while the engine says work is
-// waiting; a quiet window sleeps until the connection's receiver thread
-// wakes the GUI thread (WakeUp), so it costs no processor time.
+// Driver loop: the connection's wake-up (WakeUp, through a GuiWaker),
+// idle events and the display timer run the engine's loop. A wake-up runs
+// it at once, from the main loop's poll; while the engine says more work
+// is waiting, idle events carry it on. A quiet window sleeps until the
+// connection's receiver thread wakes it, so it costs no processor time.
 //
 // Repaints: each refresh of the engine finds the changed rectangle of the
 // display (DisplayDamage), copies it into the window's paint surface and
 // paints just that part of the canvas at once, unless a paint began less
-// than a frame ago; then the toolkit's paint event or the next change a
-// frame later shows it. So one echoed character costs a tiny paint without
-// waiting for a frame, and a flood at most one paint per frame.
+// than a frame ago; then everything changed meanwhile is painted when that
+// frame is over (a one-shot timer). So one echoed character costs a tiny
+// paint without waiting for a frame, and a flood at most one paint per
+// frame.
 //
 // Threading: GUI thread, except WakeUp, which any thread may call.
 #pragma once
@@ -41,6 +43,7 @@
 #include "window/display_damage.h"
 #include "window/display_surface.h"
 #include "window/frame_host.h"
+#include "window/gui_waker.h"
 #include "window/paint_timing.h"
 #include "window/screen_output_settings.h"
 #include "window/window_geometry.h"
@@ -99,6 +102,7 @@ public:
     // Paints the display at the geometry by nearest-neighbour enlargement
     // from the window's own surface; false when the context cannot.
     bool PaintDisplaySurface(wxDC& dc);
+    bool PaintDisplaySurface(cairo_t* cr);
     wxBitmap& HiResBitmap() { return m_hiResBitmap; }
     wxMenu* ContextMenu() { return m_contextMenu.get(); }
     // Every paint of the canvas, from the toolkit or from RefreshDisplay.
@@ -167,6 +171,9 @@ private:
     void FitStatusFields();
 
     void OnIdleEvent(wxIdleEvent& event);
+    void OnWoken();
+    bool RunDriverLoop();
+    void PaintUnpainted();
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);
@@ -233,6 +240,7 @@ private:
     DamageRect m_unshownDamage;  // changed since the bitmap was filled
     DisplaySurface m_displaySurface;
     wxRect m_unpaintedArea;  // canvas pixels changed since the last paint
+    wxTimer m_framePaintTimer;  // paints what waits when the frame is over
     bool m_selectionStale = true;
 
     double m_scale = 1.0;
@@ -246,6 +254,9 @@ private:
     SelectionRegion m_selectionRegion;
     bool m_failureShown = false;
     PaintTiming m_paintTiming;
+    // Before the connection, which wakes it from its threads.
+    GuiWaker m_waker{[this] { OnWoken(); }};
+    bool m_inDriverLoop = false;
 
     wxDECLARE_EVENT_TABLE();
 };

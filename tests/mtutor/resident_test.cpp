@@ -174,8 +174,8 @@ TEST(ResidentTest, ColourEntriesChangeTheHostPair)
 TEST(ResidentTest, ModeErasesAndSetsTheModeByte)
 {
     MtutorTerminal t;
+    t.PlotDot(3, 3);  // written in the foreground
     t.m_xorMode = true;
-    t.DisplayPixel(3, 3) = t.m_fgPixel;
     t.RunProgram("mode");
     EXPECT_EQ(t.ModeByte(), 5);
     EXPECT_FALSE(t.m_xorMode);
@@ -293,3 +293,73 @@ TEST(ResidentTest, AStoppedProcessorIsNotResumed)
 }
 
 }  // namespace
+
+// The resident's sleeps, on a clock the test moves by hand.
+class SleepingTerminal : public MtutorTerminal {
+public:
+    int64_t SteadyNanoseconds() const override { return now; }
+    void Pause(long milliseconds) override { pauses.push_back(milliseconds); }
+    int64_t now = 1;
+    std::vector<long> pauses;
+};
+
+constexpr int64_t kMs = 1000000;
+
+// A host routine that sleeps stops the processor instead of the window:
+// the display timer ends the sleep, and the host's words behind the
+// routine wait for it, as they would behind a routine that sleeps in place.
+TEST(ResidentTest, AHostRoutineSleepsOnTheDisplayTimer)
+{
+    SleepingTerminal t;
+    t.Load("sleeper");
+    t.WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
+    t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data),
+                                     static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(7, 7))});
+    EXPECT_FALSE(t.OnIdle());  // nothing to do until the timer
+    EXPECT_TRUE(t.pauses.empty());
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerDisplay], 300);
+    EXPECT_TRUE(t.HostRoutineRunning());
+    EXPECT_NE(t.Pixel(7, 7), t.m_fgPixel);
+
+    t.now += 299 * kMs;  // a tick a little early: armed again for the rest
+    t.OnDisplayTick();
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerDisplay], 1);
+    EXPECT_NE(t.RegHigh(Z80::RegAF), 0x55);
+    EXPECT_NE(t.Pixel(7, 7), t.m_fgPixel);
+
+    t.now += 2 * kMs;
+    t.OnDisplayTick();
+    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x55);
+    EXPECT_FALSE(t.HostRoutineRunning());
+    EXPECT_EQ(t.Pixel(7, 7), t.m_fgPixel);
+}
+
+// A MicroTutor program sleeps on the resume timer; the driver loop does
+// not wake it early.
+TEST(ResidentTest, AMicroTutorProgramSleepsOnTheResumeTimer)
+{
+    SleepingTerminal t;
+    t.AdoptConnection(std::make_unique<ZemloLocalConnection>());
+    t.m_localBooted = true;
+    t.Load("sleeper");
+    t.OnMtutorResumeTimer();
+    EXPECT_TRUE(t.pauses.empty());
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 300);
+    EXPECT_FALSE(t.OnIdle());
+    EXPECT_TRUE(t.TimerRunning(ZemloTerminal::TimerMtutorResume));
+    EXPECT_NE(t.RegHigh(Z80::RegAF), 0x55);
+
+    t.now += 300 * kMs;
+    t.StopTimer(ZemloTerminal::TimerMtutorResume);  // it fired
+    t.OnMtutorResumeTimer();
+    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x55);
+}
+
+// Outside the driver loop (replays) a sleep is a pause of the caller.
+TEST(ResidentTest, OutsideTheDriverLoopASleepPauses)
+{
+    SleepingTerminal t;
+    t.RunProgram("sleeper");
+    EXPECT_EQ(t.pauses, std::vector<long>{300});
+    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x55);
+}

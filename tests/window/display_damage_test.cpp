@@ -27,12 +27,12 @@ TEST(DisplayDamageTest, ReportsTheBoundsOfWhatChangedSinceTheLastTake)
     for (const auto& c : cases) {
         std::vector<uint32_t> pixels(kSize * kSize, 0xFF000000u);
         DisplayDamage damage;
-        const DamageRect first = damage.Take(pixels.data());
+        const DamageRect first = damage.Take(pixels.data(), DrawnRows::All());
         EXPECT_EQ(first.right - first.left, kSize);
         EXPECT_EQ(first.bottom - first.top, kSize);
         for (const Change& change : c.changes)
             pixels[change.row * kSize + change.column] = 0xFF123456u;
-        const DamageRect r = damage.Take(pixels.data());
+        const DamageRect r = damage.Take(pixels.data(), DrawnRows::All());
         EXPECT_EQ(r.Empty(), c.expected.Empty());
         if (!r.Empty()) {
             EXPECT_EQ(r.left, c.expected.left);
@@ -40,7 +40,7 @@ TEST(DisplayDamageTest, ReportsTheBoundsOfWhatChangedSinceTheLastTake)
             EXPECT_EQ(r.right, c.expected.right);
             EXPECT_EQ(r.bottom, c.expected.bottom);
         }
-        EXPECT_TRUE(damage.Take(pixels.data()).Empty());  // now shown
+        EXPECT_TRUE(damage.Take(pixels.data(), DrawnRows::All()).Empty());  // now shown
     }
 }
 
@@ -48,11 +48,29 @@ TEST(DisplayDamageTest, InvalidateReportsTheWholeDisplayAgain)
 {
     std::vector<uint32_t> pixels(kSize * kSize, 0);
     DisplayDamage damage;
-    damage.Take(pixels.data());
+    damage.Take(pixels.data(), DrawnRows::All());
     damage.Invalidate();
-    const DamageRect r = damage.Take(pixels.data());
+    const DamageRect r = damage.Take(pixels.data(), DrawnRows::All());
     EXPECT_EQ(r.right - r.left, kSize);
     EXPECT_EQ(r.bottom - r.top, kSize);
+}
+
+// Only the rows the engine noted as drawn are compared.
+TEST(DisplayDamageTest, ComparesOnlyTheDrawnRows)
+{
+    std::vector<uint32_t> pixels(kSize * kSize, 0);
+    DisplayDamage damage;
+    damage.Take(pixels.data(), DrawnRows{});
+    pixels[7 * kSize + 30] = 1;
+    pixels[20 * kSize + 40] = 1;
+    const DamageRect r = damage.Take(pixels.data(), DrawnRows{5, 10});
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 7);
+    EXPECT_EQ(r.right, 31);
+    EXPECT_EQ(r.bottom, 8);
+    const DamageRect rest = damage.Take(pixels.data(), DrawnRows::All());
+    EXPECT_EQ(rest.top, 20);
+    EXPECT_EQ(rest.bottom, 21);
 }
 
 // A dot and a device pixel of slack on each side, at the geometry's scale
