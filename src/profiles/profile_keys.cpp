@@ -1,5 +1,9 @@
 #include "profiles/profile_keys.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 using P = ProfileSettings;
 
 const std::array<ProfileKey, kStoredProfileKeys> kProfileKeys = {{
@@ -51,3 +55,38 @@ const std::array<ProfileKey, kStoredProfileKeys> kProfileKeys = {{
     {"color-orion", &P::colorOrion},
     {"background-ship", &P::backgroundShip},
 }};
+
+namespace {
+
+// The keys by name, made once: a load looks up every line's key, in place in
+// the file's text (comparing a wxString with a narrow name would convert the
+// name through the C library each time).
+class KeyIndex {
+public:
+    KeyIndex() {
+        for (size_t i = 0; i < kStoredProfileKeys; ++i) {
+            const char* name = kProfileKeys[i].name;
+            m_names[i].assign(name, name + std::char_traits<char>::length(name));
+            m_keys.emplace(m_names[i], &kProfileKeys[i]);
+        }
+    }
+    const ProfileKey* Find(std::wstring_view name) const {
+        const auto found = m_keys.find(name);
+        return found == m_keys.end() ? nullptr : found->second;
+    }
+
+private:
+    std::array<std::wstring, kStoredProfileKeys> m_names;  // the storage m_keys views
+    std::unordered_map<std::wstring_view, const ProfileKey*> m_keys;
+};
+
+}  // namespace
+
+const ProfileKey* FindProfileKey(const wxString& name) {
+    return FindProfileKey(std::wstring_view(name.wc_str(), name.length()));
+}
+
+const ProfileKey* FindProfileKey(std::wstring_view name) {
+    static const KeyIndex index;
+    return index.Find(name);
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <variant>
 
 #include "profiles/profile_settings.h"
@@ -24,3 +25,4 @@ extern const std::array<ProfileKey, kStoredProfileKeys> kProfileKeys;
 
 // The entry of `name` (compared exactly), or null for a key not stored.
 const ProfileKey* FindProfileKey(const wxString& name);
+const ProfileKey* FindProfileKey(std::wstring_view name);

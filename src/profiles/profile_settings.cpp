@@ -1,14 +1,16 @@
 #include "profiles/profile_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 #include <wx/convauto.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/textfile.h>
 
 #include "profiles/profile_directory.h"
 #include "profiles/profile_values.h"
@@ -20,6 +22,9 @@ const char kDefaultSearchURL[] = "https://duckduckgo.com/?q=";
 namespace {
 
 const char kProfileExtension[] = "ppf";
+// The start of the scratch file's name during a save; a hidden name without
+// the profile extension, so that no listing of profiles shows it.
+const char kScratchPrefix[] = ".zemlo-save-";
 
 bool IsUsable(const wxFileName& file) {
     return file.IsOk() && file.HasName();
@@ -30,22 +35,38 @@ bool IsUsable(const wxFileName& file) {
 // cannot leave the profiles directory either (profile names never contain
 // either slash).
 wxString NamePart(const wxString& name) {
-    const wxString separators = wxString("/\\") + wxFileName::GetVolumeSeparator();
+    static const wxString separators = wxS("/\\") + wxFileName::GetVolumeSeparator();
     const size_t last = name.find_last_of(separators);
     return last == wxString::npos ? name : name.substr(last + 1);
 }
 
-wxString ProfileText(const ProfileSettings& settings) {
-    wxString text;
-    for (const ProfileKey& key : kProfileKeys) {
-        text << FormatProfileLine(settings, key) << wxTextFile::GetEOL();
-    }
-    return text;
+// The toolkit's automatic decoding reads the UTF-8 forms of surrogates and
+// of values above U+10FFFF as characters, which no encoder takes back: the
+// save would stop at an assertion and write nothing in their place. Each such
+// character becomes U+FFFD, the replacement character. (File names decoded
+// from the directory can hold them too.)
+bool IsEncodable(wxUint32 value) {
+    return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
 }
 
-bool WriteAll(wxFile& file, const wxScopedCharBuffer& bytes) {
+bool IsEncodable(const wxString& text) {
+    return std::all_of(text.begin(), text.end(), [](wxUniChar c) { return IsEncodable(c.GetValue()); });
+}
+
+void MakeEncodable(wxString& text) {
+    if (IsEncodable(text)) {  // a read-only scan: writing through iterators costs more
+        return;
+    }
+    for (wxString::iterator it = text.begin(); it != text.end(); ++it) {
+        if (!IsEncodable(wxUniChar(*it).GetValue())) {
+            *it = wxUniChar(0xFFFD);
+        }
+    }
+}
+
+bool WriteAll(wxFile& file, const std::string& bytes) {
     const char* next = bytes.data();
-    size_t left = bytes.length();
+    size_t left = bytes.size();
     while (left > 0) {
         const size_t written = file.Write(next, left);
         if (written == 0) {
@@ -58,10 +79,10 @@ bool WriteAll(wxFile& file, const wxScopedCharBuffer& bytes) {
 }
 
 // The saved file keeps the permissions of the file it replaces.
-void TakePermissionsOf(const wxString& original, const wxString& replacement) {
+void TakePermissionsOf(const wxString& original, const wxFile& replacement) {
     wxStructStat status;
     if (wxStat(original, &status) == 0) {
-        wxFileName(replacement).SetPermissions(int(status.st_mode & 07777));
+        fchmod(replacement.fd(), status.st_mode & 07777);
     }
 }
 
@@ -104,7 +125,7 @@ void ProfileSettings::SetDefaults() {
     restorelock = false;
     ShellFirst.clear();
     autoconnect = false;
-    host = kDefaultProfileHost;
+    host = wxString::FromAscii(kDefaultProfileHost);
     port = 5004;
     termtype = -1;
     ShowSignon = false;
@@ -137,7 +158,7 @@ void ProfileSettings::SetDefaults() {
     conv8Sp = false;
     TutorColor = false;
     TrimEnd = true;
-    SearchURL = kDefaultSearchURL;
+    SearchURL = wxString::FromAscii(kDefaultSearchURL);
     MTUTORBOOT = false;
     FLOPPY0M = false;
     FLOPPY1M = false;
@@ -157,17 +178,23 @@ bool ProfileSettings::SetName(const wxString& name) {
 
 bool ProfileSettings::LoadProfile() {
     m_valid = false;
-    if (!IsUsable(m_profileFile) || !m_profileFile.FileExists()) {
+    if (!IsUsable(m_profileFile)) {
+        return false;
+    }
+    const wxString path = m_profileFile.GetFullPath();
+    if (!wxFileName::FileExists(path)) {
         return false;
     }
     wxLogNull quiet;  // a file that does not open is the caller's to report
-    wxTextFile file;
-    if (!file.Open(m_profileFile.GetFullPath(), wxConvAuto())) {
+    wxFile file;
+    wxString text;
+    if (!file.Open(path) || !file.ReadAll(&text, wxConvAuto())) {
         return false;
     }
-    for (size_t i = 0; i < file.GetLineCount(); ++i) {
-        ApplyProfileLine(*this, file[i], m_profileFile.GetFullPath());
-    }
+    MakeEncodable(text);
+    wxString source = path;  // named in messages
+    MakeEncodable(source);
+    ApplyProfileLines(*this, text, source);
     m_valid = true;
     return true;
 }
@@ -180,13 +207,16 @@ ProfileSaveResult ProfileSettings::SaveProfile() {
     const wxString target = m_profileFile.GetFullPath();
     wxFile file;
     errno = 0;
-    const wxString temporary = wxFileName::CreateTempFileName(target, &file);
+    // The scratch file has a short name of its own, so that any profile whose
+    // name fits the file system can be saved.
+    const wxString scratchPrefix = m_profileFile.GetPathWithSep() + wxString::FromAscii(kScratchPrefix);
+    const wxString temporary = wxFileName::CreateTempFileName(scratchPrefix, &file);
     if (temporary.empty() || !file.IsOpened()) {
         return SaveFailed(ProfileSaveResult::OpenError, errno, target, "profile save failed, open error\n");
     }
-    TakePermissionsOf(target, temporary);
+    TakePermissionsOf(target, file);
     errno = 0;
-    const bool written = WriteAll(file, ProfileText(*this).utf8_str());
+    const bool written = WriteAll(file, ProfileFileText(*this));
     const bool closed = file.Close();
     if (!closed || !written) {
         const int error = errno;
@@ -213,11 +243,13 @@ ProfileSaveResult ProfileSettings::SaveProfile() {
 
 wxFileName ProfileSettings::ProfileFileName(const wxString& name) {
     const wxString base = NamePart(name);
-    if (base.empty()) {
+    // A name that no encoding can write names no file (and converting it for
+    // the file system would stop at the toolkit's assertion).
+    if (base.empty() || !IsEncodable(base)) {
         return wxFileName();
     }
     wxFileName file = wxFileName::DirName(ProfileDirectory());
-    file.SetFullName(base + "." + kProfileExtension);
+    file.SetFullName(base + wxS(".") + wxString::FromAscii(kProfileExtension));
     return file;
 }
 

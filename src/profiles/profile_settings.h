@@ -13,6 +13,8 @@
 // line end. Reading detects the encoding (a byte-order mark selects UTF-8,
 // UTF-16 or UTF-32; otherwise UTF-8, falling back to the 8-bit code page)
 // and tolerates malformed lines: they are ignored or read as far as they go.
+// What the decoding lets through but no encoding can write back (the UTF-8
+// forms of surrogates and of values above U+10FFFF) is read as U+FFFD.
 //
 // Members carry the names of their file keys; the hyphenated keys become
 // noColorShips (no-color-ships), colorRomulan (color-romulan), colorKlingon,
@@ -22,8 +24,10 @@
 // - A profile name only names a file inside the profiles directory: any
 //   directory part of it ("../x", "/etc/passwd", "C:\x\work") is dropped, so
 //   a name from the command line cannot reach another file.
-// - SaveProfile writes a new file beside the old one and renames it over the
-//   old one, so a failed or interrupted save leaves the old file intact. The
+// - SaveProfile writes a new file beside the old one (a hidden scratch file
+//   with a short name of its own, so that every profile whose name fits the
+//   file system can be saved), syncs it to disk and renames it over the old
+//   one, so a failed or interrupted save leaves the old file intact. The
 //   saved file keeps the permissions of the file it replaces; a new profile
 //   file is readable by its owner only.
 // - A line break inside a string value would turn the rest of the value into

@@ -21,12 +21,19 @@
 // Threading: pure functions.
 #pragma once
 
+#include <string>
+
 #include <wx/string.h>
 
 #include "profiles/profile_keys.h"
 
+// The line of `key` without line end, appended to `utf8` in UTF-8 or as a
+// string.
+void AppendProfileLine(std::string& utf8, const ProfileSettings& settings, const ProfileKey& key);
 wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& key);
-void ApplyProfileLine(ProfileSettings& settings, const wxString& line, const wxString& source);
-
-// The entry of `name` (compared exactly), or null for a key not stored.
-const ProfileKey* FindProfileKey(const wxString& name);
+// The whole file SaveProfile writes: every stored key's line, in file order,
+// each with the platform's line end, in UTF-8.
+std::string ProfileFileText(const ProfileSettings& settings);
+// Applies every line of `text`, a whole file's contents; lines end at "\n",
+// "\r\n" or "\r".
+void ApplyProfileLines(ProfileSettings& settings, const wxString& text, const wxString& source);

@@ -3,9 +3,10 @@
 // load must give every stored setting as the first (as the file shows it),
 // and nothing may be written outside the profiles directory, whatever the
 // name holds.
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -13,23 +14,40 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "profiles/profile_directory.h"
-#include "profiles/profile_keys.h"
 #include "profiles/profile_settings.h"
 #include "profiles/profile_values.h"
+
+#include <wx/debug.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A failed toolkit assertion (which the program shows in a dialog) is a
+// finding like a crash.
+void AbortOnAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                      const wxString& message)
+{
+    std::fprintf(stderr, "%s:%d: assertion \"%s\" failed in %s(): %s\n", file.utf8_str().data(), line,
+                 condition.utf8_str().data(), function.utf8_str().data(), message.utf8_str().data());
+    std::abort();
+}
 
 // This process's own directory: ROOT/profiles holds the profiles, and
 // nothing else may ever appear in ROOT.
 struct Directories {
     fs::path root;
     fs::path profiles;
+    // Open once and read again for each input: a directory opened afresh
+    // costs more than the rest of a run.
+    DIR* rootListing;
+    DIR* profilesListing;
     Directories()
     {
+        wxSetAssertHandler(AbortOnAssertion);
         // File names in UTF-8, as on a desktop.
         std::setlocale(LC_ALL, "C.UTF-8");
         // Saving syncs the file to its disk; in memory that costs nothing.
@@ -40,42 +58,51 @@ struct Directories {
         root = pattern;
         profiles = root / "profiles";
         fs::create_directory(profiles);
+        rootListing = opendir(root.c_str());
+        profilesListing = opendir(profiles.c_str());
+        if (!rootListing || !profilesListing)
+            std::abort();
         SetProfileDirectory(wxString::FromUTF8(profiles.string()));
     }
     ~Directories()
     {
+        closedir(rootListing);
+        closedir(profilesListing);
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
 };
 
-wxString StoredText(const ProfileSettings& settings)
-{
-    wxString text;
-    for (const ProfileKey& key : kProfileKeys)
-        text << FormatProfileLine(settings, key) << "\n";
-    return text;
-}
-
 bool WriteFile(const fs::path& path, const uint8_t* data, size_t size)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0)
         return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+    const bool written = write(file, data, size) == ssize_t(size);
+    return close(file) == 0 && written;
+}
+
+// The names in `directory` but "." and "..", read again from its start.
+std::vector<std::string> EntriesOf(DIR* directory)
+{
+    std::vector<std::string> names;
+    rewinddir(directory);
+    while (const dirent* entry = readdir(directory))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    return names;
 }
 
 // Only the profile's own file may be in the profiles directory, and only
 // the profiles directory in the root.
 void CheckNothingElseWritten(const Directories& dirs, const fs::path& profileFile)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator(dirs.root))
-        if (entry.path() != dirs.profiles)
-            std::abort();
-    for (const fs::directory_entry& entry : fs::directory_iterator(dirs.profiles))
-        if (entry.path() != profileFile)
-            std::abort();
+    const std::vector<std::string> inRoot = EntriesOf(dirs.rootListing);
+    if (inRoot.size() != 1 || inRoot[0] != dirs.profiles.filename())
+        std::abort();
+    const std::vector<std::string> inProfiles = EntriesOf(dirs.profilesListing);
+    if (inProfiles.size() != 1 || inProfiles[0] != profileFile.filename())
+        std::abort();
 }
 
 }  // namespace
@@ -106,13 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!WriteFile(file, contents, contentSize))
         return 0;  // a name the file system refuses (too long, say)
     if (first.LoadProfile()) {
-        const ProfileSaveResult saved = first.SaveProfile();
-        // The save writes a scratch file with a longer name beside the
-        // profile's, which a name near the system's limit cannot have.
-        if (!saved && saved.error != ENAMETOOLONG)
+        // A file that loads can be saved, whatever its name or text holds.
+        if (!first.SaveProfile())
             std::abort();
-        ProfileSettings second(first.m_profileName, true);
-        if (!second.m_valid || StoredText(first) != StoredText(second))
+        // Loaded again from the same file (the name was resolved above).
+        ProfileSettings second;
+        second.m_profileFile = first.m_profileFile;
+        second.LoadProfile();
+        if (!second.m_valid || ProfileFileText(first) != ProfileFileText(second))
             std::abort();
     }
     CheckNothingElseWritten(dirs, file);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <wx/debug.h>
 #include <wx/log.h>
 
 #include "profile_test_support.h"
@@ -461,6 +462,81 @@ TEST_F(ProfileFileTest, SaveKeepsThePermissionsOfTheReplacedFile) {
     ASSERT_TRUE(profile.SaveProfile());
     EXPECT_EQ(std::filesystem::perms(0640),
               std::filesystem::status(ProfilePath("shared.ppf")).permissions());
+}
+
+// Text that the toolkit's decoding lets through but no encoder takes back
+// loads as U+FFFD and saves as its UTF-8 form, without a toolkit assertion.
+struct UnencodableCase {
+    const char* what;
+    const char* bytes;
+};
+
+void PrintTo(const UnencodableCase& c, std::ostream* os) { *os << c.what; }
+
+class ProfileUnencodableTest : public ProfileDirTest, public testing::WithParamInterface<UnencodableCase> {
+protected:
+    void SetUp() override {
+        ProfileDirTest::SetUp();
+        s_assertions = 0;
+        m_previous = wxSetAssertHandler(CountAssertion);
+    }
+    void TearDown() override {
+        wxSetAssertHandler(m_previous);
+        ProfileDirTest::TearDown();
+    }
+    static int s_assertions;
+
+private:
+    static void CountAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&) {
+        ++s_assertions;
+    }
+    wxAssertHandler_t m_previous = nullptr;
+};
+
+int ProfileUnencodableTest::s_assertions = 0;
+
+TEST_P(ProfileUnencodableTest, LoadsAndSavesAsReplacementCharacter) {
+    WriteBytes(ProfilePath("odd.ppf"), std::string("host=a") + GetParam().bytes + "z\nport=8005\n");
+    ProfileSettings loaded("odd", true);
+    ASSERT_TRUE(loaded.m_valid);
+    EXPECT_EQ(wxString::FromUTF8("a\xEF\xBF\xBDz"), loaded.host);
+    EXPECT_EQ(8005, loaded.port);
+
+    ASSERT_TRUE(loaded.SaveProfile());
+    const std::string saved = ReadBytes(ProfilePath("odd.ppf"));
+    EXPECT_NE(std::string::npos, saved.find("\nhost=a\xEF\xBF\xBDz\n")) << saved;
+    EXPECT_EQ(0, s_assertions);
+}
+
+TEST_P(ProfileUnencodableTest, NameIsRefused) {
+    const wxString name = wxString::FromUTF8(std::string("a") + GetParam().bytes);
+    ASSERT_EQ(2u, name.length());
+    ProfileSettings profile;
+    EXPECT_FALSE(profile.SetName(name));
+    EXPECT_FALSE(ProfileSettings::DeleteProfileFile(name));
+    EXPECT_EQ(0, s_assertions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ProfileUnencodableTest,
+    testing::Values(UnencodableCase{"AboveTheLastCodePoint", "\xF4\x9C\x90\x93"},
+                    UnencodableCase{"LoneHighSurrogate", "\xED\xA0\x80"},
+                    UnencodableCase{"LoneLowSurrogate", "\xED\xBF\xBF"}),
+    [](const testing::TestParamInfo<UnencodableCase>& info) { return std::string(info.param.what); });
+
+// A profile whose file name is near the system's 255-byte limit saves like
+// any other: the scratch file of the save has a short name of its own.
+TEST_F(ProfileFileTest, ProfileWithNameNearTheLimitSaves) {
+    const std::string name(250, 'n');
+    WriteBytes(ProfilePath(name + ".ppf"), "host=old.example\n");
+    ProfileSettings profile(wxString::FromUTF8(name), true);
+    ASSERT_TRUE(profile.m_valid);
+    profile.host = "new.example";
+
+    const ProfileSaveResult saved = profile.SaveProfile();
+    ASSERT_TRUE(saved) << saved.Message();
+    EXPECT_EQ(std::vector<std::string>{name + ".ppf"}, ProfileDirEntries());
+    EXPECT_EQ("new.example", ProfileSettings(wxString::FromUTF8(name), true).host);
 }
 
 }  // namespace
