@@ -36,6 +36,17 @@ constexpr int kColorBytes = 4;
 constexpr int kPaintBytes = 2;
 constexpr uint16_t kSpace = 0x20;
 
+// Moves the rows of a screen image up by `lines`, the top ones dropping
+// out. Row by row with memcpy: each row lands on one already moved, so no
+// copy overlaps, and a block copy is as fast in every build (under
+// AddressSanitizer a memmove goes byte by byte).
+void ScrollRowsUp(uint32_t* image, int lines)
+{
+    const int side = ZemloTerminal::ScreenSize;
+    for (int row = 0; row + lines < side; ++row)
+        std::memcpy(image + size_t(row) * side, image + size_t(row + lines) * side, side * sizeof(uint32_t));
+}
+
 // Echo requests with a fixed answer.
 constexpr int kEchoFlowControl = 0x52, kReplyFlowControl = 0x53;
 constexpr int kEchoFeatures = 0x60, kFeatures = 0x09, kReplyFeatures = 0x69;
@@ -108,11 +119,10 @@ void ZemloTerminal::PlainLineFeed()
     if (m_Y != 0) {
         m_Y -= kPlainLine;
     } else {
-        const size_t keptPixels = size_t(ScreenSize - kPlainLine) * ScreenSize;
-        const size_t lineOffset = size_t(kPlainLine) * ScreenSize;
-        std::memmove(m_display.data(), m_display.data() + lineOffset, keptPixels * sizeof(uint32_t));
+        m_drawn.AddEverything();
         m_drawnRows.NoteAll();
-        std::memmove(m_selection.data(), m_selection.data() + lineOffset, keptPixels * sizeof(uint32_t));
+        ScrollRowsUp(m_display.data(), kPlainLine);
+        ScrollRowsUp(m_selection.data(), kPlainLine);
         std::move_backward(m_textShadow.begin(), m_textShadow.end() - ShadowColumns, m_textShadow.end());
         std::fill(m_textShadow.begin(), m_textShadow.begin() + ShadowColumns, ShadowCell{});
         ClearSelection();

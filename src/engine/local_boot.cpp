@@ -115,10 +115,10 @@ int ZemloTerminal::BootMtutor()
     drive.Seek(kMtutorImageOffset);
     uint16_t address = kMtutorLoadAddress;
     for (int sector = 0; sector < SectorsOfLevel(m_mtutorLevel); ++sector) {
-        for (long i = 0; i < FloppySectorSize; ++i)
-            m_memory[address++] = drive.ReadByte();
-        drive.ReadByte();
-        drive.ReadByte();
+        uint8_t data[FloppySectorSize];
+        drive.ReadSector(data);
+        for (uint8_t byte : data)
+            m_memory[address++] = byte;
     }
     m_PC = kMtutorEntryAddress;
     m_localBooted = true;

@@ -6,8 +6,11 @@
 // back only the slot's region and then releases the image, so a slot is
 // restored once per save. The region's edges are display coordinates and
 // inclusive: left 0, right 511 restores every column, top 100, bottom 0
-// restores rows 0 to 100. GUI thread only.
+// restores rows 0 to 100. The copies are memcpy: a slot's image never
+// overlaps the display, and under AddressSanitizer the memmove that a
+// copying assign or std::copy becomes goes byte by byte. GUI thread only.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/zemlo_terminal.h"
 
@@ -24,7 +27,8 @@ void ZemloTerminal::SaveWindowImage(int slot)
     TraceMessage("CWS: process save; window %d", slot);
     WindowSlot& s = m_windowSlots[slot];
     s.saved = true;
-    s.image.assign(m_display.begin(), m_display.end());
+    s.image.resize(m_display.size());
+    std::memcpy(s.image.data(), m_display.data(), m_display.size() * sizeof(uint32_t));
 }
 
 void ZemloTerminal::RestoreWindowImage(int slot)
@@ -41,10 +45,11 @@ void ZemloTerminal::RestoreWindowImage(int slot)
     TraceMessage("CWS: process restore; window %d, region %d %d %d %d", slot, left, top, width, height);
     const int columns = std::min(width, ScreenSize - left);
     const int rows = std::min(height, ScreenSize - top);
+    m_drawn.AddArea(left, columns, top, rows);
     m_drawnRows.Note(top, top + rows);
     for (int r = top; r < top + rows; ++r) {
-        const auto from = s.image.begin() + r * ScreenSize + left;
-        std::copy(from, from + columns, m_display.begin() + r * ScreenSize + left);
+        const size_t first = size_t(r) * ScreenSize + size_t(left);
+        std::memcpy(&m_display[first], &s.image[first], size_t(columns) * sizeof(uint32_t));
     }
     s.saved = false;
     std::vector<uint32_t>().swap(s.image);

@@ -18,14 +18,17 @@ constexpr int kOsLinux = 64;  // the toolkit's identifier for Linux
 }  // namespace
 
 ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout)
-    : ZemloTerminal(settings, layout, std::vector<uint32_t>(), std::vector<uint32_t>())
+    : ZemloTerminal(settings, layout, std::vector<uint32_t>(), std::vector<uint32_t>(), DrawnExtent::Everything())
 {
 }
 
 ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout,
-                             std::vector<uint32_t> display, std::vector<uint32_t> selection)
+                             std::vector<uint32_t> display, std::vector<uint32_t> selection, const DrawnExtent& drawn)
     : m_settings(settings), m_layout(layout), m_display(std::move(display)), m_selection(std::move(selection))
 {
+    const size_t pixels = size_t(ScreenSize) * ScreenSize;
+    if (m_display.size() == pixels && m_selection.size() == pixels)
+        m_drawn = drawn;
     m_display.resize(ScreenSize * ScreenSize);
     m_selection.resize(ScreenSize * ScreenSize);
     InitialiseRegisters();
@@ -116,6 +119,7 @@ void ZemloTerminal::PlotDot(int x, int y)
     uint32_t& pixel = m_display[PixelIndex(x, y)];
     pixel = DotValue(pixel);
     m_drawnRows.NoteDisplayRows(y, 1);
+    m_drawn.AddDot(x, y);
 }
 
 void ZemloTerminal::PlotLine(int x1, int y1, int x2, int y2)
@@ -167,6 +171,14 @@ void FillSpan(uint32_t* row, int x0, int width, uint32_t value)
 {
     ForRowSpan(row, x0, width, [value](uint32_t* p, int n) { std::fill(p, p + n, value); });
 }
+
+void XorSpan(uint32_t* row, int x0, int width, uint32_t foreground, uint32_t alpha)
+{
+    ForRowSpan(row, x0, width, [foreground, alpha](uint32_t* p, int n) {
+        for (int i = 0; i < n; ++i)
+            p[i] = (p[i] ^ foreground) | alpha;
+    });
+}
 }  // namespace
 
 // Corners are sorted; a span wider than the screen wraps onto itself, so
@@ -177,14 +189,12 @@ void ZemloTerminal::FillRect(int xa, int ya, int xb, int yb)
     const int height = static_cast<int>(std::min(long(yb) - ya + 1, long(ScreenSize)));
     xa &= 511;
     ya &= 511;
+    m_drawn.AddDots(xa, ya, width, height);
     m_drawnRows.NoteDisplayRows(ya, height);
     for (int dy = 0; dy < height; ++dy) {
         uint32_t* row = &m_display[(511 - ((ya + dy) & 511)) * ScreenSize];
         if (m_xorMode)
-            ForRowSpan(row, xa, width, [this](uint32_t* p, int n) {
-                for (int i = 0; i < n; ++i)
-                    p[i] = DotValue(p[i]);
-            });
+            XorSpan(row, xa, width, m_fgPixel, m_alphaMask);  // DotValue of each dot
         else
             FillSpan(row, xa, width, DotValue(0));  // the same value for every dot
     }
@@ -209,8 +219,34 @@ void ZemloTerminal::BlockErase(int x1, int y1, int x2, int y2)
 {
     const int xa = std::min(x1, x2), xb = std::max(x1, x2);
     const int ya = std::min(y1, y2), yb = std::max(y1, y2);
+    if (!m_xorMode && long(xb) - xa + 1 >= ScreenSize && long(yb) - ya + 1 >= ScreenSize) {
+        EraseWholeScreen(DotValue(0));
+        return;
+    }
     FillRect(xa, ya, xb, yb);
     BlankShadowCells(xa, ya, xb, yb);
+}
+
+// The block erase of the whole screen: what FillRect and BlankShadowCells
+// would do, with the pixels that still hold this erase's values left alone.
+// (BlankShadowCells adds nothing to the extent: the gray it writes into the
+// selection is the selection's fill since the first whole erase.)
+void ZemloTerminal::EraseWholeScreen(uint32_t value)
+{
+    if (m_drawn.displayFill != value || m_drawn.selectionFill != m_selectionGray)
+        m_drawn.AddEverything();
+    if (!m_drawn.Empty()) {
+        m_drawnRows.Note(m_drawn.Top(), m_drawn.Bottom() + 1);
+        const int width = m_drawn.Right() - m_drawn.Left() + 1;
+        for (int row = m_drawn.Top(); row <= m_drawn.Bottom(); ++row) {
+            FillSpan(&m_display[row * ScreenSize], m_drawn.Left(), width, value);
+            FillSpan(&m_selection[row * ScreenSize], m_drawn.Left(), width, m_selectionGray);
+        }
+    }
+    m_textShadow.fill(ShadowCell{0x20, 0, 0, 0});
+    m_drawn.Clear();
+    m_drawn.displayFill = value;
+    m_drawn.selectionFill = m_selectionGray;
 }
 
 void ZemloTerminal::FullScreenErase()

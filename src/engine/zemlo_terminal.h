@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawn_extent.h"
 #include "engine/drawn_rows.h"
 #include "engine/keyboard.h"
 #include "engine/paste_engine.h"
@@ -266,11 +267,11 @@ public:
     void SetMargin(int v);
 
     // --- images ---------------------------------------------------------------
-    // Read-only: the engine's writers note where they draw (NoteDrawnRows).
+    // Read-only: the engine's writers note where they draw, for the window
+    // (NoteDrawnRows) and for the next whole erase (the drawn extent).
     const uint32_t* DisplayPixels() const { return m_display.data(); }
     // The display rows written since the last call.
     DrawnRows TakeDrawnRows() { return m_drawnRows.Take(); }
-    uint32_t* SelectionPixels() { return m_selection.data(); }
     const uint32_t* SelectionPixels() const { return m_selection.data(); }
     uint32_t DisplayPixel(int x, int y) const { return m_display[PixelIndex(x, y)]; }
     void NoteDrawnRows(int top, int bottom) { m_drawnRows.Note(top, bottom); }
@@ -410,10 +411,12 @@ public:
 
 protected:
     // A terminal built with the pixel buffers of one that has gone (the
-    // fuzz targets build a fresh terminal per input); the buffers are
-    // resized to the screen and erased as new ones would be.
+    // fuzz targets build a fresh terminal per input) and that terminal's
+    // drawn extent of them; the buffers are resized to the screen and
+    // erased as new ones would be.
     ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout, std::vector<uint32_t> display,
-                  std::vector<uint32_t> selection);
+                  std::vector<uint32_t> selection, const DrawnExtent& drawn);
+    void EraseWholeScreen(uint32_t value);
     void InitialiseRegisters();
     void FillRect(int xa, int ya, int xb, int yb);
     void BlankShadowCells(int xa, int ya, int xb, int yb);
@@ -447,6 +450,7 @@ protected:
     std::vector<uint32_t> m_display;
     DrawnRows m_drawnRows = DrawnRows::All();
     std::vector<uint32_t> m_selection;
+    DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display and m_selection
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
     std::unique_ptr<ZemloConnection> m_connection;
     bool m_tracing = false;

@@ -41,6 +41,10 @@ public:
             return ReadResult::Byte;
         return n == 0 ? ReadResult::End : ReadResult::Failed;
     }
+    long ReadRun(long offset, uint8_t* bytes, long length) override
+    {
+        return ::pread(m_fd, bytes, static_cast<size_t>(length), offset);
+    }
     bool WriteAt(long offset, uint8_t byte) override { return ::pwrite(m_fd, &byte, 1, offset) == 1; }
     bool WriteZeros(long length) override
     {
@@ -70,6 +74,15 @@ public:
             return ReadResult::End;
         byte = m_image[offset];
         return ReadResult::Byte;
+    }
+    long ReadRun(long offset, uint8_t* bytes, long length) override
+    {
+        const long size = static_cast<long>(m_image.size());
+        if (offset < 0 || offset >= size)
+            return 0;
+        const long count = std::min(length, size - offset);
+        std::copy(m_image.begin() + offset, m_image.begin() + offset + count, bytes);
+        return count;
     }
     bool WriteAt(long, uint8_t) override { return true; }
     bool WriteZeros(long) override { return true; }
@@ -183,6 +196,20 @@ uint8_t FloppyDrive::ReadByte()
     const auto high = static_cast<uint8_t>(m_checkWord >> 8);
     m_checkWord = static_cast<uint16_t>(RotateRight(low ^ byte) | (RotateLeft(high ^ byte) << 8));
     return byte;
+}
+
+void FloppyDrive::ReadSector(uint8_t* data)
+{
+    if (m_store && m_readCount == 1 && m_store->ReadRun(m_position, data, FloppySectorSize) == FloppySectorSize) {
+        m_position += FloppySectorSize;
+        m_checkWord = 0;
+        m_activity = "R ";
+        return;
+    }
+    for (long i = 0; i < FloppySectorSize; ++i)
+        data[i] = ReadByte();
+    ReadByte();
+    ReadByte();
 }
 
 void FloppyDrive::WriteByte(uint8_t byte)

@@ -44,6 +44,9 @@ public:
     virtual bool Seek(long offset) = 0;
     // One byte at the offset; End at or beyond the end of the image.
     virtual ReadResult ReadAt(long offset, uint8_t& byte) = 0;
+    // Up to length bytes from the offset in one go: the count read, short
+    // at the end of the image, negative on an error.
+    virtual long ReadRun(long offset, uint8_t* bytes, long length) = 0;
     virtual bool WriteAt(long offset, uint8_t byte) = 0;
     // Writes zeros over the first length bytes and flushes them to disk.
     virtual bool WriteZeros(long length) = 0;
@@ -76,6 +79,10 @@ public:
 
     void Seek(long offset);
     uint8_t ReadByte();
+    // The 128 data bytes of the sector at the position, its check bytes
+    // passed over: what 130 ReadByte calls would leave, at the cost of one
+    // read of the store where the sector is whole and starts here.
+    void ReadSector(uint8_t* data);
     void WriteByte(uint8_t byte);
     void Format();
     void ResetReadState();

@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    FuzzTerminal& terminal = FuzzTerminal::Fresh(FuzzSetup(data[0]), ConnModeAscii);
+    FuzzTerminal::Input input(FuzzSetup(data[0]), ConnModeAscii);
+    FuzzTerminal& terminal = input.terminal;
     for (size_t i = 1; i < size; ++i) {
         int unit = data[i];
         if (unit == 0x1B && i + 1 < size)

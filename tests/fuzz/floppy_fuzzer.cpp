@@ -4,13 +4,16 @@
 // sector (the bootable flag at 25, the level at 36), the rest the program
 // MicroTutor loads from 0x5400 (to 0x5300, started at 0x5306). The image is
 // the in-memory kind the help window uses, so no file is written per input.
-// The processor then runs for a few slices of the fuzz budget.
+// Drive 1 holds a blank scratch disk in memory that takes writes and
+// formats (ScratchDisk), so the controller's write and format paths run
+// too. The processor then runs for a few slices of the fuzz budget.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "fuzz_terminal.h"
 #include "mtutor/floppy.h"
+#include "scratch_disk.h"
 
 namespace {
 constexpr size_t kHeaderBytes = 128;
@@ -29,7 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::copy(data + header, data + header + program, image.begin() + long(kProgramOffset));
     dirtyEnd = program > 0 ? kProgramOffset + program : header;
 
-    FuzzTerminal& terminal = FuzzTerminal::Fresh(FuzzSetup(0), ConnModeUnknown);
+    static ScratchDisk scratch;
+    scratch.Clear();
+    FuzzTerminal::Input input(FuzzSetup(0), ConnModeUnknown);
+    FuzzTerminal& terminal = input.terminal;
+    terminal.UseDriveOneDisk([] { return scratch.Store(); });
     terminal.UseHelpImage(image[125]);
     terminal.BootMtutor();
     for (int slice = 1; slice < kSlices && terminal.m_runActive; ++slice)

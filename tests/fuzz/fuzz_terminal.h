@@ -1,24 +1,30 @@
-// The terminal the decoder fuzz targets drive: the engine with window hooks
-// that cost nothing, fake outline-font metrics that vary with the
-// character, a check that font drawing stays inside the display, and a
-// processor that runs host-loaded code (data modes 5-7) for a small budget
-// of T-states, so that the routines a host loads are executed too.
+// The terminal the decoder and floppy fuzz targets drive: the engine with
+// window hooks that cost nothing, fake outline-font metrics that vary with
+// the character, a check that font drawing stays inside the display, and a
+// processor that runs host-loaded code (data modes 5-7) and MicroTutor for
+// a small budget of T-states and of resident work, so that the routines a
+// host loads are executed too.
 //
-// Speed: one terminal per process, built afresh for every input in the
-// same storage and with the pixel buffers and paint scratch space of the
-// one before, so an input costs no allocation of the big buffers and starts
-// from exactly the state a new window has. Tracing writes to this process's own scratch file,
-// emptied for every input.
+// Speed: one input's terminal at a time (FuzzTerminal::Input), built in
+// the same storage with the pixel buffers, their drawn extent and the paint
+// scratch space the one before left, and torn down when the input ends; so
+// an input costs no allocation of the big buffers, its first erase refills
+// only what the one before drew, every allocation of an input is freed by
+// its end (libFuzzer's leak check has nothing to repeat), and each input
+// starts from exactly the state a new window has. Tracing goes to standard
+// output, which the fuzz runs send to /dev/null (-close_fd_mask=1): the
+// trace lines are formatted and written as ever, without opening and
+// emptying a file per input; running one input without that flag shows its
+// trace.
 //
 // The first input byte chooses the set-up (FuzzSetup); the rest are the
 // host's output.
 #pragma once
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -27,6 +33,7 @@
 
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
+#include "mtutor/resident_entries.h"
 
 class FuzzConnection : public ZemloConnection {
 public:
@@ -53,24 +60,43 @@ public:
     // T-states one processor run may take: enough for a host routine's
     // loops, little enough to keep thousands of inputs a second.
     static constexpr int FuzzRunBudget = 4000;
+    // T-states all of one input's runs may take: each run is charged its
+    // whole budget when it starts, so a long input of host routines costs
+    // at most this many, whatever its length.
+    static constexpr int FuzzInputBudget = 16 * FuzzRunBudget;
+    // The resident's work one input's processor may ask for, in characters:
+    // an entry does all its work in one instruction (a string of up to
+    // 65,536 characters, a paint of the whole screen), so a routine calling
+    // one in a loop could take seconds under the sanitizers within its
+    // budget of T-states. A call counts ResidentCallWork, a string its
+    // characters too; once the budget is spent, resident calls stop the
+    // processor, as the resident's stop entry does.
+    static constexpr int ResidentCallWork = 100;
+    static constexpr int FuzzResidentWork = 40 * ResidentCallWork;
 
-    // The terminal for the next input, as a new window would have it.
-    static FuzzTerminal& Fresh(const FuzzSetup& setup, int connMode)
-    {
-        alignas(FuzzTerminal) static unsigned char storage[sizeof(FuzzTerminal)];
-        static FuzzTerminal* current = nullptr;
-        std::vector<uint32_t> display, selection;
-        std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
-        if (current) {
-            display = std::move(current->m_display);
-            selection = std::move(current->m_selection);
-            walkstack = std::move(current->m_walkstack);
-            current->~FuzzTerminal();
+    // The terminal of one input, as a new window would have it.
+    class Input {
+    public:
+        Input(const FuzzSetup& setup, int connMode)
+            : terminal(*new (Storage()) FuzzTerminal(setup, connMode, SpareBuffers()))
+        {
         }
-        current = new (storage) FuzzTerminal(setup, connMode, std::move(display), std::move(selection));
-        current->m_walkstack = std::move(walkstack);
-        return *current;
-    }
+        ~Input()
+        {
+            terminal.LeaveBuffers(SpareBuffers());
+            terminal.~FuzzTerminal();
+            TraceFile::Instance().Close();
+        }
+        Input(const Input&) = delete;
+        Input& operator=(const Input&) = delete;
+
+        FuzzTerminal& terminal;
+    };
+
+    // Drive 1 gets a disk from this maker at the start of every processor
+    // run where it has none (the boot closes drives its settings do not
+    // name, just before its first run).
+    void UseDriveOneDisk(std::function<std::unique_ptr<FloppyImageStore>()> maker) { m_driveOneDisk = std::move(maker); }
 
     void Pause(long) override {}
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
@@ -87,17 +113,73 @@ public:
     }
 
 private:
-    FuzzTerminal(const FuzzSetup& setup, int connMode, std::vector<uint32_t> display, std::vector<uint32_t> selection)
-        : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(display), std::move(selection)),
+    // What one input's terminal leaves to the next.
+    struct Buffers {
+        std::vector<uint32_t> display, selection;
+        std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
+        DrawnExtent drawn = DrawnExtent::Everything();
+    };
+    static Buffers& SpareBuffers()
+    {
+        static Buffers buffers;
+        return buffers;
+    }
+    static void* Storage()
+    {
+        alignas(FuzzTerminal) static unsigned char storage[sizeof(FuzzTerminal)];
+        return storage;
+    }
+
+    FuzzTerminal(const FuzzSetup& setup, int connMode, Buffers& spare)
+        : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(spare.display), std::move(spare.selection),
+                        spare.drawn),
           m_fonts(setup.fonts)
     {
+        m_walkstack = std::move(spare.walkstack);
         m_runBudget = FuzzRunBudget;
         m_asciiPlainPhase = setup.plainPhase;
         AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
         if (setup.tracing)
-            TraceFile::Instance().Open(TraceScratchFile());
+            TraceFile::Instance().Open(std::string());  // standard output
         else
             TraceFile::Instance().Close();
+    }
+    int ResidentCall() override
+    {
+        const auto address = static_cast<uint16_t>(m_PC);
+        if (address < ResidentAreaEnd) {
+            if (m_residentWork >= FuzzResidentWork)
+                return ResidentStop;
+            m_residentWork += ResidentWorkOf(address);
+        }
+        return ZemloTerminal::ResidentCall();
+    }
+    int ResidentWorkOf(uint16_t address) const
+    {
+        int work = ResidentCallWork;
+        const ResidentEntryInfo* entry = FindResidentEntry(address);
+        if (entry && entry->entry == ResidentEntry::Chars) {
+            // Up to the string's end, 0x3F 0x00, as the resident reads it.
+            for (uint16_t at = Reg(RegHL); work < FuzzResidentWork; ++at, ++work)
+                if (m_memory[at] == 0x3F && m_memory[static_cast<uint16_t>(at + 1)] == 0)
+                    break;
+        }
+        return work;
+    }
+    void ApplyResidentPatches() override
+    {
+        ZemloTerminal::ApplyResidentPatches();
+        m_processorBudget = std::min(m_processorBudget, m_inputBudget);
+        m_inputBudget -= m_processorBudget;
+        if (m_driveOneDisk && !Drive(1).HasImage())
+            m_drives[1].Attach(m_driveOneDisk());
+    }
+    void LeaveBuffers(Buffers& spare)
+    {
+        spare.display = std::move(m_display);
+        spare.selection = std::move(m_selection);
+        spare.walkstack = std::move(m_walkstack);
+        spare.drawn = m_drawn;
     }
 
     static TerminalSettings SettingsFor(const FuzzSetup& setup)
@@ -109,17 +191,8 @@ private:
         return settings;
     }
 
-    static const std::string& TraceScratchFile()
-    {
-        static const std::string path = [] {
-            const char* dir = std::getenv("TMPDIR");
-            std::string name = std::string(dir && *dir ? dir : "/tmp") + "/zemlo-fuzz-trace-" +
-                               std::to_string(getpid()) + ".trc";
-            std::atexit([] { std::remove(TraceScratchFile().c_str()); });
-            return name;
-        }();
-        return path;
-    }
-
     bool m_fonts;
+    int m_residentWork = 0;
+    int m_inputBudget = FuzzInputBudget;
+    std::function<std::unique_ptr<FloppyImageStore>()> m_driveOneDisk;
 };

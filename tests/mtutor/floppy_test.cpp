@@ -78,6 +78,37 @@ TEST(FloppyDriveTest, SectorReadsEndWithTheCheckBytes)
     EXPECT_EQ(drive.ReadByte(), CheckBytes(&bytes[256], 128).first);
 }
 
+// A whole-sector read leaves the drive as 130 byte reads do: whole sectors,
+// one begun by byte reads, and one cut short by the end of the image.
+TEST(FloppyDriveTest, SectorReadsMatchByteReads)
+{
+    const std::vector<uint8_t> bytes = Pattern(3 * FloppySectorSize - 40);
+    ScratchImage image("a", bytes);
+    FloppyDrive bySector, byByte;
+    bySector.Attach(OpenStore(image));
+    byByte.Attach(HelpImageStore());
+    std::copy(bytes.begin(), bytes.end(), HelpImage().begin());
+    for (FloppyDrive* d : {&bySector, &byByte}) {
+        d->Seek(0);
+        d->ReadByte();
+    }
+    std::vector<uint8_t> expected(FloppySectorSize), got(FloppySectorSize);
+    for (int sector = 0; sector < 3; ++sector) {
+        bySector.ReadSector(got.data());
+        for (long i = 0; i < FloppySectorSize; ++i)
+            expected[i] = byByte.ReadByte();
+        byByte.ReadByte();
+        byByte.ReadByte();
+        EXPECT_EQ(got, expected) << sector;
+        EXPECT_EQ(bySector.ActivityText(), byByte.ActivityText());
+        if (sector == 0)
+            for (FloppyDrive* d : {&bySector, &byByte})
+                d->Seek(FloppySectorSize);
+    }
+    EXPECT_EQ(bySector.ReadByte(), byByte.ReadByte());
+    std::fill(HelpImage().begin(), HelpImage().begin() + long(bytes.size()), 0);
+}
+
 TEST(FloppyDriveTest, ASeekInsideASectorKeepsThePartialCheckWord)
 {
     const std::vector<uint8_t> bytes = Pattern(2 * FloppySectorSize);
