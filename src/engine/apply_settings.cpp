@@ -12,8 +12,7 @@ void ZemloTerminal::ApplySettings(const TerminalSettings& settings)
     const uint32_t oldBackground = m_bgPixel;
     SetColors(settings.foreground, settings.background);
     if (m_fgPixel != oldForeground || m_bgPixel != oldBackground) {
-        m_drawn.AddEverything();
-        m_drawnRows.NoteAll();
+        NoteDrawnEverything();
         for (uint32_t& pixel : m_display) {
             if (pixel == oldForeground)
                 pixel = m_fgPixel;

@@ -119,8 +119,7 @@ void ZemloTerminal::PlainLineFeed()
     if (m_Y != 0) {
         m_Y -= kPlainLine;
     } else {
-        m_drawn.AddEverything();
-        m_drawnRows.NoteAll();
+        NoteDrawnEverything();
         ScrollRowsUp(m_display.data(), kPlainLine);
         ScrollRowsUp(m_selection.data(), kPlainLine);
         std::move_backward(m_textShadow.begin(), m_textShadow.end() - ShadowColumns, m_textShadow.end());

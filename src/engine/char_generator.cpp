@@ -241,12 +241,9 @@ void ZemloTerminal::DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setC
     const bool vertical = b & CharVertical;
     const int scale = (b & CharSize2) ? 2 : 1;
     if (vertical)  // see BlitGlyph for the dots each orientation reaches
-        m_drawn.AddDots(x - 15 * scale, y - (scale - 1), 16 * scale, 8 * scale);
+        NoteDrawnDots(x - 15 * scale, y - (scale - 1), 16 * scale, 8 * scale);
     else
-        m_drawn.AddDots(x, y, 8 * scale, 16 * scale);
-    // Horizontal cells cover rows y .. y+16*scale-1, vertical ones y-1 .. y+8*scale-2.
-    if (bitmap == m_display.data())
-        m_drawnRows.NoteDisplayRows(y - 1, 16 * scale + 1);
+        NoteDrawnDots(x, y, 8 * scale, 16 * scale);
     if (xorMode) {
         if (keepClear)
             BlitGlyph<true, true>(bitmap, x, y, glyph, setColor, clearColor, m_alphaMask, vertical, scale);

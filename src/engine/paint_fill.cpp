@@ -138,9 +138,8 @@ void ZemloTerminal::PaintFill(int pattern)
     if (m_walkstack.empty())
         m_walkstack.resize(kWalkstackEntries);
 
-    m_drawn.AddEverything();
+    NoteDrawnEverything();  // a fill reaches as far as its region does
     uint32_t* const pixels = m_display.data();
-    m_drawnRows.NoteAll();  // a fill reaches as far as its region does
     const int start = PixelIndex(m_X, m_Y);
     const uint32_t alpha = m_alphaMask;
     const uint32_t background = m_bgPixel;

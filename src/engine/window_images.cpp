@@ -45,8 +45,7 @@ void ZemloTerminal::RestoreWindowImage(int slot)
     TraceMessage("CWS: process restore; window %d, region %d %d %d %d", slot, left, top, width, height);
     const int columns = std::min(width, ScreenSize - left);
     const int rows = std::min(height, ScreenSize - top);
-    m_drawn.AddArea(left, columns, top, rows);
-    m_drawnRows.Note(top, top + rows);
+    NoteDrawnArea(left, columns, top, rows);
     for (int r = top; r < top + rows; ++r) {
         const size_t first = size_t(r) * ScreenSize + size_t(left);
         std::memcpy(&m_display[first], &s.image[first], size_t(columns) * sizeof(uint32_t));

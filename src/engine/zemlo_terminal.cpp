@@ -118,8 +118,7 @@ void ZemloTerminal::PlotDot(int x, int y)
 {
     uint32_t& pixel = m_display[PixelIndex(x, y)];
     pixel = DotValue(pixel);
-    m_drawnRows.NoteDisplayRows(y, 1);
-    m_drawn.AddDot(x, y);
+    NoteDrawnDots(x, y, 1, 1);
 }
 
 void ZemloTerminal::PlotLine(int x1, int y1, int x2, int y2)
@@ -189,8 +188,7 @@ void ZemloTerminal::FillRect(int xa, int ya, int xb, int yb)
     const int height = static_cast<int>(std::min(long(yb) - ya + 1, long(ScreenSize)));
     xa &= 511;
     ya &= 511;
-    m_drawn.AddDots(xa, ya, width, height);
-    m_drawnRows.NoteDisplayRows(ya, height);
+    NoteDrawnDots(xa, ya, width, height);
     for (int dy = 0; dy < height; ++dy) {
         uint32_t* row = &m_display[(511 - ((ya + dy) & 511)) * ScreenSize];
         if (m_xorMode)

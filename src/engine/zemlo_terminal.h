@@ -20,6 +20,7 @@
 // call only WakeUp.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -267,14 +268,31 @@ public:
     void SetMargin(int v);
 
     // --- images ---------------------------------------------------------------
-    // Read-only: the engine's writers note where they draw, for the window
-    // (NoteDrawnRows) and for the next whole erase (the drawn extent).
+    // Read-only: the engine's writers note where they draw (NoteDrawnDots,
+    // NoteDrawnArea, NoteDrawnEverything), for the window's drawn rows and
+    // for the next whole erase's drawn extent alike.
     const uint32_t* DisplayPixels() const { return m_display.data(); }
     // The display rows written since the last call.
     DrawnRows TakeDrawnRows() { return m_drawnRows.Take(); }
     const uint32_t* SelectionPixels() const { return m_selection.data(); }
     uint32_t DisplayPixel(int x, int y) const { return m_display[PixelIndex(x, y)]; }
-    void NoteDrawnRows(int top, int bottom) { m_drawnRows.Note(top, bottom); }
+    // Display dots (x, y) the lower left, y upwards; both wrap.
+    void NoteDrawnDots(int x, int y, long width, long height)
+    {
+        m_drawn.AddDots(x, y, width, height);
+        m_drawnRows.NoteDisplayRows(y, static_cast<int>(std::min(height, long(ScreenSize))));
+    }
+    // Buffer columns and rows, row 0 at the top, within the buffer.
+    void NoteDrawnArea(int left, int columns, int top, int rows)
+    {
+        m_drawn.AddArea(left, columns, top, rows);
+        m_drawnRows.Note(top, top + rows);
+    }
+    void NoteDrawnEverything()
+    {
+        m_drawn.AddEverything();
+        m_drawnRows.NoteAll();
+    }
     ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell* TextShadow() const { return m_textShadow.data(); }
