@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
 
 #include "profiles/profile_directory.h"
 #include "profiles/profile_values.h"
@@ -62,6 +64,35 @@ void MakeEncodable(wxString& text) {
             *it = wxUniChar(0xFFFD);
         }
     }
+}
+
+// The toolkit's automatic decoding gives no text at all for a file that
+// starts with a UTF-8 byte-order mark and then holds invalid UTF-8: it would
+// load as all defaults, and its next save would lose everything it held.
+// Such a file is read as UTF-8 with each invalid byte becoming U+FFFD.
+bool ReadProfileText(wxFile& file, wxString& text) {
+    if (!file.ReadAll(&text, wxConvAuto())) {
+        return false;
+    }
+    const wxFileOffset length = file.Length();
+    if (!text.empty() || length < 3) {
+        return true;
+    }
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (file.Seek(0) != 0 || file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) {
+        return true;
+    }
+    // The lenient conversion maps an invalid byte b to U+100000 + b.
+    const wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    text = wxString(bytes.data() + 3, lenient, bytes.size() - 3);
+    for (wxString::iterator it = text.begin(); it != text.end(); ++it) {
+        const wxUint32 value = wxUniChar(*it).GetValue();
+        if (value >= 0x100000 && value <= 0x1000FF) {
+            *it = wxUniChar(0xFFFD);
+        }
+    }
+    return true;
 }
 
 bool WriteAll(wxFile& file, const std::string& bytes) {
@@ -188,7 +219,7 @@ bool ProfileSettings::LoadProfile() {
     wxLogNull quiet;  // a file that does not open is the caller's to report
     wxFile file;
     wxString text;
-    if (!file.Open(path) || !file.ReadAll(&text, wxConvAuto())) {
+    if (!file.Open(path) || !ReadProfileText(file, text)) {
         return false;
     }
     MakeEncodable(text);

@@ -70,7 +70,15 @@ TEST(HostFlowControl, AFloodingClassicHostLosesNoWordAndIsHeldBack)
     bool filled = WaitUntil([&] { return session.connection->PendingWords() == ZemloHostConnection::WordRingSize - 1; });
     bool stopped = WaitUntil([&] { return host.XoffCount() == 2; });  // at 3334 and at 3750
     bool paused = host.Paused();
+    // A send the host began before XOFF reached it may still complete; the
+    // host is held back once what it has sent stops growing.
     size_t sentWhilePaused = host.BytesSent();
+    bool settled = WaitUntil([&] {
+        const size_t before = sentWhilePaused;
+        usleep(20 * 1000);
+        sentWhilePaused = host.BytesSent();
+        return sentWhilePaused == before;
+    });
     usleep(100 * 1000);
     size_t sentLater = host.BytesSent();
     int pendingLater = session.connection->PendingWords();
@@ -80,6 +88,7 @@ TEST(HostFlowControl, AFloodingClassicHostLosesNoWordAndIsHeldBack)
     EXPECT_TRUE(filled);
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(paused);
+    EXPECT_TRUE(settled);
     EXPECT_EQ(sentLater, sentWhilePaused);
     EXPECT_LT(sentWhilePaused, size_t(total) * 3);
     EXPECT_EQ(pendingLater, ZemloHostConnection::WordRingSize - 1);

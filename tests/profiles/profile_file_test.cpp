@@ -389,6 +389,16 @@ TEST_F(ProfileFileTest, TextThatIsNotUtf8IsReadAsEightBit) {
     EXPECT_EQ(8005, loaded.port);
 }
 
+// A byte-order mark promises UTF-8; an invalid byte after it must not make
+// the whole file read as empty (its next save would lose everything in it).
+TEST_F(ProfileFileTest, InvalidUtf8AfterAByteOrderMarkKeepsTheRest) {
+    WriteBytes(ProfilePath("marked.ppf"), "\xEF\xBB\xBFhost=h\xC3\xB6st\xFF\nport=8005\n");
+    ProfileSettings loaded("marked", true);
+    ASSERT_TRUE(loaded.m_valid);
+    EXPECT_EQ(wxString::FromUTF8("h\xC3\xB6st\xEF\xBF\xBD"), loaded.host);
+    EXPECT_EQ(8005, loaded.port);
+}
+
 // Failed saves: the old file stays as it was and no partial file is left.
 
 // Applies a resource limit for the lifetime of the object.
