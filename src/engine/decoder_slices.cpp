@@ -46,7 +46,7 @@ int ZemloTerminal::RunProcessorSlices()
         const int elapsed = Run(chunk);
         if (m_budgetSpent) {
             used += elapsed;
-            m_processorBudget -= chunk;
+            m_processorBudget -= std::min(elapsed, chunk);  // less when a resident call ended it early
         } else if (m_processorWakeAt != 0 && m_hostRoutine) {
             // Asleep: the rest of the routine's budget waits for the wake-up.
             used += elapsed;

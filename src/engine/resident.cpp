@@ -154,6 +154,12 @@ int ZemloTerminal::ResidentCall()
     case E::Dummy2:
     case E::Dummy3: break;
     }
+    // A resident call costs real time the processor's T-states do not
+    // show (a string of characters, a paint): a driver-loop slice that is
+    // over ends the run here, so a routine calling one in a loop cannot
+    // hold the window for a whole processor chunk.
+    if (SliceOver())
+        EndRunEarly();
     return ResidentReturn;
 }
 

@@ -47,6 +47,10 @@ public:
 
     void Reset();
     int Run(int budget);
+    // For a hook whose work has used up the caller's time: the run ends
+    // after the instruction under way, as when its budget is spent, having
+    // used only the T-states counted so far.
+    void EndRunEarly() { m_budget = m_elapsed; }
 
     // Guarded terminal-side write: refuses addresses below 0x2000.
     void WriteRAM(uint16_t address, uint8_t value);

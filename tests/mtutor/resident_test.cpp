@@ -363,3 +363,36 @@ TEST(ResidentTest, OutsideTheDriverLoopASleepPauses)
     EXPECT_EQ(t.pauses, std::vector<long>{300});
     EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x55);
 }
+
+// A clock that moves on by a millisecond at every reading, and a count of
+// the resident's string calls.
+class CountingClockTerminal : public MtutorTerminal {
+public:
+    int64_t SteadyNanoseconds() const override { return now += kMs; }
+    int ResidentCall() override
+    {
+        if (m_PC == 0x0049)
+            ++stringCalls;
+        return MtutorTerminal::ResidentCall();
+    }
+    mutable int64_t now = 0;
+    int stringCalls = 0;
+};
+
+// A host routine that calls the resident in a loop ends its run at the
+// first call after the slice is over, not a whole processor chunk later,
+// and goes on in the next slice with the rest of its budget.
+TEST(ResidentTest, ResidentCallsEndARunWhoseSliceIsOver)
+{
+    CountingClockTerminal t;
+    t.Load("charloop");
+    t.WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
+    t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data)});
+    EXPECT_TRUE(t.OnIdle());
+    EXPECT_TRUE(t.HostRoutineRunning());
+    EXPECT_LT(t.stringCalls, 10);  // a chunk of the loop would make about 25,000
+    const int callsInFirstSlice = t.stringCalls;
+    EXPECT_TRUE(t.OnIdle());
+    EXPECT_GT(t.stringCalls, callsInFirstSlice);
+    EXPECT_GT(t.m_processorBudget, ZemloTerminal::ProcessorBudget - 1000);
+}
