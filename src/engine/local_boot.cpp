@@ -99,6 +99,7 @@ int ZemloTerminal::BootMtutor()
     SyncFloppy(0);
     SyncFloppy(1);
     Reset();
+    m_processorWakeAt = 0;  // a sleep of the program before is not the new one's
     FloppyDrive& drive = m_drives[0];
     drive.Seek(kBootableOffset);
     if (drive.ReadByte() == 0) {
