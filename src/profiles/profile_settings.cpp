@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/convauto.h>
 #include <wx/file.h>
@@ -51,12 +53,19 @@ bool IsEncodable(wxUint32 value) {
     return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
 }
 
+bool IsEncodable(wchar_t c) {
+    return IsEncodable(static_cast<wxUint32>(c));
+}
+
+// A read-only scan of the text's own characters first: writing through
+// wxString's iterators costs more.
 bool IsEncodable(const wxString& text) {
-    return std::all_of(text.begin(), text.end(), [](wxUniChar c) { return IsEncodable(c.GetValue()); });
+    const wchar_t* const begin = text.wc_str();
+    return std::all_of(begin, begin + text.length(), [](wchar_t c) { return IsEncodable(c); });
 }
 
 void MakeEncodable(wxString& text) {
-    if (IsEncodable(text)) {  // a read-only scan: writing through iterators costs more
+    if (IsEncodable(text)) {
         return;
     }
     for (wxString::iterator it = text.begin(); it != text.end(); ++it) {
@@ -66,22 +75,45 @@ void MakeEncodable(wxString& text) {
     }
 }
 
+// The bytes of the regular file `path` (in the file system's encoding);
+// false for a file that is missing, is not a regular file or does not read.
+// It is read to its end in one piece: nothing of it is converted before the
+// text as a whole is decoded.
+bool ReadRegularFile(const char* path, std::string& bytes) {
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    // One byte more than the size, so that the end shows in the same read.
+    bytes.resize(static_cast<size_t>(status.st_size) + 1);
+    size_t filled = 0;
+    ssize_t got = 0;
+    while ((got = read(file, bytes.data() + filled, bytes.size() - filled)) != 0) {
+        if (got < 0 && errno != EINTR) {
+            break;
+        }
+        filled += static_cast<size_t>(std::max<ssize_t>(got, 0));
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+    }
+    close(file);
+    bytes.resize(filled);
+    return got == 0;
+}
+
 // The toolkit's automatic decoding gives no text at all for a file that
 // starts with a UTF-8 byte-order mark and then holds invalid UTF-8: it would
 // load as all defaults, and its next save would lose everything it held.
 // Such a file is read as UTF-8 with each invalid byte becoming U+FFFD.
-bool ReadProfileText(wxFile& file, wxString& text) {
-    if (!file.ReadAll(&text, wxConvAuto())) {
-        return false;
-    }
-    const wxFileOffset length = file.Length();
-    if (!text.empty() || length < 3) {
-        return true;
-    }
-    std::string bytes(static_cast<size_t>(length), '\0');
-    if (file.Seek(0) != 0 || file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) {
-        return true;
+wxString DecodeProfileText(const std::string& bytes) {
+    wxString text(bytes.data(), wxConvAuto(), bytes.size());
+    if (!text.empty() || bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) {
+        return text;
     }
     // The lenient conversion maps an invalid byte b to U+100000 + b.
     const wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
@@ -92,7 +124,7 @@ bool ReadProfileText(wxFile& file, wxString& text) {
             *it = wxUniChar(0xFFFD);
         }
     }
-    return true;
+    return text;
 }
 
 bool WriteAll(wxFile& file, const std::string& bytes) {
@@ -213,15 +245,12 @@ bool ProfileSettings::LoadProfile() {
         return false;
     }
     const wxString path = m_profileFile.GetFullPath();
-    if (!wxFileName::FileExists(path)) {
+    const wxScopedCharBuffer fileName = path.fn_str();
+    std::string bytes;
+    if (fileName.length() == 0 || !ReadRegularFile(fileName.data(), bytes)) {
         return false;
     }
-    wxLogNull quiet;  // a file that does not open is the caller's to report
-    wxFile file;
-    wxString text;
-    if (!file.Open(path) || !ReadProfileText(file, text)) {
-        return false;
-    }
+    wxString text = DecodeProfileText(bytes);
     MakeEncodable(text);
     wxString source = path;  // named in messages
     MakeEncodable(source);
