@@ -58,10 +58,17 @@ bool IsEncodable(wchar_t c) {
 }
 
 // A read-only scan of the text's own characters first: writing through
-// wxString's iterators costs more.
+// wxString's iterators costs more. Text that is all below the surrogates
+// (nearly every file) shows in the bitwise or of its codes, a pass without a
+// test per character.
 bool IsEncodable(const wxString& text) {
     const wchar_t* const begin = text.wc_str();
-    return std::all_of(begin, begin + text.length(), [](wchar_t c) { return IsEncodable(c); });
+    const wchar_t* const end = begin + text.length();
+    wxUint32 codes = 0;
+    for (const wchar_t* c = begin; c != end; ++c) {
+        codes |= static_cast<wxUint32>(*c);
+    }
+    return codes < 0xD800 || std::all_of(begin, end, [](wchar_t c) { return IsEncodable(c); });
 }
 
 void MakeEncodable(wxString& text) {

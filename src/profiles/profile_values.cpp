@@ -264,19 +264,43 @@ private:
     std::string m_image;        // the value as the number readers see it
 };
 
-bool IsLineBreak(wchar_t c) {
-    return c == L'\r' || c == L'\n';
-}
+// The line ends of a text, found by the library's character search.
+class LineEnds {
+public:
+    explicit LineEnds(std::wstring_view text)
+        : m_text(text), m_return(Find(L'\r', 0)), m_newline(Find(L'\n', 0)) {}
+
+    // The position of the first "\r" or "\n" at or after `from`, or the size
+    // of the text.
+    size_t NextFrom(size_t from) {
+        if (m_return < from) {
+            m_return = Find(L'\r', from);
+        }
+        if (m_newline < from) {
+            m_newline = Find(L'\n', from);
+        }
+        return std::min(m_return, m_newline);
+    }
+
+private:
+    size_t Find(wchar_t c, size_t from) const { return std::min(m_text.find(c, from), m_text.size()); }
+
+    std::wstring_view m_text;
+    // The first of each at or after the position last asked for.
+    size_t m_return;
+    size_t m_newline;
+};
 
 }  // namespace
 
 void ApplyProfileLines(ProfileSettings& settings, const wxString& text, const wxString& source) {
     ProfileLineReader reader(settings, source);
+    const std::wstring_view whole(text.wc_str(), text.length());
     // An empty line holds no key, so every "\r" and "\n" may end a line.
-    const wchar_t* const end = text.wc_str() + text.length();
-    for (const wchar_t* line = text.wc_str(); line != end;) {
-        const wchar_t* lineBreak = std::find_if(line, end, IsLineBreak);
-        reader.Apply(std::wstring_view(line, size_t(lineBreak - line)));
-        line = lineBreak == end ? end : lineBreak + 1;
+    LineEnds ends(whole);
+    for (size_t line = 0; line < whole.size();) {
+        const size_t end = ends.NextFrom(line);
+        reader.Apply(whole.substr(line, end - line));
+        line = end + 1;
     }
 }
