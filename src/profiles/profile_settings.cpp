@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <wx/convauto.h>
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -134,26 +133,37 @@ wxString DecodeProfileText(const std::string& bytes) {
     return text;
 }
 
-bool WriteAll(wxFile& file, const std::string& bytes) {
+// Writes all of `bytes` to `file` and syncs it to its disk.
+bool WriteAndSync(int file, const std::string& bytes) {
     const char* next = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        const size_t written = file.Write(next, left);
-        if (written == 0) {
+        const ssize_t written = write(file, next, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
             return false;
         }
         next += written;
-        left -= written;
+        left -= static_cast<size_t>(written);
     }
-    return file.Flush();
+    return fsync(file) == 0;
 }
 
 // The saved file keeps the permissions of the file it replaces.
-void TakePermissionsOf(const wxString& original, const wxFile& replacement) {
-    wxStructStat status;
-    if (wxStat(original, &status) == 0) {
-        fchmod(replacement.fd(), status.st_mode & 07777);
+void TakePermissionsOf(const char* original, int replacement) {
+    struct stat status;
+    if (stat(original, &status) == 0) {
+        fchmod(replacement, status.st_mode & 07777);
     }
+}
+
+// Where the system cannot rename the scratch file over the profile (the
+// profile is a mount point, say), the toolkit copies it over instead.
+bool RenameByToolkit(const std::string& scratchName, const wxString& target) {
+    wxLogNull quiet;  // failures are reported on standard output
+    return wxRenameFile(wxString(scratchName.c_str(), *wxConvFileName), target, true);
 }
 
 // A failed step: its diagnostic on standard output, its error number kept.
@@ -270,29 +280,31 @@ ProfileSaveResult ProfileSettings::SaveProfile() {
     if (!m_valid || !IsUsable(m_profileFile)) {
         return {ProfileSaveResult::NotSavable, 0, m_profileFile.GetFullPath()};
     }
-    wxLogNull quiet;  // failures are reported on standard output below
     const wxString target = m_profileFile.GetFullPath();
-    wxFile file;
-    errno = 0;
+    const wxScopedCharBuffer targetName = target.fn_str();
     // The scratch file has a short name of its own, so that any profile whose
     // name fits the file system can be saved.
-    const wxString scratchPrefix = m_profileFile.GetPathWithSep() + wxString::FromAscii(kScratchPrefix);
-    const wxString temporary = wxFileName::CreateTempFileName(scratchPrefix, &file);
-    if (temporary.empty() || !file.IsOpened()) {
+    const wxString scratchPattern =
+        m_profileFile.GetPathWithSep() + wxString::FromAscii(kScratchPrefix) + wxS("XXXXXX");
+    const wxScopedCharBuffer scratchPatternName = scratchPattern.fn_str();
+    std::string scratchName(scratchPatternName.data(), scratchPatternName.length());
+    errno = 0;
+    const int file = mkostemp(scratchName.data(), O_CLOEXEC);
+    if (file < 0) {
         return SaveFailed(ProfileSaveResult::OpenError, errno, target, "profile save failed, open error\n");
     }
-    TakePermissionsOf(target, file);
+    TakePermissionsOf(targetName.data(), file);
     errno = 0;
-    const bool written = WriteAll(file, ProfileFileText(*this));
-    const bool closed = file.Close();
+    const bool written = WriteAndSync(file, ProfileFileText(*this));
+    const bool closed = close(file) == 0;
     if (!closed || !written) {
         const int error = errno;
-        wxRemoveFile(temporary);
+        unlink(scratchName.c_str());
         return SaveFailed(ProfileSaveResult::WriteError, error, target, "profile save failed, write error\n");
     }
-    if (!wxRenameFile(temporary, target, true)) {
+    if (rename(scratchName.c_str(), targetName.data()) != 0 && !RenameByToolkit(scratchName, target)) {
         const int error = errno;
-        wxRemoveFile(temporary);
+        unlink(scratchName.c_str());
         return SaveFailed(ProfileSaveResult::RenameError, error, target, "profile save failed, rename error\n");
     }
     return {};
