@@ -43,6 +43,21 @@ wxString NamePart(const wxString& name) {
     return last == wxString::npos ? name : name.substr(last + 1);
 }
 
+// The profiles directory as a file name. Every load and save names its
+// file; the directory is parsed again only when it has changed.
+const wxFileName& ProfileDirectoryName() {
+    static bool parsed = false;
+    static wxString directory;
+    static wxFileName name;
+    const wxString current = ProfileDirectory();
+    if (!parsed || current != directory) {
+        name = wxFileName::DirName(current);
+        directory = current;
+        parsed = true;
+    }
+    return name;
+}
+
 // The toolkit's automatic decoding reads the UTF-8 forms of surrogates and
 // of values above U+10FFFF as characters, which no encoder takes back: the
 // save would stop at an assertion and write nothing in their place. Each such
@@ -327,7 +342,7 @@ wxFileName ProfileSettings::ProfileFileName(const wxString& name) {
     if (base.empty() || !IsEncodable(base)) {
         return wxFileName();
     }
-    wxFileName file = wxFileName::DirName(ProfileDirectory());
+    wxFileName file = ProfileDirectoryName();
     file.SetFullName(base + wxS(".") + wxString::FromAscii(kProfileExtension));
     return file;
 }

@@ -25,11 +25,22 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+// Text in UTF-8, as a wxString's utf8_str() gives it.
+void AppendUtf8(std::string& utf8, std::wstring_view text) {
+    const wxMBConvStrictUTF8 conversion;
+    const size_t start = utf8.size();
+    const size_t length = conversion.FromWChar(nullptr, 0, text.data(), text.size());
+    if (length == wxCONV_FAILED) {
+        return;
+    }
+    utf8.resize(start + length);
+    conversion.FromWChar(utf8.data() + start, length, text.data(), text.size());
+}
+
 // Appends `text` in UTF-8 with its line breaks turned into blanks.
 void AppendSingleLine(std::string& line, const wxString& text) {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
     const size_t start = line.size();
-    line.append(utf8.data(), utf8.length());
+    AppendUtf8(line, std::wstring_view(text.wc_str(), text.length()));
     std::replace_if(line.begin() + long(start), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
@@ -194,9 +205,10 @@ std::string ProfileFileText(const ProfileSettings& settings) {
 namespace {
 
 // The blanks trimmed from keys and values: ASCII white space, as wxString::Trim
-// takes it.
+// takes it. No white space comes after the blank in ASCII, so most
+// characters need no look-up.
 bool IsTrimmedBlank(wchar_t c) {
-    return CodeOf(c) < 0x80 && wxIsspace(c);
+    return CodeOf(c) <= 0x20 && wxIsspace(c);
 }
 
 std::wstring_view Trimmed(std::wstring_view text) {
@@ -207,18 +219,6 @@ std::wstring_view Trimmed(std::wstring_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-// Text in UTF-8, as a wxString's utf8_str() gives it.
-void AppendUtf8(std::string& utf8, std::wstring_view text) {
-    const wxMBConvStrictUTF8 conversion;
-    const size_t start = utf8.size();
-    const size_t length = conversion.FromWChar(nullptr, 0, text.data(), text.size());
-    if (length == wxCONV_FAILED) {
-        return;
-    }
-    utf8.resize(start + length);
-    conversion.FromWChar(utf8.data() + start, length, text.data(), text.size());
 }
 
 // Applies the lines of one file. The keys are looked up and the values read
@@ -234,11 +234,11 @@ public:
         if (equals == std::wstring_view::npos) {
             return;
         }
-        const ProfileKey* key = FindProfileKey(Trimmed(line.substr(0, equals)));
+        const ProfileKey* key = FindProfileKey(Trimmed(std::wstring_view(line.data(), equals)));
         if (key == nullptr) {
             return;
         }
-        const std::wstring_view value = Trimmed(line.substr(equals + 1));
+        const std::wstring_view value = Trimmed(std::wstring_view(line.data() + equals + 1, line.size() - equals - 1));
         ReadValue(m_settings, key->member, value, m_image);
         if (const ProfileKeyRange* range = KeepInRange(m_settings, *key)) {
             ReportKept(*key, value, *range);
@@ -300,7 +300,7 @@ void ApplyProfileLines(ProfileSettings& settings, const wxString& text, const wx
     LineEnds ends(whole);
     for (size_t line = 0; line < whole.size();) {
         const size_t end = ends.NextFrom(line);
-        reader.Apply(whole.substr(line, end - line));
+        reader.Apply(std::wstring_view(whole.data() + line, end - line));
         line = end + 1;
     }
 }
