@@ -24,10 +24,10 @@ const char kDefaultSearchURL[] = "https://duckduckgo.com/?q=";
 
 namespace {
 
-const char kProfileExtension[] = "ppf";
-// The start of the scratch file's name during a save; a hidden name without
-// the profile extension, so that no listing of profiles shows it.
-const char kScratchPrefix[] = ".zemlo-save-";
+const wxChar kProfileSuffix[] = wxS(".ppf");
+// The scratch file's name during a save (mkostemp fills in the Xs); a hidden
+// name without the profile extension, so that no listing of profiles shows it.
+const wxChar kScratchPattern[] = wxS(".zemlo-save-XXXXXX");
 
 bool IsUsable(const wxFileName& file) {
     return file.IsOk() && file.HasName();
@@ -220,7 +220,10 @@ void ProfileSettings::SetDefaults() {
     restorelock = false;
     ShellFirst.clear();
     autoconnect = false;
-    host = wxString::FromAscii(kDefaultProfileHost);
+    // Made once: a record is made for every load.
+    static const wxString defaultHost = wxString::FromAscii(kDefaultProfileHost);
+    static const wxString defaultSearchURL = wxString::FromAscii(kDefaultSearchURL);
+    host = defaultHost;
     port = 5004;
     termtype = -1;
     ShowSignon = false;
@@ -253,7 +256,7 @@ void ProfileSettings::SetDefaults() {
     conv8Sp = false;
     TutorColor = false;
     TrimEnd = true;
-    SearchURL = wxString::FromAscii(kDefaultSearchURL);
+    SearchURL = defaultSearchURL;
     MTUTORBOOT = false;
     FLOPPY0M = false;
     FLOPPY1M = false;
@@ -299,8 +302,7 @@ ProfileSaveResult ProfileSettings::SaveProfile() {
     const wxScopedCharBuffer targetName = target.fn_str();
     // The scratch file has a short name of its own, so that any profile whose
     // name fits the file system can be saved.
-    const wxString scratchPattern =
-        m_profileFile.GetPathWithSep() + wxString::FromAscii(kScratchPrefix) + wxS("XXXXXX");
+    const wxString scratchPattern = m_profileFile.GetPathWithSep() + kScratchPattern;
     const wxScopedCharBuffer scratchPatternName = scratchPattern.fn_str();
     std::string scratchName(scratchPatternName.data(), scratchPatternName.length());
     errno = 0;
@@ -343,7 +345,7 @@ wxFileName ProfileSettings::ProfileFileName(const wxString& name) {
         return wxFileName();
     }
     wxFileName file = ProfileDirectoryName();
-    file.SetFullName(base + wxS(".") + wxString::FromAscii(kProfileExtension));
+    file.SetFullName(base + kProfileSuffix);
     return file;
 }
 
