@@ -115,12 +115,9 @@ int ZemloTerminal::BootMtutor()
     drive.ResetReadState();
     drive.Seek(kMtutorImageOffset);
     uint16_t address = kMtutorLoadAddress;
-    for (int sector = 0; sector < SectorsOfLevel(m_mtutorLevel); ++sector) {
-        uint8_t data[FloppySectorSize];
-        drive.ReadSector(data);
-        for (uint8_t byte : data)
-            m_memory[address++] = byte;
-    }
+    static_assert(kMtutorLoadAddress + 82 * FloppySectorSize <= 0x10000, "the largest image fits in memory");
+    for (int sector = 0; sector < SectorsOfLevel(m_mtutorLevel); ++sector, address += FloppySectorSize)
+        drive.ReadSector(&m_memory[address]);
     m_PC = kMtutorEntryAddress;
     m_localBooted = true;
     if (m_tracing)

@@ -7,6 +7,10 @@
 // the second paints every marked pixel (restoring its alpha) and so unmarks
 // it. Neighbours are tried left, right, down a bitmap row, up a row.
 //
+// The walks' order shows only in the trace, which gives each walk's pixel
+// count and deepest path. Untraced, a span fill marks and paints the same
+// region instead, row runs at a time: the same pixels, several times faster.
+//
 // The walk keeps its path in the walkstack, one byte per depth saying
 // which directions of that pixel are done, so a whole-screen fill needs no
 // call-stack depth; every entry above the first belongs to a newly marked
@@ -22,8 +26,11 @@
 //
 // GUI thread only; not re-entrant.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "engine/ascii_tables.h"
+#include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
 
 namespace {
@@ -105,6 +112,68 @@ tryUp:
     return result;
 }
 
+// Visits the same region as Walk, a row run at a time: every run is
+// widened as far as visit lets it and waits on a stack; then the row on its
+// far side (away from the run it was found from) is searched for new runs
+// under its whole width, the near side only where it reaches past the run
+// before, whose own pixels are all visited. Only the pixel count is kept.
+template <class VisitPixel>
+WalkResult SpanFill(int start, VisitPixel visit)
+{
+    struct Run {
+        int row, first, last;
+        int step;                     // +1 or -1: the far side's row offset
+        int parentFirst, parentLast;  // the run before, on the near side
+    };
+    WalkResult result;
+    std::vector<Run> runs;
+    // Widens the run at (row, column), visiting every pixel of it, and
+    // queues it; returns its last column.
+    auto take = [&](int row, int column, int step, int parentFirst, int parentLast) {
+        const int base = row * kSide;
+        int first = column;
+        int last = column;
+        while (first > 0 && visit(base + first - 1))
+            --first;
+        while (last < kSide - 1 && visit(base + last + 1))
+            ++last;
+        result.pixels += last - first + 1;
+        runs.push_back({row, first, last, step, parentFirst, parentLast});
+        return last;
+    };
+    // Takes every new run of `row` that touches columns first..last.
+    auto search = [&](int row, int first, int last, int step, const Run& parent) {
+        if (row < 0 || row >= kSide)
+            return;
+        // A pixel visit refuses once stays refused: a boundary does not
+        // change during a walk, and a visited pixel is marked.
+        for (int column = first; column <= last; ++column)
+            if (visit(row * kSide + column))
+                column = take(row, column, step, parent.first, parent.last) + 1;
+    };
+    if (!visit(start))
+        return result;
+    // The first run has no run before it: both sides are searched whole.
+    const int last = take(start / kSide, start % kSide, +1, 0, -1);
+    runs.back().parentFirst = last + 1;
+    runs.back().parentLast = last;
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        search(run.row + run.step, run.first, run.last, run.step, run);
+        search(run.row - run.step, run.first, run.parentFirst - 1, -run.step, run);
+        search(run.row - run.step, run.parentLast + 1, run.last, -run.step, run);
+    }
+    return result;
+}
+
+// The walk when the trace shows its figures, else the span fill.
+template <class VisitPixel>
+WalkResult Fill(bool traced, uint8_t* stack, int start, VisitPixel visit)
+{
+    return traced ? Walk(stack, start, visit) : SpanFill(start, visit);
+}
+
 // The character a pattern value names.
 AsciiTextEntry PatternCharacter(int pattern)
 {
@@ -145,7 +214,8 @@ void ZemloTerminal::PaintFill(int pattern)
     const uint32_t background = m_bgPixel;
     const uint32_t foreground = m_fgPixel;
 
-    const WalkResult marked = Walk(m_walkstack.data(), start, [=](int i) {
+    const bool traced = TraceFile::Instance().IsOpen();
+    const WalkResult marked = Fill(traced, m_walkstack.data(), start, [=](int i) {
         const uint32_t p = pixels[i];
         if (p == background || (p & alpha) == 0)
             return false;
@@ -156,14 +226,14 @@ void ZemloTerminal::PaintFill(int pattern)
 
     WalkResult painted;
     if (pattern == 0) {
-        painted = Walk(m_walkstack.data(), start, [=](int i) {
+        painted = Fill(traced, m_walkstack.data(), start, [=](int i) {
             if (pixels[i] & alpha)
                 return false;
             pixels[i] = foreground;
             return true;
         });
     } else {
-        painted = Walk(m_walkstack.data(), start, [=, &tile](int i) {
+        painted = Fill(traced, m_walkstack.data(), start, [=, &tile](int i) {
             const uint32_t p = pixels[i];
             if (p & alpha)
                 return false;

@@ -1,5 +1,8 @@
 // ASCII extensions: colours, paint, metadata, external data and CWS windows.
 #include <algorithm>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "ascii_fixture.h"
 #include "engine/glyph_tables.h"
@@ -112,6 +115,59 @@ TEST_F(AsciiExtensionsTest, WalkTriesLeftFirstAndReportsItsDepth)
     // from x = 4 (6 deep again, no deeper).
     EXPECT_NE(trace.Text().find("paintwalker: 13 pixels, 6 max stack"), std::string::npos);
     EXPECT_EQ(t.Pixel(4, 203), t.m_fgPixel);
+}
+
+// Untraced, a paint fills row runs instead of walking dot by dot. On
+// screens of scattered dots (around the density where regions grow most
+// tangled) with a second colour and dots without alpha, and on a comb of
+// one-dot teeth, it must leave every pixel as the traced walk does, solid
+// and patterned.
+TEST_F(AsciiExtensionsTest, UntracedPaintLeavesThePixelsTheWalkLeaves)
+{
+    std::mt19937 random(19);
+    const uint32_t other = PixelOfRgb(0x00FF00);
+    std::vector<std::vector<uint32_t>> screens;
+    for (int density : {50, 59, 65, 80, 100}) {
+        std::vector<uint32_t>& screen = screens.emplace_back(512 * 512);
+        for (uint32_t& p : screen) {
+            const int roll = static_cast<int>(random() % 100);
+            p = roll < density ? t.m_fgPixel : t.m_bgPixel;
+            if (roll % 13 == 0)
+                p = other;
+            if (roll % 31 == 0)
+                p &= ~t.m_alphaMask;
+        }
+    }
+    std::vector<uint32_t>& comb = screens.emplace_back(512 * 512, t.m_bgPixel);
+    for (int i = 0; i < 512 * 512; ++i)
+        if (i >= 511 * 512 || i % 2 == 0)
+            comb[i] = other;
+
+    for (size_t s = 0; s < screens.size(); ++s)
+        for (int pattern : {0, 1}) {
+            t.m_X = static_cast<int>(random() % 256) * 2;
+            t.m_Y = static_cast<int>(random() % 512);
+            auto paint = [&](bool traced) {
+                std::optional<ascii::TraceCapture> trace;
+                if (traced)
+                    trace.emplace();
+                t.SetDisplay(screens[s]);
+                t.PaintFill(pattern);
+                return std::vector<uint32_t>(t.DisplayPixels(), t.DisplayPixels() + 512 * 512);
+            };
+            const std::vector<uint32_t> walked = paint(true);
+            const std::vector<uint32_t> filled = paint(false);
+            int mismatches = 0;
+            int painted = 0;
+            for (size_t i = 0; i < walked.size(); ++i) {
+                mismatches += walked[i] != filled[i];
+                painted += walked[i] != screens[s][i];
+            }
+            EXPECT_EQ(mismatches, 0) << "screen " << s << ", pattern " << pattern;
+            if (s >= 2 && pattern == 0) {  // regions of real size (a pattern may leave them as they are)
+                EXPECT_GT(painted, 1000) << "screen " << s;
+            }
+        }
 }
 
 TEST_F(AsciiExtensionsTest, PatternTilesTheGlyphOverTheScreen)

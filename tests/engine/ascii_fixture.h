@@ -72,6 +72,8 @@ public:
     void Plato() { Feed("\x1b\x02"); }
 
     uint32_t Pixel(int x, int y) const { return DisplayPixels()[PixelIndex(x, y)]; }
+    // The display as the next command finds it, set dot by dot.
+    void SetDisplay(const std::vector<uint32_t>& pixels) { m_display = pixels; }
 
     AsciiTestConnection* link = nullptr;
     std::vector<unsigned char> sent;

@@ -63,14 +63,17 @@ public:
     // T-states all of one input's runs may take: each run is charged its
     // whole budget when it starts, so a long input of host routines costs
     // at most this many, whatever its length.
-    static constexpr int FuzzInputBudget = 16 * FuzzRunBudget;
+    static constexpr int FuzzInputBudget = 4 * FuzzRunBudget;
     // The resident's work one input's processor may ask for, in characters:
     // an entry does all its work in one instruction (a string of up to
-    // 65,536 characters, a paint of the whole screen), so a routine calling
-    // one in a loop could take seconds under the sanitizers within its
-    // budget of T-states. A call counts ResidentCallWork, a string its
-    // characters too; once the budget is spent, resident calls stop the
-    // processor, as the resident's stop entry does.
+    // 65,536 characters, a paint of the whole screen), so one call, or a
+    // routine calling one in a loop, could take seconds under the
+    // sanitizers within its budget of T-states. A call counts
+    // ResidentCallWork, a string or a character load its characters too
+    // (a load's words are counted modulo 65,536, eight a character, as the
+    // resident counts them); a call that would go
+    // past the budget, and every call after it, stops the processor
+    // instead, as the resident's stop entry does.
     static constexpr int ResidentCallWork = 100;
     static constexpr int FuzzResidentWork = 40 * ResidentCallWork;
 
@@ -148,21 +151,25 @@ private:
     {
         const auto address = static_cast<uint16_t>(m_PC);
         if (address < ResidentAreaEnd) {
-            if (m_residentWork >= FuzzResidentWork)
+            m_residentWork = std::min(m_residentWork + ResidentWorkOf(address), FuzzResidentWork + 1);
+            if (m_residentWork > FuzzResidentWork)
                 return ResidentStop;
-            m_residentWork += ResidentWorkOf(address);
         }
         return ZemloTerminal::ResidentCall();
     }
+    // The work of the call at address; more than the whole budget for a
+    // string that does not end within it.
     int ResidentWorkOf(uint16_t address) const
     {
         int work = ResidentCallWork;
         const ResidentEntryInfo* entry = FindResidentEntry(address);
         if (entry && entry->entry == ResidentEntry::Chars) {
             // Up to the string's end, 0x3F 0x00, as the resident reads it.
-            for (uint16_t at = Reg(RegHL); work < FuzzResidentWork; ++at, ++work)
+            for (uint16_t at = Reg(RegHL); work <= FuzzResidentWork; ++at, ++work)
                 if (m_memory[at] == 0x3F && m_memory[static_cast<uint16_t>(at + 1)] == 0)
                     break;
+        } else if (entry && entry->entry == ResidentEntry::LoadCharacters) {
+            work += static_cast<uint16_t>(8 * Reg(RegHL)) / 8;
         }
         return work;
     }
