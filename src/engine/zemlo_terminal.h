@@ -207,6 +207,12 @@ public:
 
     // --- drawing primitives -----------------------------------------------
     void PlotDot(int x, int y);
+    // The dot in the current write/erase mode, not noted as drawn.
+    void WriteDot(int x, int y)
+    {
+        uint32_t& pixel = m_display[PixelIndex(x, y)];
+        pixel = DotValue(pixel);
+    }
     void PlotLine(int x1, int y1, int x2, int y2);
     void BlockErase(int x1, int y1, int x2, int y2);
     void FullScreenErase();
