@@ -505,7 +505,8 @@ public:
     enum CwsFunction { CwsSave = 0, CwsRestore = 1 };
     static constexpr int WindowSlotCount = 10;
 
-    // A saved screen region ("CWS window"); image empty = none.
+    // A saved screen region ("CWS window"), when saved; the image's storage
+    // outlives its restore.
     struct WindowSlot {
         bool saved = false;
         int left = 0, top = 0, right = 0, bottom = 0;  // display coordinates

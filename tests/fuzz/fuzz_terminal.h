@@ -123,8 +123,8 @@ private:
         std::vector<uint32_t> display, selection;
         std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
         DrawnExtent drawn = DrawnExtent::Everything();
-        // The window slots' images (1 MiB each) a save left unrestored, as
-        // storage only: the next terminal's slots are empty all the same.
+        // The window slots' image storage (1 MiB each), as storage only:
+        // the next terminal's slots are empty all the same.
         std::array<std::vector<uint32_t>, WindowSlotCount> windowImages;
     };
     static Buffers& SpareBuffers()
