@@ -3,8 +3,11 @@
 // protocol).
 //
 // A save copies the full 512 x 512 display into the slot; a restore copies
-// back only the slot's region and then releases the image, so a slot is
-// restored once per save. The region's edges are display coordinates and
+// back only the slot's region and then empties the slot, so a slot is
+// restored once per save. The image's memory stays with the slot for its
+// next save (ten saves without a restore hold as much): lessons save and
+// restore windows over and over, and each save would otherwise allocate
+// and clear a fresh megabyte. The region's edges are display coordinates and
 // inclusive: left 0, right 511 restores every column, top 100, bottom 0
 // restores rows 0 to 100. The copies are memcpy: a slot's image never
 // overlaps the display, and under AddressSanitizer the memmove that a
@@ -51,5 +54,4 @@ void ZemloTerminal::RestoreWindowImage(int slot)
         std::memcpy(&m_display[first], &s.image[first], size_t(columns) * sizeof(uint32_t));
     }
     s.saved = false;
-    std::vector<uint32_t>().swap(s.image);
 }

@@ -116,8 +116,7 @@ uint32_t ZemloTerminal::DotValue(uint32_t old) const
 
 void ZemloTerminal::PlotDot(int x, int y)
 {
-    uint32_t& pixel = m_display[PixelIndex(x, y)];
-    pixel = DotValue(pixel);
+    WriteDot(x, y);
     NoteDrawnDots(x, y, 1, 1);
 }
 
@@ -127,9 +126,11 @@ void ZemloTerminal::PlotLine(int x1, int y1, int x2, int y2)
     const int sy = y2 < y1 ? -1 : 1;
     const long dx2 = 2L * std::labs(long(x2) - x1);
     const long dy2 = 2L * std::labs(long(y2) - y1);
+    // Every dot of the line lies in its box, noted once.
+    NoteDrawnDots(std::min(x1, x2), std::min(y1, y2), dx2 / 2 + 1, dy2 / 2 + 1);
     int x = x1;
     int y = y1;
-    PlotDot(x, y);
+    WriteDot(x, y);
     if (dx2 > dy2) {
         long err = dy2 - dx2 / 2;
         while (x != x2) {
@@ -139,7 +140,7 @@ void ZemloTerminal::PlotLine(int x1, int y1, int x2, int y2)
             }
             x += sx;
             err += dy2;
-            PlotDot(x, y);
+            WriteDot(x, y);
         }
     } else {
         long err = dx2 - dy2 / 2;
@@ -150,7 +151,7 @@ void ZemloTerminal::PlotLine(int x1, int y1, int x2, int y2)
             }
             y += sy;
             err += dx2;
-            PlotDot(x, y);
+            WriteDot(x, y);
         }
     }
 }

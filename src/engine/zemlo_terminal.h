@@ -207,6 +207,12 @@ public:
 
     // --- drawing primitives -----------------------------------------------
     void PlotDot(int x, int y);
+    // The dot in the current write/erase mode, not noted as drawn.
+    void WriteDot(int x, int y)
+    {
+        uint32_t& pixel = m_display[PixelIndex(x, y)];
+        pixel = DotValue(pixel);
+    }
     void PlotLine(int x1, int y1, int x2, int y2);
     void BlockErase(int x1, int y1, int x2, int y2);
     void FullScreenErase();
@@ -499,7 +505,8 @@ public:
     enum CwsFunction { CwsSave = 0, CwsRestore = 1 };
     static constexpr int WindowSlotCount = 10;
 
-    // A saved screen region ("CWS window"); image empty = none.
+    // A saved screen region ("CWS window"), when saved; the image's storage
+    // outlives its restore.
     struct WindowSlot {
         bool saved = false;
         int left = 0, top = 0, right = 0, bottom = 0;  // display coordinates

@@ -6,8 +6,9 @@
 // host loads are executed too.
 //
 // Speed: one input's terminal at a time (FuzzTerminal::Input), built in
-// the same storage with the pixel buffers, their drawn extent and the paint
-// scratch space the one before left, and torn down when the input ends; so
+// the same storage with the pixel buffers, their drawn extent, the paint
+// scratch space and the window images the one before left, and torn down
+// when the input ends; so
 // an input costs no allocation of the big buffers, its first erase refills
 // only what the one before drew, every allocation of an input is freed by
 // its end (libFuzzer's leak check has nothing to repeat), and each input
@@ -22,6 +23,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -121,6 +123,9 @@ private:
         std::vector<uint32_t> display, selection;
         std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
         DrawnExtent drawn = DrawnExtent::Everything();
+        // The window slots' image storage (1 MiB each), as storage only:
+        // the next terminal's slots are empty all the same.
+        std::array<std::vector<uint32_t>, WindowSlotCount> windowImages;
     };
     static Buffers& SpareBuffers()
     {
@@ -139,6 +144,8 @@ private:
           m_fonts(setup.fonts)
     {
         m_walkstack = std::move(spare.walkstack);
+        for (int slot = 0; slot < WindowSlotCount; ++slot)
+            m_windowSlots[slot].image = std::move(spare.windowImages[slot]);
         m_runBudget = FuzzRunBudget;
         m_asciiPlainPhase = setup.plainPhase;
         AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
@@ -186,6 +193,8 @@ private:
         spare.display = std::move(m_display);
         spare.selection = std::move(m_selection);
         spare.walkstack = std::move(m_walkstack);
+        for (int slot = 0; slot < WindowSlotCount; ++slot)
+            spare.windowImages[slot] = std::move(m_windowSlots[slot].image);
         spare.drawn = m_drawn;
     }
 
