@@ -1,5 +1,7 @@
 #include "profiles/profile_keys.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,9 +70,14 @@ public:
             const char* name = kProfileKeys[i].name;
             m_names[i].assign(name, name + std::char_traits<char>::length(name));
             m_keys.emplace(m_names[i], &kProfileKeys[i]);
+            m_shortest = std::min(m_shortest, m_names[i].size());
+            m_longest = std::max(m_longest, m_names[i].size());
         }
     }
     const ProfileKey* Find(std::wstring_view name) const {
+        if (name.size() < m_shortest || name.size() > m_longest) {
+            return nullptr;  // not worth hashing
+        }
         const auto found = m_keys.find(name);
         return found == m_keys.end() ? nullptr : found->second;
     }
@@ -78,6 +85,9 @@ public:
 private:
     std::array<std::wstring, kStoredProfileKeys> m_names;  // the storage m_keys views
     std::unordered_map<std::wstring_view, const ProfileKey*> m_keys;
+    // The lengths of the shortest and the longest name.
+    size_t m_shortest = SIZE_MAX;
+    size_t m_longest = 0;
 };
 
 }  // namespace

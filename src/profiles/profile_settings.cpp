@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/convauto.h>
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -23,10 +24,10 @@ const char kDefaultSearchURL[] = "https://duckduckgo.com/?q=";
 
 namespace {
 
-const char kProfileExtension[] = "ppf";
-// The start of the scratch file's name during a save; a hidden name without
-// the profile extension, so that no listing of profiles shows it.
-const char kScratchPrefix[] = ".zemlo-save-";
+const wxChar kProfileSuffix[] = wxS(".ppf");
+// The scratch file's name during a save (mkostemp fills in the Xs); a hidden
+// name without the profile extension, so that no listing of profiles shows it.
+const wxChar kScratchPattern[] = wxS(".zemlo-save-XXXXXX");
 
 bool IsUsable(const wxFileName& file) {
     return file.IsOk() && file.HasName();
@@ -42,6 +43,21 @@ wxString NamePart(const wxString& name) {
     return last == wxString::npos ? name : name.substr(last + 1);
 }
 
+// The profiles directory as a file name. Every load and save names its
+// file; the directory is parsed again only when it has changed.
+const wxFileName& ProfileDirectoryName() {
+    static bool parsed = false;
+    static wxString directory;
+    static wxFileName name;
+    const wxString current = ProfileDirectory();
+    if (!parsed || current != directory) {
+        name = wxFileName::DirName(current);
+        directory = current;
+        parsed = true;
+    }
+    return name;
+}
+
 // The toolkit's automatic decoding reads the UTF-8 forms of surrogates and
 // of values above U+10FFFF as characters, which no encoder takes back: the
 // save would stop at an assertion and write nothing in their place. Each such
@@ -51,12 +67,26 @@ bool IsEncodable(wxUint32 value) {
     return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
 }
 
+bool IsEncodable(wchar_t c) {
+    return IsEncodable(static_cast<wxUint32>(c));
+}
+
+// A read-only scan of the text's own characters first: writing through
+// wxString's iterators costs more. Text that is all below the surrogates
+// (nearly every file) shows in the bitwise or of its codes, a pass without a
+// test per character.
 bool IsEncodable(const wxString& text) {
-    return std::all_of(text.begin(), text.end(), [](wxUniChar c) { return IsEncodable(c.GetValue()); });
+    const wchar_t* const begin = text.wc_str();
+    const wchar_t* const end = begin + text.length();
+    wxUint32 codes = 0;
+    for (const wchar_t* c = begin; c != end; ++c) {
+        codes |= static_cast<wxUint32>(*c);
+    }
+    return codes < 0xD800 || std::all_of(begin, end, [](wchar_t c) { return IsEncodable(c); });
 }
 
 void MakeEncodable(wxString& text) {
-    if (IsEncodable(text)) {  // a read-only scan: writing through iterators costs more
+    if (IsEncodable(text)) {
         return;
     }
     for (wxString::iterator it = text.begin(); it != text.end(); ++it) {
@@ -66,22 +96,45 @@ void MakeEncodable(wxString& text) {
     }
 }
 
+// The bytes of the regular file `path` (in the file system's encoding);
+// false for a file that is missing, is not a regular file or does not read.
+// It is read to its end in one piece: nothing of it is converted before the
+// text as a whole is decoded.
+bool ReadRegularFile(const char* path, std::string& bytes) {
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    // One byte more than the size, so that the end shows in the same read.
+    bytes.resize(static_cast<size_t>(status.st_size) + 1);
+    size_t filled = 0;
+    ssize_t got = 0;
+    while ((got = read(file, bytes.data() + filled, bytes.size() - filled)) != 0) {
+        if (got < 0 && errno != EINTR) {
+            break;
+        }
+        filled += static_cast<size_t>(std::max<ssize_t>(got, 0));
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+    }
+    close(file);
+    bytes.resize(filled);
+    return got == 0;
+}
+
 // The toolkit's automatic decoding gives no text at all for a file that
 // starts with a UTF-8 byte-order mark and then holds invalid UTF-8: it would
 // load as all defaults, and its next save would lose everything it held.
 // Such a file is read as UTF-8 with each invalid byte becoming U+FFFD.
-bool ReadProfileText(wxFile& file, wxString& text) {
-    if (!file.ReadAll(&text, wxConvAuto())) {
-        return false;
-    }
-    const wxFileOffset length = file.Length();
-    if (!text.empty() || length < 3) {
-        return true;
-    }
-    std::string bytes(static_cast<size_t>(length), '\0');
-    if (file.Seek(0) != 0 || file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) {
-        return true;
+wxString DecodeProfileText(const std::string& bytes) {
+    wxString text(bytes.data(), wxConvAuto(), bytes.size());
+    if (!text.empty() || bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) {
+        return text;
     }
     // The lenient conversion maps an invalid byte b to U+100000 + b.
     const wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
@@ -92,29 +145,40 @@ bool ReadProfileText(wxFile& file, wxString& text) {
             *it = wxUniChar(0xFFFD);
         }
     }
-    return true;
+    return text;
 }
 
-bool WriteAll(wxFile& file, const std::string& bytes) {
+// Writes all of `bytes` to `file` and syncs it to its disk.
+bool WriteAndSync(int file, const std::string& bytes) {
     const char* next = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        const size_t written = file.Write(next, left);
-        if (written == 0) {
+        const ssize_t written = write(file, next, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
             return false;
         }
         next += written;
-        left -= written;
+        left -= static_cast<size_t>(written);
     }
-    return file.Flush();
+    return fsync(file) == 0;
 }
 
 // The saved file keeps the permissions of the file it replaces.
-void TakePermissionsOf(const wxString& original, const wxFile& replacement) {
-    wxStructStat status;
-    if (wxStat(original, &status) == 0) {
-        fchmod(replacement.fd(), status.st_mode & 07777);
+void TakePermissionsOf(const char* original, int replacement) {
+    struct stat status;
+    if (stat(original, &status) == 0) {
+        fchmod(replacement, status.st_mode & 07777);
     }
+}
+
+// Where the system cannot rename the scratch file over the profile (the
+// profile is a mount point, say), the toolkit copies it over instead.
+bool RenameByToolkit(const std::string& scratchName, const wxString& target) {
+    wxLogNull quiet;  // failures are reported on standard output
+    return wxRenameFile(wxString(scratchName.c_str(), *wxConvFileName), target, true);
 }
 
 // A failed step: its diagnostic on standard output, its error number kept.
@@ -156,7 +220,10 @@ void ProfileSettings::SetDefaults() {
     restorelock = false;
     ShellFirst.clear();
     autoconnect = false;
-    host = wxString::FromAscii(kDefaultProfileHost);
+    // Made once: a record is made for every load.
+    static const wxString defaultHost = wxString::FromAscii(kDefaultProfileHost);
+    static const wxString defaultSearchURL = wxString::FromAscii(kDefaultSearchURL);
+    host = defaultHost;
     port = 5004;
     termtype = -1;
     ShowSignon = false;
@@ -189,7 +256,7 @@ void ProfileSettings::SetDefaults() {
     conv8Sp = false;
     TutorColor = false;
     TrimEnd = true;
-    SearchURL = wxString::FromAscii(kDefaultSearchURL);
+    SearchURL = defaultSearchURL;
     MTUTORBOOT = false;
     FLOPPY0M = false;
     FLOPPY1M = false;
@@ -213,15 +280,12 @@ bool ProfileSettings::LoadProfile() {
         return false;
     }
     const wxString path = m_profileFile.GetFullPath();
-    if (!wxFileName::FileExists(path)) {
+    const wxScopedCharBuffer fileName = path.fn_str();
+    std::string bytes;
+    if (fileName.length() == 0 || !ReadRegularFile(fileName.data(), bytes)) {
         return false;
     }
-    wxLogNull quiet;  // a file that does not open is the caller's to report
-    wxFile file;
-    wxString text;
-    if (!file.Open(path) || !ReadProfileText(file, text)) {
-        return false;
-    }
+    wxString text = DecodeProfileText(bytes);
     MakeEncodable(text);
     wxString source = path;  // named in messages
     MakeEncodable(source);
@@ -234,29 +298,30 @@ ProfileSaveResult ProfileSettings::SaveProfile() {
     if (!m_valid || !IsUsable(m_profileFile)) {
         return {ProfileSaveResult::NotSavable, 0, m_profileFile.GetFullPath()};
     }
-    wxLogNull quiet;  // failures are reported on standard output below
     const wxString target = m_profileFile.GetFullPath();
-    wxFile file;
-    errno = 0;
+    const wxScopedCharBuffer targetName = target.fn_str();
     // The scratch file has a short name of its own, so that any profile whose
     // name fits the file system can be saved.
-    const wxString scratchPrefix = m_profileFile.GetPathWithSep() + wxString::FromAscii(kScratchPrefix);
-    const wxString temporary = wxFileName::CreateTempFileName(scratchPrefix, &file);
-    if (temporary.empty() || !file.IsOpened()) {
+    const wxString scratchPattern = m_profileFile.GetPathWithSep() + kScratchPattern;
+    const wxScopedCharBuffer scratchPatternName = scratchPattern.fn_str();
+    std::string scratchName(scratchPatternName.data(), scratchPatternName.length());
+    errno = 0;
+    const int file = mkostemp(scratchName.data(), O_CLOEXEC);
+    if (file < 0) {
         return SaveFailed(ProfileSaveResult::OpenError, errno, target, "profile save failed, open error\n");
     }
-    TakePermissionsOf(target, file);
+    TakePermissionsOf(targetName.data(), file);
     errno = 0;
-    const bool written = WriteAll(file, ProfileFileText(*this));
-    const bool closed = file.Close();
+    const bool written = WriteAndSync(file, ProfileFileText(*this));
+    const bool closed = close(file) == 0;
     if (!closed || !written) {
         const int error = errno;
-        wxRemoveFile(temporary);
+        unlink(scratchName.c_str());
         return SaveFailed(ProfileSaveResult::WriteError, error, target, "profile save failed, write error\n");
     }
-    if (!wxRenameFile(temporary, target, true)) {
+    if (rename(scratchName.c_str(), targetName.data()) != 0 && !RenameByToolkit(scratchName, target)) {
         const int error = errno;
-        wxRemoveFile(temporary);
+        unlink(scratchName.c_str());
         return SaveFailed(ProfileSaveResult::RenameError, error, target, "profile save failed, rename error\n");
     }
     return {};
@@ -279,8 +344,8 @@ wxFileName ProfileSettings::ProfileFileName(const wxString& name) {
     if (base.empty() || !IsEncodable(base)) {
         return wxFileName();
     }
-    wxFileName file = wxFileName::DirName(ProfileDirectory());
-    file.SetFullName(base + wxS(".") + wxString::FromAscii(kProfileExtension));
+    wxFileName file = ProfileDirectoryName();
+    file.SetFullName(base + kProfileSuffix);
     return file;
 }
 

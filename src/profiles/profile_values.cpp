@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include <wx/strconv.h>
 #include <wx/textfile.h>
 #include <wx/wxcrt.h>
 
@@ -24,11 +25,22 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+// Text in UTF-8, as a wxString's utf8_str() gives it.
+void AppendUtf8(std::string& utf8, std::wstring_view text) {
+    const wxMBConvStrictUTF8 conversion;
+    const size_t start = utf8.size();
+    const size_t length = conversion.FromWChar(nullptr, 0, text.data(), text.size());
+    if (length == wxCONV_FAILED) {
+        return;
+    }
+    utf8.resize(start + length);
+    conversion.FromWChar(utf8.data() + start, length, text.data(), text.size());
+}
+
 // Appends `text` in UTF-8 with its line breaks turned into blanks.
 void AppendSingleLine(std::string& line, const wxString& text) {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
     const size_t start = line.size();
-    line.append(utf8.data(), utf8.length());
+    AppendUtf8(line, std::wstring_view(text.wc_str(), text.length()));
     std::replace_if(line.begin() + long(start), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
@@ -78,42 +90,42 @@ std::optional<RgbColor> ReadColor(std::string_view text) {
     return RgbColor::Of(components[0], components[1], components[2]);
 }
 
+// The code of a character of a wxString's text (wchar_t is signed here).
+wxUint32 CodeOf(wchar_t c) {
+    return static_cast<wxUint32>(c);
+}
+
 // The value as the number readers see it: ASCII characters as they are, any
 // other character (which ends a number or a run of blanks as each byte of its
-// UTF-8 form would) as one byte of 0x80. Short values need no allocation.
-std::string AsciiImage(const wxString& value) {
-    std::string image(value.length(), '\x80');
-    size_t i = 0;
-    for (const wxUniChar c : value) {
-        if (c.IsAscii()) {
-            image[i] = char(c.GetValue());
-        }
-        ++i;
-    }
+// UTF-8 form would) as one byte of 0x80. Written into `image`, which a file's
+// lines share.
+std::string_view AsciiImage(std::wstring_view value, std::string& image) {
+    image.resize(value.size());
+    std::transform(value.begin(), value.end(), image.begin(),
+                   [](wchar_t c) { return CodeOf(c) < 0x80 ? char(c) : '\x80'; });
     return image;
 }
 
-void ReadValue(ProfileSettings& settings, const ProfileMember& member, const wxString& value) {
+void ReadValue(ProfileSettings& settings, const ProfileMember& member, std::wstring_view value,
+               std::string& image) {
     std::visit(Overloaded{
-                   [&](bool ProfileSettings::*m) { settings.*m = value == wxS("1"); },
+                   [&](bool ProfileSettings::*m) { settings.*m = value == L"1"; },
                    [&](long ProfileSettings::*m) {
-                       const std::string image = AsciiImage(value);
-                       std::string_view rest = image;
+                       std::string_view rest = AsciiImage(value, image);
                        if (const std::optional<int32_t> number = ReadNumber<int32_t>(rest)) {
                            settings.*m = *number;
                        }
                    },
                    [&](double ProfileSettings::*m) {
-                       const std::string image = AsciiImage(value);
-                       std::string_view rest = image;
+                       std::string_view rest = AsciiImage(value, image);
                        const std::optional<double> number = ReadNumber<double>(rest);
                        if (number && std::isfinite(*number)) {
                            settings.*m = *number;
                        }
                    },
-                   [&](wxString ProfileSettings::*m) { settings.*m = value; },
+                   [&](wxString ProfileSettings::*m) { (settings.*m).assign(value.data(), value.size()); },
                    [&](RgbColor ProfileSettings::*m) {
-                       if (const std::optional<RgbColor> color = ReadColor(AsciiImage(value))) {
+                       if (const std::optional<RgbColor> color = ReadColor(AsciiImage(value, image))) {
                            settings.*m = *color;
                        }
                    },
@@ -134,24 +146,22 @@ bool KeepInRange(T& value, const ProfileKeyRange& range) {
     return true;
 }
 
-bool KeepInRange(ProfileSettings& settings, const ProfileKey& key) {
-    const auto keep = [&](auto& value) {
+// The range that changed the setting of `key`, or null when it kept it.
+const ProfileKeyRange* KeepInRange(ProfileSettings& settings, const ProfileKey& key) {
+    const auto keep = [&](auto& value) -> const ProfileKeyRange* {
         const ProfileKeyRange* range = FindProfileKeyRange(key.name);
-        return range != nullptr && KeepInRange(value, *range);
+        return range != nullptr && KeepInRange(value, *range) ? range : nullptr;
     };
     return std::visit(Overloaded{
                           [&](long ProfileSettings::*m) { return keep(settings.*m); },
                           [&](double ProfileSettings::*m) { return keep(settings.*m); },
-                          [](auto) { return false; },
+                          [](auto) -> const ProfileKeyRange* { return nullptr; },
                       },
                       key.member);
 }
 
-}  // namespace
-
-void AppendProfileLine(std::string& utf8, const ProfileSettings& settings, const ProfileKey& key) {
-    utf8 += key.name;
-    utf8 += '=';
+// The value of `key` as its line shows it, appended to `utf8`.
+void AppendProfileValue(std::string& utf8, const ProfileSettings& settings, const ProfileKey& key) {
     std::visit(Overloaded{
                    [&](bool ProfileSettings::*m) { utf8 += settings.*m ? '1' : '0'; },
                    [&](long ProfileSettings::*m) { AppendNumber(utf8, settings.*m); },
@@ -171,10 +181,12 @@ void AppendProfileLine(std::string& utf8, const ProfileSettings& settings, const
                key.member);
 }
 
-wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& key) {
-    std::string utf8;
-    AppendProfileLine(utf8, settings, key);
-    return wxString::FromUTF8(utf8.data(), utf8.size());
+}  // namespace
+
+void AppendProfileLine(std::string& utf8, const ProfileSettings& settings, const ProfileKey& key) {
+    utf8 += key.name;
+    utf8 += '=';
+    AppendProfileValue(utf8, settings, key);
 }
 
 std::string ProfileFileText(const ProfileSettings& settings) {
@@ -193,49 +205,102 @@ std::string ProfileFileText(const ProfileSettings& settings) {
 namespace {
 
 // The blanks trimmed from keys and values: ASCII white space, as wxString::Trim
-// takes it.
-bool IsTrimmedBlank(wxUniChar c) {
-    return c.IsAscii() && wxIsspace(c);
+// takes it. No white space comes after the blank in ASCII, so most
+// characters need no look-up.
+bool IsTrimmedBlank(wchar_t c) {
+    return CodeOf(c) <= 0x20 && wxIsspace(c);
 }
 
-// Applies one line of a file, without its line end. The key is looked up in
-// place; only the value becomes a string of its own.
-void ApplyProfileLine(ProfileSettings& settings, std::wstring_view line, const wxString& source) {
-    const size_t equals = line.find(L'=');
-    if (equals == std::wstring_view::npos) {
-        return;
+std::wstring_view Trimmed(std::wstring_view text) {
+    while (!text.empty() && IsTrimmedBlank(text.front())) {
+        text.remove_prefix(1);
     }
-    std::wstring_view name = line.substr(0, equals);
-    while (!name.empty() && IsTrimmedBlank(name.front())) {
-        name.remove_prefix(1);
+    while (!text.empty() && IsTrimmedBlank(text.back())) {
+        text.remove_suffix(1);
     }
-    while (!name.empty() && IsTrimmedBlank(name.back())) {
-        name.remove_suffix(1);
-    }
-    const ProfileKey* key = FindProfileKey(name);
-    if (key == nullptr) {
-        return;
-    }
-    const std::wstring_view rest = line.substr(equals + 1);
-    wxString value(rest.data(), rest.size());
-    value.Trim(true).Trim(false);
-    ReadValue(settings, key->member, value);
-    if (KeepInRange(settings, *key)) {
-        const ProfileKeyRange& range = *FindProfileKeyRange(key->name);
-        std::printf("profile %s: %s=%s is outside %ld to %ld, %s used\n", source.utf8_str().data(), key->name,
-                    value.utf8_str().data(), range.minimum, range.maximum,
-                    FormatProfileLine(settings, *key).AfterFirst('=').utf8_str().data());
-    }
+    return text;
 }
+
+// Applies the lines of one file. The keys are looked up and the values read
+// in place in the file's text; only a string setting takes a copy of its
+// value.
+class ProfileLineReader {
+public:
+    ProfileLineReader(ProfileSettings& settings, const wxString& source) : m_settings(settings), m_source(source) {}
+
+    // One line, without its line end.
+    void Apply(std::wstring_view line) {
+        const size_t equals = line.find(L'=');
+        if (equals == std::wstring_view::npos) {
+            return;
+        }
+        const ProfileKey* key = FindProfileKey(Trimmed(std::wstring_view(line.data(), equals)));
+        if (key == nullptr) {
+            return;
+        }
+        const std::wstring_view value = Trimmed(std::wstring_view(line.data() + equals + 1, line.size() - equals - 1));
+        ReadValue(m_settings, key->member, value, m_image);
+        if (const ProfileKeyRange* range = KeepInRange(m_settings, *key)) {
+            ReportKept(*key, value, *range);
+        }
+    }
+
+private:
+    void ReportKept(const ProfileKey& key, std::wstring_view value, const ProfileKeyRange& range) {
+        if (m_sourceUtf8.empty()) {
+            AppendUtf8(m_sourceUtf8, std::wstring_view(m_source.wc_str(), m_source.length()));
+        }
+        std::string read;
+        AppendUtf8(read, value);
+        std::string kept;
+        AppendProfileValue(kept, m_settings, key);
+        std::printf("profile %s: %s=%s is outside %ld to %ld, %s used\n", m_sourceUtf8.c_str(), key.name,
+                    read.c_str(), range.minimum, range.maximum, kept.c_str());
+    }
+
+    ProfileSettings& m_settings;
+    const wxString& m_source;   // the file, named in messages
+    std::string m_sourceUtf8;   // m_source in UTF-8, once a message needs it
+    std::string m_image;        // the value as the number readers see it
+};
+
+// The line ends of a text, found by the library's character search.
+class LineEnds {
+public:
+    explicit LineEnds(std::wstring_view text)
+        : m_text(text), m_return(Find(L'\r', 0)), m_newline(Find(L'\n', 0)) {}
+
+    // The position of the first "\r" or "\n" at or after `from`, or the size
+    // of the text.
+    size_t NextFrom(size_t from) {
+        if (m_return < from) {
+            m_return = Find(L'\r', from);
+        }
+        if (m_newline < from) {
+            m_newline = Find(L'\n', from);
+        }
+        return std::min(m_return, m_newline);
+    }
+
+private:
+    size_t Find(wchar_t c, size_t from) const { return std::min(m_text.find(c, from), m_text.size()); }
+
+    std::wstring_view m_text;
+    // The first of each at or after the position last asked for.
+    size_t m_return;
+    size_t m_newline;
+};
 
 }  // namespace
 
 void ApplyProfileLines(ProfileSettings& settings, const wxString& text, const wxString& source) {
+    ProfileLineReader reader(settings, source);
+    const std::wstring_view whole(text.wc_str(), text.length());
     // An empty line holds no key, so every "\r" and "\n" may end a line.
-    std::wstring_view rest(text.wc_str(), text.length());
-    while (!rest.empty()) {
-        const size_t lineBreak = std::min(rest.find_first_of(L"\r\n"), rest.size());
-        ApplyProfileLine(settings, rest.substr(0, lineBreak), source);
-        rest.remove_prefix(std::min(lineBreak + 1, rest.size()));
+    LineEnds ends(whole);
+    for (size_t line = 0; line < whole.size();) {
+        const size_t end = ends.NextFrom(line);
+        reader.Apply(std::wstring_view(whole.data() + line, end - line));
+        line = end + 1;
     }
 }

@@ -27,10 +27,8 @@
 
 #include "profiles/profile_keys.h"
 
-// The line of `key` without line end, appended to `utf8` in UTF-8 or as a
-// string.
+// The line of `key` without line end, appended to `utf8` in UTF-8.
 void AppendProfileLine(std::string& utf8, const ProfileSettings& settings, const ProfileKey& key);
-wxString FormatProfileLine(const ProfileSettings& settings, const ProfileKey& key);
 // The whole file SaveProfile writes: every stored key's line, in file order,
 // each with the platform's line end, in UTF-8.
 std::string ProfileFileText(const ProfileSettings& settings);

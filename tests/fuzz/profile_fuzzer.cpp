@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "profiles/profile_directory.h"
@@ -73,9 +74,9 @@ struct Directories {
     }
 };
 
-bool WriteFile(const fs::path& path, const uint8_t* data, size_t size)
+bool WriteFile(const char* path, const uint8_t* data, size_t size)
 {
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (file < 0)
         return false;
     const bool written = write(file, data, size) == ssize_t(size);
@@ -93,15 +94,25 @@ std::vector<std::string> EntriesOf(DIR* directory)
     return names;
 }
 
+// The part of `path` after the profiles directory and a slash, or nothing.
+std::string_view InProfilesDirectory(const Directories& dirs, std::string_view path)
+{
+    const std::string& directory = dirs.profiles.native();
+    if (path.size() <= directory.size() + 1 || path.compare(0, directory.size(), directory) != 0 ||
+        path[directory.size()] != '/')
+        return {};
+    return path.substr(directory.size() + 1);
+}
+
 // Only the profile's own file may be in the profiles directory, and only
 // the profiles directory in the root.
-void CheckNothingElseWritten(const Directories& dirs, const fs::path& profileFile)
+void CheckNothingElseWritten(const Directories& dirs, std::string_view profileFileName)
 {
     const std::vector<std::string> inRoot = EntriesOf(dirs.rootListing);
     if (inRoot.size() != 1 || inRoot[0] != dirs.profiles.filename())
         std::abort();
     const std::vector<std::string> inProfiles = EntriesOf(dirs.profilesListing);
-    if (inProfiles.size() != 1 || inProfiles[0] != profileFile.filename())
+    if (inProfiles.size() != 1 || inProfiles[0] != profileFileName)
         std::abort();
 }
 
@@ -127,10 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const wxScopedCharBuffer fileName = fullPath.fn_str();
     if (fileName.length() == 0)
         return 0;  // a name the file system's encoding cannot hold
-    const fs::path file(std::string(fileName.data(), fileName.length()));
-    if (file.parent_path() != dirs.profiles)
+    const std::string file(fileName.data(), fileName.length());
+    const std::string_view fileInProfiles = InProfilesDirectory(dirs, file);
+    if (fileInProfiles.empty() || fileInProfiles.find('/') != std::string_view::npos)
         std::abort();  // a name reached outside the directory
-    if (!WriteFile(file, contents, contentSize))
+    if (!WriteFile(file.c_str(), contents, contentSize))
         return 0;  // a name the file system refuses (too long, say)
     if (first.LoadProfile()) {
         // A file that loads can be saved, whatever its name or text holds.
@@ -143,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!second.m_valid || ProfileFileText(first) != ProfileFileText(second))
             std::abort();
     }
-    CheckNothingElseWritten(dirs, file);
-    fs::remove(file);
+    CheckNothingElseWritten(dirs, fileInProfiles);
+    unlink(file.c_str());
     return 0;
 }

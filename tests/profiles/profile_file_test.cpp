@@ -266,6 +266,20 @@ TEST_F(ProfileFileTest, MissingOrUnnamedProfileDoesNotLoad) {
     EXPECT_TRUE(ProfileDirEntries().empty());
 }
 
+// Only a regular file (or a link to one) is read: a directory or a pipe under
+// a profile's name neither loads nor holds the load up.
+TEST_F(ProfileFileTest, OnlyARegularFileLoads) {
+    ASSERT_EQ(0, mkdir(ProfilePath("folder.ppf").c_str(), 0700));
+    ASSERT_EQ(0, mkfifo(ProfilePath("pipe.ppf").c_str(), 0600));
+    WriteBytes(ProfilePath("real.ppf"), "port=8005\n");
+    ASSERT_EQ(0, symlink(ProfilePath("real.ppf").c_str(), ProfilePath("link.ppf").c_str()));
+    EXPECT_FALSE(ProfileSettings("folder", true).m_valid);
+    EXPECT_FALSE(ProfileSettings("pipe", true).m_valid);
+    const ProfileSettings linked("link", true);
+    EXPECT_TRUE(linked.m_valid);
+    EXPECT_EQ(8005, linked.port);
+}
+
 TEST_F(ProfileFileTest, SaveIntoMissingDirectoryReportsOpenError) {
     SetProfileDirectory(wxString::FromUTF8(Root() + "/absent"));
     ProfileSettings profile;
