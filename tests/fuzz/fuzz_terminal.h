@@ -9,10 +9,10 @@
 // the same storage with the pixel buffers, their drawn extent, the paint
 // scratch space and the window images the one before left, and torn down
 // when the input ends; so an input costs no allocation of the big buffers,
-// its first erase refills
-// only what the one before drew, every allocation of an input is freed by
-// its end (libFuzzer's leak check has nothing to repeat), and each input
-// starts from exactly the state a new window has. Tracing goes to standard
+// its first erase refills only what the one before drew, every allocation
+// of an input is freed by its end (libFuzzer's leak check has nothing to
+// repeat), and each input starts from exactly the state a new window has
+// (the window images are storage only). Tracing goes to standard
 // output, which the fuzz runs send to /dev/null (-close_fd_mask=1): the
 // trace lines are formatted and written as ever, without opening and
 // emptying a file per input; running one input without that flag shows its
