@@ -19,6 +19,8 @@ constexpr long kLevelOffset = 36;
 constexpr long kMtutorImageOffset = 0x5400;
 constexpr int kFloppyIdleTicks = 6;
 
+constexpr int kLargestImageSectors = 82;
+
 int SectorsOfLevel(int level)
 {
     switch (level) {
@@ -26,7 +28,7 @@ int SectorsOfLevel(int level)
     case 3: return 81;
     case 4:
     case 5:
-    case 6: return 82;
+    case 6: return kLargestImageSectors;
     default: return 0;
     }
 }
@@ -115,7 +117,8 @@ int ZemloTerminal::BootMtutor()
     drive.ResetReadState();
     drive.Seek(kMtutorImageOffset);
     uint16_t address = kMtutorLoadAddress;
-    static_assert(kMtutorLoadAddress + 82 * FloppySectorSize <= 0x10000, "the largest image fits in memory");
+    static_assert(kMtutorLoadAddress + kLargestImageSectors * FloppySectorSize <= 0x10000,
+                  "the largest image fits in memory");
     for (int sector = 0; sector < SectorsOfLevel(m_mtutorLevel); ++sector, address += FloppySectorSize)
         drive.ReadSector(&m_memory[address]);
     m_PC = kMtutorEntryAddress;

@@ -145,8 +145,8 @@ WalkResult SpanFill(int start, VisitPixel visit)
     auto search = [&](int row, int first, int last, int step, const Run& parent) {
         if (row < 0 || row >= kSide)
             return;
-        // A pixel visit refuses once stays refused: a boundary does not
-        // change during a walk, and a visited pixel is marked.
+        // A pixel that visit refuses once stays refused: a boundary does
+        // not change during a walk, and a visited pixel is marked.
         for (int column = first; column <= last; ++column)
             if (visit(row * kSide + column))
                 column = take(row, column, step, parent.first, parent.last) + 1;

@@ -8,11 +8,11 @@
 // Speed: one input's terminal at a time (FuzzTerminal::Input), built in
 // the same storage with the pixel buffers, their drawn extent, the paint
 // scratch space and the window images the one before left, and torn down
-// when the input ends; so
-// an input costs no allocation of the big buffers, its first erase refills
-// only what the one before drew, every allocation of an input is freed by
-// its end (libFuzzer's leak check has nothing to repeat), and each input
-// starts from exactly the state a new window has. Tracing goes to standard
+// when the input ends; so an input costs no allocation of the big buffers,
+// its first erase refills only what the one before drew, every allocation
+// of an input is freed by its end (libFuzzer's leak check has nothing to
+// repeat), and each input starts from exactly the state a new window has
+// (the window images are storage only). Tracing goes to standard
 // output, which the fuzz runs send to /dev/null (-close_fd_mask=1): the
 // trace lines are formatted and written as ever, without opening and
 // emptying a file per input; running one input without that flag shows its
@@ -73,9 +73,9 @@ public:
     // sanitizers within its budget of T-states. A call counts
     // ResidentCallWork, a string or a character load its characters too
     // (a load's words are counted modulo 65,536, eight a character, as the
-    // resident counts them); a call that would go
-    // past the budget, and every call after it, stops the processor
-    // instead, as the resident's stop entry does.
+    // resident counts them); a call that would go past the budget, and
+    // every call after it, stops the processor instead, as the resident's
+    // stop entry does.
     static constexpr int ResidentCallWork = 100;
     static constexpr int FuzzResidentWork = 40 * ResidentCallWork;
 
