@@ -45,7 +45,10 @@ tsan:
 # New inputs go to $(FUZZ_BUILD)/corpus-*, seeded from tests/fuzz/corpus-*;
 # crashing inputs are written to $(FUZZ_BUILD)/. The decoder targets take
 # inputs of up to FUZZ_MAX_LEN bytes and a dictionary of their escape
-# sequences, mode words and coordinates.
+# sequences, mode words and coordinates. Each target runs as one worker, so
+# libFuzzer need not re-read its corpus directory for other workers' finds
+# (-reload=0): with thousands of inputs grown, that was a twentieth of the
+# time.
 FUZZERS            := ascii classic floppy host_framing paste profile test_data
 FUZZ_SECONDS       ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
@@ -63,7 +66,7 @@ define run-fuzzers
 		mkdir -p $(FUZZ_BUILD)/corpus-$$f && \
 		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		./$(FUZZ_BUILD)/tests/fuzz/$${f}_fuzzer -max_total_time=$(1) -timeout=10 -rss_limit_mb=2048 \
-			-print_final_stats=1 -close_fd_mask=1 -artifact_prefix=$(FUZZ_BUILD)/$$f- $$extra \
+			-print_final_stats=1 -close_fd_mask=1 -reload=0 -artifact_prefix=$(FUZZ_BUILD)/$$f- $$extra \
 			$(FUZZ_BUILD)/corpus-$$f tests/fuzz/corpus-$$f || exit 1; \
 	done
 endef
