@@ -104,12 +104,16 @@ void TraceFile::TraceLineV(const char* prefix, const char* format, va_list args)
 {
     if (m_file == nullptr)
         return;
+    // Nearly every line fits the buffer on the stack: it is formatted once.
+    char shortLine[256];
     va_list copy;
     va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    const int length = std::vsnprintf(shortLine, sizeof shortLine, format, copy);
     va_end(copy);
     std::string text = prefix ? prefix : "";
-    if (length > 0) {
+    if (length > 0 && static_cast<size_t>(length) < sizeof shortLine) {
+        text.append(shortLine, static_cast<size_t>(length));
+    } else if (length > 0) {
         std::vector<char> buffer(static_cast<size_t>(length) + 1);
         std::vsnprintf(buffer.data(), buffer.size(), format, args);
         text.append(buffer.data(), static_cast<size_t>(length));

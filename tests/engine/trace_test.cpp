@@ -68,6 +68,25 @@ TEST_F(TraceTest, OpeningTruncatesAndClosedTracingWritesNothing)
     EXPECT_EQ(text.find("lost"), std::string::npos);
 }
 
+// Lines of every length come out whole, the prefix first: short ones are
+// formatted in one pass, longer ones (a host's long text) in a second.
+TEST_F(TraceTest, FormattedLinesOfAnyLengthAreWhole)
+{
+    TraceFile& trace = TraceFile::Instance();
+    trace.Open(path);
+    const std::string texts[] = {std::string(254, 'a'), std::string(255, 'b'), std::string(256, 'c'),
+                                 std::string(5000, 'd')};
+    for (const std::string& text : texts)
+        trace.TraceLineFormatted("[%s]", text.c_str());
+    ZemloTerminal terminal;
+    terminal.TraceMessage("%s", texts[3].c_str());
+    trace.Close();
+    const std::string written = ReadFile(path);
+    for (const std::string& text : texts)
+        EXPECT_NE(written.find(": [" + text + "]\n"), std::string::npos) << text.size();
+    EXPECT_NE(written.find(" " + texts[3] + "\n"), std::string::npos);  // after the word's prefix
+}
+
 TEST_F(TraceTest, UnwritableFileIsReportedAndLeavesTracingClosed)
 {
     testing::internal::CaptureStderr();

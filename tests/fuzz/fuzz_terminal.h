@@ -65,7 +65,7 @@ public:
     // T-states all of one input's runs may take: each run is charged its
     // whole budget when it starts, so a long input of host routines costs
     // at most this many, whatever its length.
-    static constexpr int FuzzInputBudget = 4 * FuzzRunBudget;
+    static constexpr int FuzzInputBudget = 2 * FuzzRunBudget;
     // The resident's work one input's processor may ask for, in characters:
     // an entry does all its work in one instruction (a string of up to
     // 65,536 characters, a paint of the whole screen), so one call, or a
