@@ -6,7 +6,8 @@
 // the in-memory kind the help window uses, so no file is written per input.
 // Drive 1 holds a blank scratch disk in memory that takes writes and
 // formats (ScratchDisk), so the controller's write and format paths run
-// too. The processor then runs for a few slices of the fuzz budget.
+// too. The processor then runs for four slices, each a whole run of the
+// fuzz budget.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scratch.Clear();
     FuzzTerminal::Input input(FuzzSetup(0), ConnModeUnknown);
     FuzzTerminal& terminal = input.terminal;
+    terminal.AllowRuns(kSlices);
     terminal.UseDriveOneDisk([] { return scratch.Store(); });
     terminal.UseHelpImage(image[125]);
     terminal.BootMtutor();

@@ -102,6 +102,8 @@ public:
     // run where it has none (the boot closes drives its settings do not
     // name, just before its first run).
     void UseDriveOneDisk(std::function<std::unique_ptr<FloppyImageStore>()> maker) { m_driveOneDisk = std::move(maker); }
+    // This input's processor may take `runs` whole runs instead.
+    void AllowRuns(int runs) { m_inputBudget = runs * FuzzRunBudget; }
 
     void Pause(long) override {}
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
