@@ -3,10 +3,10 @@
 // protocol).
 //
 // A save copies the full 512 x 512 display into the slot; a restore copies
-// back only the slot's region and then empties the slot, so a slot is
-// restored once per save. The image's memory stays with the slot for its
-// next save (ten saves without a restore hold as much): lessons save and
-// restore windows over and over, and each save would otherwise allocate
+// back only the slot's region and then releases the image, so a slot is
+// restored once per save. The terminal keeps the storage of the image
+// released last and gives it to the next save that needs one: lessons save
+// and restore windows over and over, and each save would otherwise allocate
 // and clear a fresh megabyte. The region's edges are display coordinates and
 // inclusive: left 0, right 511 restores every column, top 100, bottom 0
 // restores rows 0 to 100. The copies are memcpy: a slot's image never
@@ -30,6 +30,8 @@ void ZemloTerminal::SaveWindowImage(int slot)
     TraceMessage("CWS: process save; window %d", slot);
     WindowSlot& s = m_windowSlots[slot];
     s.saved = true;
+    if (s.image.empty())
+        s.image.swap(m_releasedWindowImage);
     s.image.resize(m_display.size());
     std::memcpy(s.image.data(), m_display.data(), m_display.size() * sizeof(uint32_t));
 }
@@ -54,4 +56,6 @@ void ZemloTerminal::RestoreWindowImage(int slot)
         std::memcpy(&m_display[first], &s.image[first], size_t(columns) * sizeof(uint32_t));
     }
     s.saved = false;
+    m_releasedWindowImage.swap(s.image);
+    std::vector<uint32_t>().swap(s.image);  // the storage released before it
 }

@@ -505,8 +505,7 @@ public:
     enum CwsFunction { CwsSave = 0, CwsRestore = 1 };
     static constexpr int WindowSlotCount = 10;
 
-    // A saved screen region ("CWS window"), when saved; the image's storage
-    // outlives its restore.
+    // A saved screen region ("CWS window"); image empty = none.
     struct WindowSlot {
         bool saved = false;
         int left = 0, top = 0, right = 0, bottom = 0;  // display coordinates
@@ -531,6 +530,8 @@ public:
     int m_cwsCounter = 0;
     int m_cwsWindow = 0;
     std::array<WindowSlot, WindowSlotCount> m_windowSlots;
+    // The storage of the image a restore released last, for the next save.
+    std::vector<uint32_t> m_releasedWindowImage;
 
 protected:
     bool DecodePlainUnit(int unit);

@@ -322,6 +322,7 @@ TEST_F(AsciiExtensionsTest, CwsSavesAndRestoresARegion)
             ASSERT_EQ(t.Pixel(x, y), y <= 100 ? saved : later) << x << "," << y;
     EXPECT_EQ(t.Pixel(511, 0), saved);
     EXPECT_FALSE(slot.saved);
+    EXPECT_TRUE(slot.image.empty());
 
     FillScreen(0x445566);
     t.Feed(Ssf(0x1F00) + Ext(1) + Ext(3) + Ssf(0x1D00) + Ext(1012));

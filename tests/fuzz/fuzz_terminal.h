@@ -7,23 +7,21 @@
 //
 // Speed: one input's terminal at a time (FuzzTerminal::Input), built in
 // the same storage with the pixel buffers, their drawn extent, the paint
-// scratch space and the window images the one before left, and torn down
-// when the input ends; so an input costs no allocation of the big buffers,
-// its first erase refills only what the one before drew, every allocation
-// of an input is freed by its end (libFuzzer's leak check has nothing to
-// repeat), and each input starts from exactly the state a new window has
-// (the window images are storage only). Tracing goes to standard
-// output, which the fuzz runs send to /dev/null (-close_fd_mask=1): the
-// trace lines are formatted and written as ever, without opening and
-// emptying a file per input; running one input without that flag shows its
-// trace.
+// scratch space and a window image's storage the one before left, and torn
+// down when the input ends; so an input costs no allocation of the big
+// buffers, its first erase refills only what the one before drew, every
+// allocation of an input is freed by its end (libFuzzer's leak check has
+// nothing to repeat), and each input starts from exactly the state a new
+// window has. Tracing goes to standard output, which the fuzz runs send to
+// /dev/null (-close_fd_mask=1): the trace lines are formatted and written
+// as ever, without opening and emptying a file per input; running one
+// input without that flag shows its trace.
 //
 // The first input byte chooses the set-up (FuzzSetup); the rest are the
 // host's output.
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -125,9 +123,8 @@ private:
         std::vector<uint32_t> display, selection;
         std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
         DrawnExtent drawn = DrawnExtent::Everything();
-        // The window slots' image storage (1 MiB each), as storage only:
-        // the next terminal's slots are empty all the same.
-        std::array<std::vector<uint32_t>, WindowSlotCount> windowImages;
+        // A window image's storage (1 MiB) for the next input's first save.
+        std::vector<uint32_t> windowImage;
     };
     static Buffers& SpareBuffers()
     {
@@ -146,8 +143,7 @@ private:
           m_fonts(setup.fonts)
     {
         m_walkstack = std::move(spare.walkstack);
-        for (int slot = 0; slot < WindowSlotCount; ++slot)
-            m_windowSlots[slot].image = std::move(spare.windowImages[slot]);
+        m_releasedWindowImage = std::move(spare.windowImage);
         m_runBudget = FuzzRunBudget;
         m_asciiPlainPhase = setup.plainPhase;
         AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
@@ -195,8 +191,10 @@ private:
         spare.display = std::move(m_display);
         spare.selection = std::move(m_selection);
         spare.walkstack = std::move(m_walkstack);
-        for (int slot = 0; slot < WindowSlotCount; ++slot)
-            spare.windowImages[slot] = std::move(m_windowSlots[slot].image);
+        for (WindowSlot& slot : m_windowSlots)
+            if (m_releasedWindowImage.empty())
+                m_releasedWindowImage.swap(slot.image);
+        spare.windowImage = std::move(m_releasedWindowImage);
         spare.drawn = m_drawn;
     }
 
