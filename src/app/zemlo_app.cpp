@@ -478,7 +478,8 @@ void ZemloApp::ShowAbout()
     info.SetVersion(ZEMLO_VERSION);
     info.SetDescription(wxString::Format(_("A PLATO terminal emulator.\nBuilt with %s on %s."), wxVERSION_STRING,
                                          __DATE__));
-    info.SetCopyright(_("Copyright 2026 Zemlo developers"));
+    info.SetCopyright(_("Copyright 2026 Zemlo developers\nFree software under the GNU General Public License, "
+                        "version 3 or later"));
     info.SetLicence(_("Zemlo is free software: you can redistribute it and/or modify it under the terms of the GNU "
                       "General Public License as published by the Free Software Foundation, either version 3 of the "
                       "License, or (at your option) any later version.\n\nZemlo is distributed in the hope that it "
