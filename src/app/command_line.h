@@ -35,11 +35,23 @@ wxString FailedConnectionText(const wxString& host, long port);
 
 extern const char kUsageText[];
 
-// The options that answer on standard output and end the program before
-// any window opens; every other argument starting with "-" is refused.
-enum InfoOption { InfoNone, InfoHelp, InfoVersion };
-InfoOption InfoOptionOf(int argc, const char* const* argv);
-// The text printed for the option; version is the program's version.
-std::string InfoOptionText(InfoOption option, const char* version);
+// The options, read before the toolkit starts. --help and --version answer
+// on standard output and end the program before any window opens; --dialog
+// shows the connection dialog instead of opening the current profile; any
+// other argument starting with "-" is an unknown option, which ends the
+// program with status 2 (kUnknownOptionStatus) and the usage on standard
+// error.
+enum InfoOption { InfoNone, InfoHelp, InfoVersion, InfoUnknown };
+struct StartOptions {
+    InfoOption info = InfoNone;
+    std::string unknownOption;  // the first unknown option, for InfoUnknown
+    bool dialog = false;        // --dialog
+};
+StartOptions StartOptionsOf(int argc, const char* const* argv);
+constexpr int kUnknownOptionStatus = 2;
+// The text printed for the answer: --help and --version on standard output,
+// an unknown option on standard error; version is the program's version.
+std::string InfoOptionText(const StartOptions& options, const char* version);
 // Whether an argument is an option rather than a host, file or number.
 bool IsOption(const wxString& argument);
+extern const char kDialogOption[];

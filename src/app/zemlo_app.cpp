@@ -33,11 +33,16 @@
 
 wxIMPLEMENT_APP_NO_MAIN(ZemloApp);
 
-// --help and --version answer without a display.
+// --help, --version and unknown options answer without a display.
 int main(int argc, char** argv)
 {
-    if (const InfoOption option = InfoOptionOf(argc, argv); option != InfoNone) {
-        std::fputs(InfoOptionText(option, ZEMLO_VERSION).c_str(), stdout);
+    const StartOptions options = StartOptionsOf(argc, argv);
+    if (options.info == InfoUnknown) {
+        std::fputs(InfoOptionText(options, ZEMLO_VERSION).c_str(), stderr);
+        return kUnknownOptionStatus;
+    }
+    if (options.info != InfoNone) {
+        std::fputs(InfoOptionText(options, ZEMLO_VERSION).c_str(), stdout);
         return 0;
     }
     return wxEntry(argc, argv);
@@ -120,11 +125,19 @@ bool ZemloApp::OnInit()
     LoadWindowIcon();
 
     wxArrayString args;
-    for (int i = 1; i < argc; ++i)
-        args.Add(argv[i]);
-    if (args.empty())
+    bool dialogAsked = false;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == kDialogOption)
+            dialogAsked = true;
+        else
+            args.Add(argv[i]);
+    }
+    // Without arguments the current profile opens at once when it connects
+    // at start-up, unless the user asks for the dialog (--dialog, or Shift
+    // held while the program starts).
+    if (dialogAsked || (args.empty() && wxGetKeyState(WXK_SHIFT)))
         ShowConnectDialog();
-    else
+    if (!args.empty() || !m_connDialog)
         ProcessArguments(args);
     return true;
 }
@@ -220,10 +233,6 @@ void ZemloApp::ProcessArguments(const wxArrayString& args)
     for (size_t i = 0; i < args.size(); ++i) {
         const wxString& arg = args[i];
         const ArgumentKind kind = KindOfArgument(arg);
-        if (IsOption(arg)) {
-            wxMessageBox(wxGetTranslation(kUsageText), _("Usage"), wxOK | wxICON_ERROR | wxCENTRE);
-            break;
-        }
         if (kind == ArgumentProfile) {
             const wxString name = ProfileNameOfArgument(arg);
             if (!ReadableOrReported(ProfileSettings::ProfileFileName(name).GetFullPath(), _("Error opening profile file ")))

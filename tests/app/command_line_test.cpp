@@ -61,26 +61,48 @@ TEST(ConnectionFailureTexts, ReasonByCode)
     EXPECT_EQ(FailedConnectionText("h", 5004), "\nFailed: h:5004\n\nFor more information, see: ");
 }
 
-TEST(InfoOptions, HelpAndVersionAnswerWhereverTheyStand)
+TEST(StartOptions, AnswersAndUnknownOptionsWhereverTheyStand)
 {
     struct Case {
         std::vector<const char*> argv;
-        InfoOption option;
+        InfoOption info;
+        const char* unknown;
+        bool dialog;
     };
     const Case cases[] = {
-        {{"zemlo", "--help"}, InfoHelp},
-        {{"zemlo", "-h"}, InfoHelp},
-        {{"zemlo", "--version"}, InfoVersion},
-        {{"zemlo", "-V"}, InfoVersion},
-        {{"zemlo", "a.ppf", "--help"}, InfoHelp},
-        {{"zemlo", "somehost", "8005"}, InfoNone},
-        {{"zemlo"}, InfoNone},
-        {{"zemlo", "--helpme"}, InfoNone},
+        {{"zemlo", "--help"}, InfoHelp, "", false},
+        {{"zemlo", "-h"}, InfoHelp, "", false},
+        {{"zemlo", "--version"}, InfoVersion, "", false},
+        {{"zemlo", "-V"}, InfoVersion, "", false},
+        {{"zemlo", "a.ppf", "--help"}, InfoHelp, "", false},
+        {{"zemlo", "somehost", "8005"}, InfoNone, "", false},
+        {{"zemlo"}, InfoNone, "", false},
+        {{"zemlo", "--dialog"}, InfoNone, "", true},
+        {{"zemlo", "a.ppf", "--dialog"}, InfoNone, "", true},
+        {{"zemlo", "--helpme"}, InfoUnknown, "--helpme", false},
+        {{"zemlo", "a.ppf", "--bogus", "--help"}, InfoUnknown, "--bogus", false},
+        {{"zemlo", "-x"}, InfoUnknown, "-x", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(InfoOptionOf(static_cast<int>(c.argv.size()), c.argv.data()), c.option) << c.argv.back();
-    EXPECT_EQ(InfoOptionText(InfoVersion, "1.2.3"), "zemlo 1.2.3\n");
-    EXPECT_EQ(InfoOptionText(InfoHelp, "1.2.3").rfind(kUsageText, 0), 0u);
+    for (const Case& c : cases) {
+        const StartOptions options = StartOptionsOf(static_cast<int>(c.argv.size()), c.argv.data());
+        EXPECT_EQ(options.info, c.info) << c.argv.back();
+        EXPECT_EQ(options.unknownOption, c.unknown) << c.argv.back();
+        EXPECT_EQ(options.dialog, c.dialog) << c.argv.back();
+    }
+}
+
+TEST(StartOptions, Texts)
+{
+    StartOptions options;
+    options.info = InfoVersion;
+    EXPECT_EQ(InfoOptionText(options, "1.2.3"), "zemlo 1.2.3\n");
+    options.info = InfoHelp;
+    EXPECT_EQ(InfoOptionText(options, "1.2.3").rfind(kUsageText, 0), 0u);
+    options.info = InfoUnknown;
+    options.unknownOption = "--bogus";
+    const std::string text = InfoOptionText(options, "1.2.3");
+    EXPECT_EQ(text.rfind("zemlo: unknown option '--bogus'\n", 0), 0u) << text;
+    EXPECT_NE(text.find(kUsageText), std::string::npos) << text;
 }
 
 TEST(InfoOptions, AnArgumentStartingWithADashIsNoHost)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Command-line handling of the real program:
 # - --help and --version answer on standard output, exit 0 and need no
-#   display; an option is never taken for a host;
+#   display; an unknown option is named on standard error with the usage,
+#   status 2, and never taken for a host;
 # - a profile that does not exist: an error box, then the connection
 #   dialog;
 # - a test data file that does not exist: the error box, then the
@@ -30,10 +31,15 @@ dismiss "$box"
 wait_for_window 'Open a new terminal window' 10 > /dev/null || fail "no connection dialog after the profile's error box"
 kill "$ZEMLO_PID"
 
-start_zemlo -x
-box=$(wait_for_window '^Usage$' 10) || fail "no usage box for an unknown option"
-[ "$(window_count '^Zemlo$')" -eq 0 ] || fail "an option was taken for a host"
-kill "$ZEMLO_PID"
+# An unknown option: named on standard error with the usage, status 2, no
+# window at all (not even the connection dialog).
+status=0
+"$ZEMLO" a.ppf --bogus > "$WORK/bogus.out" 2> "$WORK/bogus.err" || status=$?
+[ "$status" -eq 2 ] || fail "--bogus: exit status $status"
+head -1 "$WORK/bogus.err" | grep -qx "zemlo: unknown option '--bogus'" || fail "--bogus printed: $(cat "$WORK/bogus.err")"
+grep -q "^usage: zemlo" "$WORK/bogus.err" || fail "--bogus printed no usage"
+[ ! -s "$WORK/bogus.out" ] || fail "--bogus wrote on standard output"
+[ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "--bogus opened the connection dialog"
 
 start_zemlo "$WORK/missing.trc"
 box=$(wait_for_window '^Error$' 10) || fail "no error box for the missing test file"
