@@ -53,6 +53,7 @@ const std::array<PrefControl, kPrefControlCount> kPrefControls = {{
     Text(P::Connection, wxTRANSLATE("Default Host"), "host"),
     NumberCombo(P::Connection, wxTRANSLATE("Default Port*"), "port", nullptr, 75, {"5004", "8005", nullptr}),
     Note(P::Connection, wxTRANSLATE("* NOTE: 5004=Classic, 8005=Color Terminal")),
+    Check(P::Connection, wxTRANSLATE("Connect at start-up"), "autoconnect"),
 
     Note(P::Title, wxTRANSLATE("Settings on this page configure the text shown in the window title.")),
     Check(P::Title, wxTRANSLATE("Show name/group in frame title"), "ShowSignon"),

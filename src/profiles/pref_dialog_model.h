@@ -60,7 +60,7 @@ struct PrefControl {
     const char* pickerTitle;  // the floppy's open-file dialog title
 };
 
-constexpr size_t kPrefControlCount = 53;
+constexpr size_t kPrefControlCount = 54;
 extern const std::array<PrefControl, kPrefControlCount> kPrefControls;
 
 // The labels of the zoom radio box, item 0 (stretch) to 4 (3x).

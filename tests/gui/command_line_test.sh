@@ -61,3 +61,36 @@ sleep 1
 [ "$(window_count '^Usage$')" -eq 0 ] || fail "the usage box stayed"
 [ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "a connection dialog opened beside the window"
 echo "missing test file and usage boxes shown as expected"
+kill "$ZEMLO_PID"
+wait "$ZEMLO_PID" 2>/dev/null
+
+# Started without arguments, the current profile opens at once when it
+# connects at start-up; --dialog or Shift held shows the dialog instead, and
+# so does a current profile that does not connect by itself.
+mkdir -p "$HOME/.config/zemlo"
+printf 'curProfile=auto\n' > "$HOME/.config/zemlo/zemlo.conf"
+profile="$HOME/.local/share/zemlo/auto.ppf"
+started_with() {
+    start_zemlo "$@"
+    wait_for_window "$expected" 10 > /dev/null || fail "$*: no window '$expected' (autoconnect=$autoconnect)"
+    sleep 0.5
+    [ "$(window_count "$unexpected")" -eq 0 ] || fail "$*: '$unexpected' opened too (autoconnect=$autoconnect)"
+    kill "$ZEMLO_PID"
+    wait "$ZEMLO_PID" 2>/dev/null
+}
+autoconnect=1
+printf 'autoconnect=1\nhost=127.0.0.1\nport=%s\n' "$PORT" > "$profile"
+expected='^Zemlo$' unexpected='Open a new terminal window' started_with
+expected='Open a new terminal window' unexpected='^Zemlo$' started_with --dialog
+# The server lets the key go when the client that pressed it leaves, so
+# xdotool holds it while the program starts.
+xdotool keydown shift sleep 4 keyup shift &
+SHIFT_PID=$!
+PIDS="$PIDS $SHIFT_PID"
+sleep 0.3
+expected='Open a new terminal window' unexpected='^Zemlo$' started_with
+wait "$SHIFT_PID"
+autoconnect=0
+printf 'autoconnect=0\nhost=127.0.0.1\nport=%s\n' "$PORT" > "$profile"
+expected='Open a new terminal window' unexpected='^Zemlo$' started_with
+echo "start-up without arguments opens the profile that connects at start-up"

@@ -49,15 +49,15 @@ TEST(PrefControlTableTest, EveryControlHoldsAStoredKeyOfItsType) {
 }
 
 TEST(PrefControlTableTest, EveryStoredKeyButTheWindowsOwnHasAControl) {
-    const std::set<std::string> notEdited = {"autoconnect", "restorex", "restorey", "restorelock"};
+    const std::set<std::string> notEdited = {"restorex", "restorey", "restorelock"};
     for (const ProfileKey& key : kProfileKeys) {
         EXPECT_EQ(notEdited.count(key.name) == 0, FindPrefControl(key.name) != nullptr) << key.name;
     }
 }
 
 TEST(PrefControlTableTest, SessionSettingsShowNeitherFilesNorStartUpKeys) {
-    for (const char* key : {"host", "port", "ShellFirst", "ShowHost", "UseAccel", "scale", "menubar", "statusbar",
-                            "MTUTORBOOT"}) {
+    for (const char* key : {"host", "port", "ShellFirst", "autoconnect", "ShowHost", "UseAccel", "scale", "menubar",
+                            "statusbar", "MTUTORBOOT"}) {
         EXPECT_FALSE(ControlShown(*FindPrefControl(key), PrefUse::Session)) << key;
         EXPECT_TRUE(ControlShown(*FindPrefControl(key), PrefUse::Editor)) << key;
     }
