@@ -54,6 +54,7 @@ TEST(KeyNames, LegendsAndTheKeysANewUserLooksFor)
         {074, "ACCESS", {'Q', true, true}},
         {066, "NEXT1", {PcKeyReturn, true}},
         {015, "ASSIGN", {PcKeyEscape}},
+        {015, "ASSIGN", {PcKeyLeft, false, true}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PlatoKeyLegend(c.key), c.name);
