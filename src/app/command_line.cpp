@@ -78,6 +78,18 @@ wxString FailedConnectionText(const wxString& host, long port)
     return wxString::Format(_("\nFailed: %s:%ld"), host, port) + _("\n\nFor more information, see: ");
 }
 
+wxString NothingReadableText(const wxString& path, const std::string& firstLine)
+{
+    const wxString text = wxString::Format(_("Nothing in %s could be read as a trace."), path);
+    if (firstLine.empty())
+        return text + "\n" + _("The file holds no text.");
+    // A line that is not UTF-8 is shown byte for byte.
+    wxString line = wxString::FromUTF8(firstLine);
+    if (line.empty())
+        line = wxString::From8BitData(firstLine.data(), firstLine.size());
+    return text + "\n" + wxString::Format(_("Its first line: %s"), line);
+}
+
 const char kDialogOption[] = "--dialog";
 
 namespace {

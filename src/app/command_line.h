@@ -35,6 +35,11 @@ wxString FailedConnectionText(const wxString& host, long port);
 
 extern const char kUsageText[];
 
+// The error for a test data file of which no line could be read as a trace
+// word: the file, and its first line that is not blank (empty when it has
+// none), as ZemloTestConnection::HasWords gives it.
+wxString NothingReadableText(const wxString& path, const std::string& firstLine);
+
 // The options, read before the toolkit starts. --help and --version answer
 // on standard output and end the program before any window opens; --dialog
 // shows the connection dialog instead of opening the current profile; any

@@ -270,10 +270,15 @@ void ZemloApp::OpenTestFile(const wxString& path)
         ErrorBox(_("Error opening test data file ") + path + ":\n" + wxSysErrorMsgStr(error));
         return;
     }
+    auto connection = std::make_unique<ZemloTestConnection>(file);
+    std::string firstLine;
+    if (!connection->HasWords(firstLine)) {
+        ErrorBox(NothingReadableText(path, firstLine));
+        return;
+    }
     m_traceFileName.clear();
     TraceFile::Instance().SetFileName(m_traceFileName);
-    ZemloFrame* frame = OpenWindow(_("Test: ") + path, std::make_unique<ProfileSettings>(),
-                                   std::make_unique<ZemloTestConnection>(file));
+    ZemloFrame* frame = OpenWindow(_("Test: ") + path, std::make_unique<ProfileSettings>(), std::move(connection));
     frame->SetTracing(true);
     frame->m_asciiPlainPhase = false;
 }

@@ -91,6 +91,15 @@ TEST(StartOptions, AnswersAndUnknownOptionsWhereverTheyStand)
     }
 }
 
+TEST(TestFileTexts, NothingReadableNamesTheFileAndItsFirstLine)
+{
+    EXPECT_EQ(NothingReadableText("garbage.trc", "PK??"),
+              "Nothing in garbage.trc could be read as a trace.\nIts first line: PK??");
+    EXPECT_EQ(NothingReadableText("empty.trc", ""), "Nothing in empty.trc could be read as a trace.\nThe file holds no text.");
+    // Bytes that are not UTF-8 are shown one character each.
+    EXPECT_EQ(NothingReadableText("l.trc", "caf\xe9"), wxString::FromUTF8("Nothing in l.trc could be read as a trace.\nIts first line: caf\u00e9"));
+}
+
 TEST(StartOptions, Texts)
 {
     StartOptions options;

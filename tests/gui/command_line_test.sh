@@ -94,3 +94,15 @@ autoconnect=0
 printf 'autoconnect=0\nhost=127.0.0.1\nport=%s\n' "$PORT" > "$profile"
 expected='Open a new terminal window' unexpected='^Zemlo$' started_with
 echo "start-up without arguments opens the profile that connects at start-up"
+
+# A trace file with nothing readable in it: an error box instead of a
+# blank test window, then the connection dialog.
+printf 'PK\003\004 not a trace\nat all\n' > "$WORK/garbage.trc"
+start_zemlo "$WORK/garbage.trc"
+box=$(wait_for_window '^Error$' 10) || fail "no error box for a trace file with nothing readable"
+[ "$(window_count '^Test: ')" -eq 0 ] || fail "a test window opened for the unreadable trace"
+dismiss "$box"
+wait_for_window 'Open a new terminal window' 10 > /dev/null || fail "no connection dialog after the unreadable trace"
+kill "$ZEMLO_PID"
+wait "$ZEMLO_PID" 2>/dev/null
+echo "a trace file with nothing readable is reported"
