@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 
 #include "net/zemlo_connection.h"
+#include "profiles/profile_settings.h"
 
 const char kUsageText[] = wxTRANSLATE("usage: zemlo [ hostname [ portnum [ termtype ]]]\n   or: zemlo [ filename.ppf ]\n");
 
@@ -59,6 +62,16 @@ wxString ProfileNameOfArgument(const wxString& argument)
         name = name.Mid(slash + 1);
     const int dot = name.Find('.', true);
     return dot == wxNOT_FOUND ? name : name.Left(dot);
+}
+
+wxString ProfileArgumentFile(const wxString& argument)
+{
+    if (wxFileName(argument).HasVolume() || !wxFileName(argument).GetPath().empty())
+        return argument;
+    const wxString own = ProfileSettings::ProfileFileName(ProfileNameOfArgument(argument)).GetFullPath();
+    if (!wxFileExists(own) && wxFileExists(argument))
+        return argument;
+    return own;
 }
 
 wxString ConnectionFailureText(int code)

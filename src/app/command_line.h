@@ -28,6 +28,14 @@ HostForm ParseHostForm(const wxArrayString& args);
 // The name part of a profile argument: "C:\x\work.ppf" -> "work".
 wxString ProfileNameOfArgument(const wxString& argument);
 
+// The file a profile argument names. A path with a directory
+// ("~/Downloads/My Host.ppf", "./a.ppf") is that file; a bare name is the
+// profile of that name in the profiles directory, or, when there is none
+// there, the file of that name in the current directory. A profile that
+// is in neither place gives the profiles directory's file, which the
+// caller reports as missing.
+wxString ProfileArgumentFile(const wxString& argument);
+
 // The first text of the connection-failed dialog, by the connection code.
 wxString ConnectionFailureText(int code);
 // Its second text: where the failed connection went.

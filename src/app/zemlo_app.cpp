@@ -234,11 +234,11 @@ void ZemloApp::ProcessArguments(const wxArrayString& args)
         const wxString& arg = args[i];
         const ArgumentKind kind = KindOfArgument(arg);
         if (kind == ArgumentProfile) {
-            const wxString name = ProfileNameOfArgument(arg);
-            if (!ReadableOrReported(ProfileSettings::ProfileFileName(name).GetFullPath(), _("Error opening profile file ")))
+            const wxString file = ProfileArgumentFile(arg);
+            if (!ReadableOrReported(file, _("Error opening profile file ")))
                 continue;
-            auto profile = std::make_unique<ProfileSettings>(name, true);
-            if (profile->m_valid)
+            auto profile = std::make_unique<ProfileSettings>(ProfileNameOfArgument(arg), false);
+            if (profile->LoadProfileFrom(file))
                 DoConnect(std::move(profile));
         } else if (kind == ArgumentFloppy) {
             if (!ReadableOrReported(arg, _("Error opening floppy image file ")))
@@ -296,7 +296,11 @@ void ZemloApp::OpenHostForm(const wxArrayString& args)
 
 void ZemloApp::DoConnect(std::unique_ptr<ProfileSettings> profile)
 {
-    if (!profile->m_profileName.empty())
+    // A profile read from elsewhere is not among the profiles yet: the
+    // profile editor offers it for saving, and it becomes current then.
+    if (profile->IsFromElsewhere())
+        m_outsideProfile = std::make_unique<ProfileSettings>(*profile);
+    else if (!profile->m_profileName.empty())
         m_curProfile = profile->m_profileName;
     m_config->Write(kCurProfileKey, m_curProfile);
     m_config->Flush();
@@ -370,6 +374,14 @@ void ZemloApp::ShowSessionSettings(ZemloFrame* frame)
     m_sessionDialog->CentreOnParent();
     m_sessionDialog->Raise();
     m_sessionDialog->Show();
+}
+
+void ZemloApp::OutsideProfileSaved(const wxString& name)
+{
+    m_outsideProfile.reset();
+    m_curProfile = name;
+    m_config->Write(kCurProfileKey, m_curProfile);
+    m_config->Flush();
 }
 
 void ZemloApp::PrefDialogGone(ZemloPrefDialog* dialog)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <variant>
 
+#include <wx/filename.h>
 #include <wx/translation.h>
 
 #include "profiles/profile_keys.h"
@@ -208,6 +209,18 @@ wxString ComposeDialogTitle(const wxString& modeName, bool modified, const wxStr
     title += modeName;
     if (!profileName.empty()) title += ": " + profileName;
     return title;
+}
+
+wxString OutsideProfileNote(const ProfileSettings& profile) {
+    // The home directory as "~", as a shell user writes it.
+    wxString from = profile.SourceFile().GetFullPath();
+    const wxString home = wxFileName::DirName(wxFileName::GetHomeDir()).GetFullPath();
+    if (from.StartsWith(home))
+        from = "~/" + from.Mid(home.length());
+    if (profile.m_profileFile.FileExists())
+        return wxString::Format(_("Read from %s. Save replaces your profile '%s' with it."), from,
+                                profile.m_profileName);
+    return wxString::Format(_("Read from %s. Save adds it to your profiles as '%s'."), from, profile.m_profileName);
 }
 
 PrefDialogModel::PrefDialogModel(PrefUse use, const ProfileSettings& profile) : m_use(use), m_profile(profile) {}

@@ -1,8 +1,15 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "profiles/profile_directory.h"
+#include "test_files.h"
 
 #include "net/zemlo_connection.h"
 
@@ -28,6 +35,33 @@ TEST(CommandLine, ProfileNameDropsDirectoryAndExtension)
     EXPECT_EQ(ProfileNameOfArgument("C:\\x\\work.ppf"), "work");
     EXPECT_EQ(ProfileNameOfArgument("/home/u/My Host.PPF"), "My Host");
     EXPECT_EQ(ProfileNameOfArgument("a.ppf"), "a");
+}
+
+TEST(CommandLine, AProfileArgumentIsAPathOrANameInTheProfilesThenTheCurrentDirectory)
+{
+    const std::filesystem::path root = TestFilePath("root");
+    const std::filesystem::path profiles = root / "profiles", here = root / "here";
+    std::filesystem::create_directories(profiles);
+    std::filesystem::create_directories(here);
+    for (const std::filesystem::path& file : {profiles / "own.ppf", here / "own.ppf", here / "mail.ppf"})
+        std::ofstream(file) << "port=8005\n";
+    SetProfileDirectory(profiles.string());
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(here);
+    struct Case {
+        std::string argument;
+        std::filesystem::path file;
+    } cases[] = {
+        {"own.ppf", profiles / "own.ppf"},         // the profile before the file here
+        {"mail.ppf", "mail.ppf"},                  // no such profile: the file here
+        {"./own.ppf", "./own.ppf"},                // a path is that file
+        {(here / "own.ppf").string(), here / "own.ppf"},
+        {"absent.ppf", profiles / "absent.ppf"},   // reported as the missing profile
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProfileArgumentFile(wxString::FromUTF8(c.argument)), wxString::FromUTF8(c.file.string()))
+            << c.argument;
+    std::filesystem::current_path(before);
 }
 
 TEST(CommandLine, HostForm)

@@ -301,3 +301,23 @@ TEST(PrefModelTest, ApplyingSessionSettingsCopiesOnlyWhatTheyShow) {
 }
 
 }  // namespace
+
+using OutsideProfileTest = ProfileDirTest;
+
+TEST_F(OutsideProfileTest, AProfileFromElsewhereIsUnsavedWithANoteUntilSaved) {
+    const std::string mail = Root() + "/My Host.ppf";
+    WriteBytes(mail, "host=mail.example\n");
+    ProfileSettings received("My Host", false);
+    ASSERT_TRUE(received.LoadProfileFrom(wxString::FromUTF8(mail)));
+    PrefDialogModel model(PrefUse::Editor, received);
+    EXPECT_TRUE(model.Modified());
+    EXPECT_EQ(wxString::FromUTF8("Read from " + mail + ". Save adds it to your profiles as 'My Host'."),
+              OutsideProfileNote(model.Profile()));
+    WriteBytes(ProfilePath("My Host.ppf"), "host=own.example\n");
+    EXPECT_EQ(wxString::FromUTF8("Read from " + mail + ". Save replaces your profile 'My Host' with it."),
+              OutsideProfileNote(model.Profile()));
+
+    ASSERT_TRUE(model.Profile().SaveProfile());
+    model.MarkSaved();
+    EXPECT_FALSE(model.Modified());
+}
