@@ -41,12 +41,20 @@ grep -q "^usage: zemlo" "$WORK/bogus.err" || fail "--bogus printed no usage"
 [ ! -s "$WORK/bogus.out" ] || fail "--bogus wrote on standard output"
 [ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "--bogus opened the connection dialog"
 
-start_zemlo "$WORK/missing.trc"
-box=$(wait_for_window '^Error$' 10) || fail "no error box for the missing test file"
-[ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "the dialog came before the error box"
-dismiss "$box"
-wait_for_window 'Open a new terminal window' 10 > /dev/null || fail "no connection dialog after the error box"
-kill "$ZEMLO_PID"
+# error_box_then_dialog TRACE WHAT: the trace file argument shows an error
+# box, no test window, and after it the connection dialog.
+error_box_then_dialog() {
+    start_zemlo "$1"
+    box=$(wait_for_window '^Error$' 10) || fail "no error box for $2"
+    [ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "the dialog came before the error box ($2)"
+    [ "$(window_count '^Test: ')" -eq 0 ] || fail "a test window opened for $2"
+    dismiss "$box"
+    wait_for_window 'Open a new terminal window' 10 > /dev/null || fail "no connection dialog after $2"
+    kill "$ZEMLO_PID"
+    wait "$ZEMLO_PID" 2>/dev/null
+}
+
+error_box_then_dialog "$WORK/missing.trc" "the missing test file"
 
 capture="$WORK/capture.bin"
 python3 "$GENERATOR" "$capture" || fail "generator"
@@ -98,11 +106,5 @@ echo "start-up without arguments opens the profile that connects at start-up"
 # A trace file with nothing readable in it: an error box instead of a
 # blank test window, then the connection dialog.
 printf 'PK\003\004 not a trace\nat all\n' > "$WORK/garbage.trc"
-start_zemlo "$WORK/garbage.trc"
-box=$(wait_for_window '^Error$' 10) || fail "no error box for a trace file with nothing readable"
-[ "$(window_count '^Test: ')" -eq 0 ] || fail "a test window opened for the unreadable trace"
-dismiss "$box"
-wait_for_window 'Open a new terminal window' 10 > /dev/null || fail "no connection dialog after the unreadable trace"
-kill "$ZEMLO_PID"
-wait "$ZEMLO_PID" 2>/dev/null
+error_box_then_dialog "$WORK/garbage.trc" "a trace file with nothing readable"
 echo "a trace file with nothing readable is reported"

@@ -16,15 +16,7 @@ protected:
     RecordingTerminal terminal{settings};
     void SetUp() override { terminal.Attach(ConnModeClassic); }
 
-    // The PLATO keys the terminal sent since the last call.
-    std::vector<int> Sent()
-    {
-        std::vector<int> keys;
-        for (const auto& bytes : terminal.sent)
-            keys.push_back((bytes[0] << 7) | (bytes[1] & 0x7F));
-        terminal.sent.clear();
-        return keys;
-    }
+    std::vector<int> Sent() { return terminal.TakeSentKeys(); }
     bool Type(const HelpKeyStroke& stroke)
     {
         return stroke.typed ? terminal.HandleKeyChar(stroke.event) : terminal.HandleKeyDown(stroke.event);
