@@ -504,7 +504,14 @@ void ZemloApp::ShowAbout()
     info.SetVersion(ZEMLO_VERSION);
     info.SetDescription(wxString::Format(_("A PLATO terminal emulator.\nBuilt with %s on %s."), wxVERSION_STRING,
                                          __DATE__));
-    info.SetCopyright(_("Free software; see the licence that came with the program."));
+    info.SetCopyright(_("Copyright 2026 Zemlo developers\nFree software under the GNU General Public License, "
+                        "version 3 or later"));
+    info.SetLicence(_("Zemlo is free software: you can redistribute it and/or modify it under the terms of the GNU "
+                      "General Public License as published by the Free Software Foundation, either version 3 of the "
+                      "License, or (at your option) any later version.\n\nZemlo is distributed in the hope that it "
+                      "will be useful, but WITHOUT ANY WARRANTY; without even the implied warranty of "
+                      "MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. See the GNU General Public License for "
+                      "more details."));
     info.AddDeveloper(_("The Zemlo developers"));
     info.AddArtist(_("The Zemlo developers"));
     wxAboutBox(info);
