@@ -2,8 +2,9 @@
 // instruction at a time over whole ranges of operands and incoming flags:
 // every A and F for DAA and the other accumulator instructions, every A,
 // operand and carry for the 8-bit arithmetic and logic, every operand and
-// flag state for INC, DEC, the rotates, shifts and BIT, and a spread of
-// 16-bit operands for the HL arithmetic.
+// flag state for INC, DEC, the rotates, shifts and BIT, a spread of 16-bit
+// operands for the HL arithmetic, and LD A,I with every I and interrupt
+// flip-flop state.
 //
 // Only what z80ex gets as the silicon does is compared: after SCF and CCF
 // z80ex takes bits 3 and 5 from A alone, where the chip also looks at the
@@ -27,6 +28,8 @@ constexpr uint8_t kUndocumentedBits = 0x28;
 
 struct Registers {
     uint16_t af = 0, bc = 0, hl = 0;
+    uint8_t i = 0;  // I, IFF1 and IFF2 are set, not compared
+    bool iff1 = false, iff2 = false;
     bool operator==(const Registers& o) const { return af == o.af && bc == o.bc && hl == o.hl; }
 };
 
@@ -54,6 +57,9 @@ public:
         z80ex_set_reg(m_cpu, regAF, in.af);
         z80ex_set_reg(m_cpu, regBC, in.bc);
         z80ex_set_reg(m_cpu, regHL, in.hl);
+        z80ex_set_reg(m_cpu, regI, in.i);
+        z80ex_set_reg(m_cpu, regIFF1, in.iff1);
+        z80ex_set_reg(m_cpu, regIFF2, in.iff2);
         z80ex_set_reg(m_cpu, regSP, 0xF000);
         z80ex_set_reg(m_cpu, regPC, kCode);
         do {
@@ -91,6 +97,9 @@ protected:
         cpu->SetReg(Z80::RegAF, in.af);
         cpu->SetReg(Z80::RegBC, in.bc);
         cpu->SetReg(Z80::RegHL, in.hl);
+        cpu->m_I = in.i;
+        cpu->m_IFF1 = in.iff1;
+        cpu->m_IFF2 = in.iff2;
         cpu->SetReg(Z80::RegSP, 0xF000);
         cpu->m_PC = kCode;
         cpu->m_Q = 0;
@@ -187,6 +196,21 @@ TEST_F(Z80Reference, SixteenBitArithmeticAroundEveryBoundary)
             for (uint16_t bc : values)
                 for (uint16_t f : {0x00, 0x01, 0xFE, 0xFF})
                     Compare(instruction.name, instruction.code, {static_cast<uint16_t>(0x3C00 | f), bc, hl});
+    EXPECT_EQ(mismatches, 0);
+}
+
+// LD A,I over every I, with each interrupt flip-flop state: P/V is IFF2.
+TEST_F(Z80Reference, LoadFromIOverEveryValueAndInterruptState)
+{
+    for (unsigned i = 0; i < 256; ++i)
+        for (int iffs = 0; iffs < 4; ++iffs)
+            for (uint16_t f : {0x00, 0xFF}) {
+                Registers in{f, 0, 0};
+                in.i = static_cast<uint8_t>(i);
+                in.iff1 = iffs & 1;
+                in.iff2 = iffs & 2;
+                Compare("LD A,I", {0xED, 0x57}, in);
+            }
     EXPECT_EQ(mismatches, 0);
 }
 
