@@ -16,6 +16,12 @@ KeyEvent Key(int code, bool shift = false, bool control = false, bool alt = fals
     return e;
 }
 
+// A PC key (a key code, or for Alt a letter or sign) and its PLATO key.
+struct PcToPlato {
+    int pcKey;
+    int platoKey;
+};
+
 class KeyboardTest : public ::testing::Test {
 protected:
     TerminalSettings settings;
@@ -131,10 +137,7 @@ TEST_F(KeyboardTest, EverySpecialKey)
 {
     settings.numpadArrows = false;
     Make();
-    const struct {
-        int pcKey;
-        int platoKey;
-    } keys[] = {
+    const PcToPlato keys[] = {
         {PcKeyBack, 023},          {PcKeyTab, 014},           {PcKeyReturn, 026},         {PcKeyNumpadEnter, 026},
         {PcKeyEscape, 015},        {PcKeySpace, 0100},        {PcKeyNumpadSpace, 0100},   {PcKeyDelete, 012},
         {PcKeyNumpadDelete, 012},  {PcKeyMultiply, 012},      {PcKeyNumpadMultiply, 012}, {PcKeyInsert, 013},
@@ -163,10 +166,7 @@ TEST_F(KeyboardTest, EverySpecialKey)
 
 TEST_F(KeyboardTest, NumpadGivesArrowLettersWhenAsked)
 {
-    const struct {
-        int pcKey;
-        int platoKey;
-    } keys[] = {
+    const PcToPlato keys[] = {
         {PcKeyNumpad7, 0121}, {PcKeyNumpadHome, 0121},   {PcKeyNumpad8, 0127}, {PcKeyNumpadUp, 0127},
         {PcKeyNumpad9, 0105}, {PcKeyNumpadPageUp, 0105}, {PcKeyNumpad4, 0101}, {PcKeyNumpadLeft, 0101},
         {PcKeyNumpad6, 0104}, {PcKeyNumpadRight, 0104},  {PcKeyNumpad1, 0132}, {PcKeyNumpadEnd, 0132},
@@ -216,21 +216,18 @@ TEST_F(KeyboardTest, EveryTypedCharacter)
 
 TEST_F(KeyboardTest, EveryAltKey)
 {
-    const struct {
-        int code;
-        int platoKey;
-    } keys[] = {
+    const PcToPlato keys[] = {
         {'A', 022}, {'B', 030}, {'C', 033}, {'D', 031}, {'E', 027}, {'F', 064}, {'G', 013},
         {'H', 025}, {'L', 035}, {'M', 024}, {'N', 026}, {'P', 020}, {'Q', 034}, {'R', 023},
         {'S', 032}, {'T', 062}, {'X', 012}, {'Y', 021}, {'+', 056}, {'-', 057}, {'=', 015},
     };
     for (const auto& key : keys) {
-        EXPECT_TRUE(t->HandleKeyDown(Key(key.code, false, false, true)));
-        EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey})) << key.code;
-        if (key.code == '=')
+        EXPECT_TRUE(t->HandleKeyDown(Key(key.pcKey, false, false, true)));
+        EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey})) << key.pcKey;
+        if (key.pcKey == '=')
             continue;  // Shift-= is read as +
-        EXPECT_TRUE(t->HandleKeyDown(Key(key.code, true, false, true)));
-        EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey | 040})) << "Shift " << key.code;
+        EXPECT_TRUE(t->HandleKeyDown(Key(key.pcKey, true, false, true)));
+        EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey | 040})) << "Shift " << key.pcKey;
     }
 }
 

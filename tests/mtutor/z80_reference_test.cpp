@@ -12,14 +12,13 @@
 // are left out there. The vector suite (z80_suite_test.cpp) covers the rest.
 #include <gtest/gtest.h>
 
-#include <z80ex/z80ex.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "mtutor/z80.h"
+#include "z80ex_machine.h"
 
 namespace {
 
@@ -40,49 +39,27 @@ std::string Describe(const Registers& r)
     return text;
 }
 
-// z80ex with a flat memory; ports read 0xFF.
+// z80ex running one instruction from a register state.
 class Reference {
 public:
-    Reference()
-    {
-        m_cpu = z80ex_create(Read, this, Write, this, PortRead, this, PortWrite, this, Vector, this);
-    }
-    ~Reference() { z80ex_destroy(m_cpu); }
-    Reference(const Reference&) = delete;
-    Reference& operator=(const Reference&) = delete;
-
     Registers Execute(const std::vector<uint8_t>& code, const Registers& in)
     {
-        std::copy(code.begin(), code.end(), m_memory + kCode);
-        z80ex_set_reg(m_cpu, regAF, in.af);
-        z80ex_set_reg(m_cpu, regBC, in.bc);
-        z80ex_set_reg(m_cpu, regHL, in.hl);
-        z80ex_set_reg(m_cpu, regI, in.i);
-        z80ex_set_reg(m_cpu, regIFF1, in.iff1);
-        z80ex_set_reg(m_cpu, regIFF2, in.iff2);
-        z80ex_set_reg(m_cpu, regSP, 0xF000);
-        z80ex_set_reg(m_cpu, regPC, kCode);
-        do {
-            z80ex_step(m_cpu);
-        } while (z80ex_last_op_type(m_cpu) != 0);  // DD/FD prefixes step on their own
-        return {z80ex_get_reg(m_cpu, regAF), z80ex_get_reg(m_cpu, regBC), z80ex_get_reg(m_cpu, regHL)};
+        std::copy(code.begin(), code.end(), m_machine.memory + kCode);
+        Z80EX_CONTEXT* cpu = m_machine.cpu;
+        z80ex_set_reg(cpu, regAF, in.af);
+        z80ex_set_reg(cpu, regBC, in.bc);
+        z80ex_set_reg(cpu, regHL, in.hl);
+        z80ex_set_reg(cpu, regI, in.i);
+        z80ex_set_reg(cpu, regIFF1, in.iff1);
+        z80ex_set_reg(cpu, regIFF2, in.iff2);
+        z80ex_set_reg(cpu, regSP, 0xF000);
+        z80ex_set_reg(cpu, regPC, kCode);
+        m_machine.Step();
+        return {z80ex_get_reg(cpu, regAF), z80ex_get_reg(cpu, regBC), z80ex_get_reg(cpu, regHL)};
     }
 
 private:
-    static Z80EX_BYTE Read(Z80EX_CONTEXT*, Z80EX_WORD address, int, void* self)
-    {
-        return static_cast<Reference*>(self)->m_memory[address];
-    }
-    static void Write(Z80EX_CONTEXT*, Z80EX_WORD address, Z80EX_BYTE value, void* self)
-    {
-        static_cast<Reference*>(self)->m_memory[address] = value;
-    }
-    static Z80EX_BYTE PortRead(Z80EX_CONTEXT*, Z80EX_WORD, void*) { return 0xFF; }
-    static void PortWrite(Z80EX_CONTEXT*, Z80EX_WORD, Z80EX_BYTE, void*) {}
-    static Z80EX_BYTE Vector(Z80EX_CONTEXT*, void*) { return 0xFF; }
-
-    Z80EX_CONTEXT* m_cpu = nullptr;
-    uint8_t m_memory[65536] = {};
+    Z80exMachine m_machine;
 };
 
 class Z80Reference : public ::testing::Test {
