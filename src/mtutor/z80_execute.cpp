@@ -126,7 +126,7 @@ inline Z80::Flow Z80::ExecutePrefixFd(uint8_t)
 #define Z80_CB(name)
 #define Z80_ED(name)
 #include "mtutor/z80_class_list.h"
-    default: return Flow::Next;
+    default: __builtin_unreachable();  // the plain map holds plain classes only (z80_tables_test.cpp)
     }
 }
 
