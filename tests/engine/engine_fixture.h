@@ -19,10 +19,8 @@ public:
     int ConnType() override { return ConnTypeHost; }
     int NextWord() override { return WordNone; }
     int PendingWords() override { return pending; }
-    void StoreWord(int word) override { stored.push_back(word); }
     void ApplySettings(const ConnectionSettings& s) override { settings = s; }
     int pending = 0;
-    std::vector<int> stored;
     ConnectionSettings settings;
 };
 
