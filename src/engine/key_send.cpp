@@ -3,7 +3,7 @@
 // when a MicroTutor program has taken the keyboard. In the ASCII protocol's
 // plain-terminal phase the host does not echo, so the typed characters
 // also go into the terminal's local echo, which the driver loop decodes
-// ahead of the host's words (NextInput).
+// after the host words that had arrived before the key (NextInput).
 #include "engine/key_encoder.h"
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
@@ -69,8 +69,10 @@ void ZemloTerminal::SendAsciiKeyboardKey(int key, const KeyEncoding& encoding)
         return;
     TraceAsciiKey(key, bytes);
     SendBytes(bytes.data, bytes.length);
-    if (m_asciiPlainPhase)
-        m_localEcho.push_back(bytes.data[bytes.length - 1]);
+    if (m_asciiPlainPhase) {
+        const uint64_t arrived = m_connection ? static_cast<uint64_t>(m_connection->PendingWords()) : 0;
+        m_localEcho.push_back({bytes.data[bytes.length - 1], m_wordsTaken + arrived});
+    }
 }
 
 // A second STOP1 in a row is swallowed.
@@ -109,9 +111,23 @@ void ZemloTerminal::TraceAsciiKey(int key, const KeyBytes& bytes)
 
 int ZemloTerminal::NextInput()
 {
-    if (m_localEcho.empty())
-        return m_connection->NextWord();
-    const int echo = m_localEcho.front();
+    if (!m_localEcho.empty() && m_wordsTaken >= m_localEcho.front().after)
+        return TakeLocalEcho();
+    const int word = m_connection->NextWord();
+    if (word != WordNone) {
+        ++m_wordsTaken;
+        return word;
+    }
+    // Once nothing is left to take, the echo waits for nothing (a count
+    // taken while music played may be off by the words in flight).
+    if (m_localEcho.empty() || m_connection->PendingWords() > 0)
+        return WordNone;
+    return TakeLocalEcho();
+}
+
+int ZemloTerminal::TakeLocalEcho()
+{
+    const int echo = m_localEcho.front().byte;
     m_localEcho.pop_front();
     return echo;
 }

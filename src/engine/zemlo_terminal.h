@@ -451,8 +451,10 @@ protected:
     void SendAsciiKeyboardKey(int key, const KeyEncoding& encoding);
     void DeliverToMtutor(int key);
     void TraceAsciiKey(int key, const KeyBytes& bytes);
-    // The driver loop's next unit: the local echo first, then the host's.
+    // The driver loop's next unit: a typed character's local echo once the
+    // host words that had arrived before the key are taken, else the host's.
     int NextInput();
+    int TakeLocalEcho();
     void ReportConnectionFailure(int code);
     bool AltKey(int k, uint32_t s);
     bool ControlKey(int k, uint32_t s, bool shiftHeld);
@@ -485,8 +487,14 @@ protected:
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
     std::unique_ptr<ZemloConnection> m_connection;
     // Bytes typed in the ASCII plain-terminal phase, to be shown as if the
-    // host had echoed them.
-    std::deque<uint8_t> m_localEcho;
+    // host had echoed them, each after the words that had arrived before
+    // its key: `after` counts the words taken from the connection by then.
+    struct LocalEcho {
+        uint8_t byte;
+        uint64_t after;
+    };
+    std::deque<LocalEcho> m_localEcho;
+    uint64_t m_wordsTaken = 0;
     bool m_tracing = false;
     PasteEngine m_paste;
     uint32_t m_selectionBlack = 0;

@@ -79,7 +79,8 @@ TEST(SendKeyTest, AsciiHighCodesAndFlowControlKeys)
 }
 
 // The plain-phase host does not echo: the typed characters show as if it
-// had, ahead of what it sent, and nothing of them enters its word stream.
+// had, after what it had sent before the keys and ahead of what it sends
+// later, and nothing of them enters its word stream.
 TEST(SendKeyTest, PlainPhaseEchoesTypedCharactersAndHoldsBackHighCodes)
 {
     RecordingTerminal typed;
@@ -87,22 +88,21 @@ TEST(SendKeyTest, PlainPhaseEchoesTypedCharactersAndHoldsBackHighCodes)
     typed.SendKey(0101);  // a
     typed.SendKey(0212);  // an echo reply: not sent in the plain phase
     typed.SendKey(0102);  // b
+    host->words.push_back('d');  // arrives after the keys
     EXPECT_EQ(typed.sent, (std::vector<Bytes>{{0x61}, {0x62}}));
-    EXPECT_EQ(host->words, std::deque<int>{'c'});
+    EXPECT_EQ(host->words, (std::deque<int>{'c', 'd'}));
     typed.RunDecoder();
     EXPECT_TRUE(host->words.empty());
 
-    RecordingTerminal echoed;
-    echoed.AttachScript(ConnModeAscii, {'a', 'b', 'c'});
-    echoed.RunDecoder();
-    RecordingTerminal blank;
-    blank.AttachScript(ConnModeAscii, {});
-    blank.RunDecoder();
-    const auto pixels = [](const RecordingTerminal& t) {
+    const auto shown = [](std::initializer_list<int> words) {
+        RecordingTerminal t;
+        t.AttachScript(ConnModeAscii, words);
+        t.RunDecoder();
         return std::vector<uint32_t>(t.DisplayPixels(), t.DisplayPixels() + 512 * 512);
     };
-    EXPECT_NE(pixels(echoed), pixels(blank));
-    EXPECT_EQ(pixels(typed), pixels(echoed));
+    EXPECT_NE(shown({'c', 'a', 'b', 'd'}), shown({}));
+    EXPECT_EQ(std::vector<uint32_t>(typed.DisplayPixels(), typed.DisplayPixels() + 512 * 512),
+              shown({'c', 'a', 'b', 'd'}));
 }
 
 TEST(SendKeyTest, PlatoPhaseKeysAreNotEchoedLocally)
