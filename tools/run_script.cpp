@@ -141,12 +141,6 @@ void NeedWords(const std::vector<Word>& words, size_t least, size_t most, const 
     if (words.size() < least || words.size() > most) throw Failure{std::string("usage: ") + usage};
 }
 
-void NoSecret(const std::vector<Word>& words)
-{
-    for (const Word& word : words)
-        if (word.secret) throw Failure{"only the text of type may hold $NAME"};
-}
-
 constexpr long kLongestMilliseconds = 24L * 3600 * 1000;
 
 void ParseArguments(const std::string& command, const std::vector<Word>& words, ScriptStep& step)
@@ -246,9 +240,7 @@ bool ParseScript(const std::string& script, const EnvironmentLookup& environment
             ScriptStep step;
             step.line = number;
             step.source = source;
-            std::vector<Word> words = reader.Words(command == "type");
-            ParseArguments(command, words, step);
-            if (step.kind != StepKind::Type) NoSecret(words);
+            ParseArguments(command, reader.Words(command == "type"), step);
             steps.push_back(std::move(step));
         } catch (const Failure& failure) {
             error = {number, failure.reason};

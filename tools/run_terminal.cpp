@@ -122,11 +122,11 @@ bool RunTerminal::SaveSent(const std::string& path, std::string& error)
 bool RunTerminal::StartTrace(const std::string& path, std::string& error)
 {
     TraceFile& trace = TraceFile::Instance();
-    trace.Open(path);
-    if (!trace.IsOpen()) {
-        error = "cannot write the trace " + path;
-        return false;
-    }
+    SetTracing(false);
+    trace.SetFileName(path);
     SetTracing(true);
-    return true;
+    if (trace.IsOpen()) return true;
+    SetTracing(false);
+    error = "cannot write the trace " + path;
+    return false;
 }
