@@ -96,16 +96,8 @@ std::vector<HostTurn> SignOnTurns(const Protocol& protocol)
             {KeyBytes(std::string(kPassword) + "\n", protocol.keys), protocol.screen("you are signed on")}};
 }
 
-const char kSignOnScript[] =
-    "# sign on\n"
-    "wait \"type your name\"\n"
-    "type \"alice\\n\"\n"
-    "wait \"course please\"\n"
-    "type zemlo\n"
-    "key NEXT\n"
-    "wait \"password please\"\n"
-    "type \"$ZR_PASSWORD\\n\"\n"
-    "wait \"signed on\"\n";
+// The sign-on example of the README.
+const std::string kSignOnScript = ReadTestFile(ZEMLO_SIGNON_EXAMPLE);
 
 void PrintTo(const Protocol& protocol, std::ostream* out) { *out << protocol.name; }
 
@@ -118,13 +110,13 @@ TEST_P(ZemloRunProtocolTest, SignOnScriptPassesAndKeepsThePasswordOutOfItsRecord
     const std::string text = TestFilePath("screen.txt"), sent = TestFilePath("sent.hex");
     const std::string trace = TestFilePath("run.trc");
     const RunResult run = ZemloRun("--verbose --trace " + trace + " " + HostArgs(host),
-                             std::string(kSignOnScript) + "text " + text + "\nsent " + sent + "\n",
-                             std::string("ZR_PASSWORD=") + kPassword);
+                             kSignOnScript + "text " + text + "\nsent " + sent + "\n",
+                             std::string("PLATO_PASSWORD=") + kPassword);
     host.Finish();
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(host.TurnsAnswered(), 3u);
     EXPECT_NE(ReadTestFile(text).find("you are signed on"), std::string::npos);
-    EXPECT_NE(run.err.find("line 9: wait \"signed on\" ("), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("line 10: wait \"signed on\" 20 ("), std::string::npos) << run.err;
     EXPECT_EQ((run.out + run.err).find(kPassword), std::string::npos);
 
     // The password's nine keys (with NEXT) are masked, the name's and the
