@@ -13,6 +13,7 @@
 #include "engine/key_encoder.h"
 #include "engine/key_tables.h"
 #include "engine/paste_tables.h"
+#include "host_fixture.h"
 #include "scripted_host.h"
 #include "test_files.h"
 
@@ -50,13 +51,6 @@ std::vector<uint8_t> KeyBytes(const std::string& text, KeyProtocol protocol)
         bytes.insert(bytes.end(), frame.data, frame.data + frame.length);
     }
     return bytes;
-}
-
-void AppendClassicWord(std::vector<uint8_t>& bytes, int word)
-{
-    bytes.push_back(uint8_t((word >> 12) & 0x7F));
-    bytes.push_back(uint8_t(0x80 | ((word >> 6) & 0x3F)));
-    bytes.push_back(uint8_t(0xC0 | (word & 0x3F)));
 }
 
 // A classic screen: a whole erase, then the text (lower-case letters and
