@@ -126,6 +126,33 @@ TEST_P(ZemloRunProtocolTest, SignOnScriptPassesAndKeepsThePasswordOutOfItsRecord
     EXPECT_EQ(std::count(hex.begin(), hex.end(), '*'), 9 * 4) << hex;
 }
 
+// The time of day of the trace line that ends at `at`, in ms ("HH:MM:SS.mmm").
+long TraceMs(const std::string& trace, size_t at)
+{
+    const std::string stamp = trace.substr(at - 12, 12);
+    return ((std::stol(stamp.substr(0, 2)) * 60 + std::stol(stamp.substr(3, 2))) * 60 + std::stol(stamp.substr(6, 2))) *
+               1000 + std::stol(stamp.substr(9, 3));
+}
+
+TEST(ZemloRunTest, ProfileGivesTheHostAndThePace)
+{
+    const Protocol& classic = kProtocols[0];
+    ScriptedHost host(classic.screen("welcome type your name"), SignOnTurns(classic));
+    const std::string profile = TestFilePath("fast.ppf");
+    std::ofstream(profile) << "host=127.0.0.1\nport=" << host.Port() << "\ncharDelay=1\nlineDelay=1\n";
+    const std::string trace = TestFilePath("run.trc");
+    const RunResult run = ZemloRun("--trace " + trace + " --profile " + profile, kSignOnScript,
+                                   std::string("PLATO_PASSWORD=") + kPassword);
+    host.Finish();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(host.TurnsAnswered(), 3u);
+    // At the default pace (165 ms a key) the 21 keys take over 3 s.
+    const std::string traced = ReadTestFile(trace);
+    const size_t first = traced.find(": key to plato "), last = traced.rfind(": key to plato ");
+    ASSERT_NE(first, std::string::npos) << traced;
+    EXPECT_LT(TraceMs(traced, last) - TraceMs(traced, first), 2000) << traced;
+}
+
 TEST_P(ZemloRunProtocolTest, UnmetWaitFailsWithItsLineAndTheScreenText)
 {
     const Protocol& protocol = GetParam();
