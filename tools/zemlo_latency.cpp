@@ -17,7 +17,10 @@
 // With --trace 1 Zemlo traces while it is measured (Ctrl+] before and
 // after) and the tool adds the medians of the steps that its display timing
 // trace lines name: receive to wake-up, decode, refresh to paint, paint.
-// A measurement, not a test: it exits 0 unless it could not measure.
+// X errors (a window gone while it is searched, as under a window
+// manager) are counted, not fatal; the programs it starts end with it.
+// A measurement, not a test: it exits 0 unless it could not measure; a
+// run without samples says "no figure" and exits 1.
 //
 // Threading: the host runs on a thread of its own; X and the programs
 // under test are driven from the main thread.
@@ -48,6 +51,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "launched_program.h"
 
 namespace {
 
@@ -296,39 +301,6 @@ private:
 
 // --- programs under test ---------------------------------------------------------
 
-class Program {
-public:
-    explicit Program(const std::vector<std::string>& argv, const std::string& home)
-    {
-        m_pid = fork();
-        if (m_pid == 0) {
-            setenv("HOME", home.c_str(), 1);
-            if (chdir(home.c_str()) != 0)
-                _exit(127);
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("XDG_DATA_HOME");
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            std::perror(args[0]);
-            _exit(127);
-        }
-    }
-    ~Program()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-};
-
 template <class Condition>
 bool WaitUntil(Condition condition, std::chrono::seconds limit)
 {
@@ -353,17 +325,20 @@ struct Figures {
     int missed = 0;
 };
 
-void Report(const char* what, Figures f)
+// One line of figures; false when there are none.
+bool Report(const char* what, Figures f)
 {
     if (f.samples.empty()) {
-        std::printf("%-32s no samples (%d missed)\n", what, f.missed);
-        return;
+        std::printf("%-32s no figure (%d missed)\n", what, f.missed);
+        std::fflush(stdout);
+        return false;
     }
     std::sort(f.samples.begin(), f.samples.end());
     const auto at = [&](double q) { return f.samples[static_cast<size_t>(q * (f.samples.size() - 1) + 0.5)]; };
     std::printf("%-32s median %6.2f ms   p90 %6.2f ms   (%zu samples, %d missed)\n", what, at(0.5), at(0.9),
                 f.samples.size(), f.missed);
     std::fflush(stdout);
+    return true;
 }
 
 // One sample per stimulus: poll the region until it changes.
@@ -431,7 +406,7 @@ bool MeasureZemlo(ScreenProbe& screen, const std::string& program, const std::st
         std::perror("zemlo-latency: listen");
         return false;
     }
-    Program zemlo({program, "127.0.0.1", std::to_string(host.Port())}, home);
+    LaunchedProgram zemlo({program, "127.0.0.1", std::to_string(host.Port())}, home);
     const auto window = AwaitWindow(screen, zemlo.Pid());
     if (!window || !WaitUntil([&] { return host.Connected(); }, std::chrono::seconds(20))) {
         std::fprintf(stderr, "zemlo-latency: no Zemlo window or no connection\n");
@@ -450,9 +425,9 @@ bool MeasureZemlo(ScreenProbe& screen, const std::string& program, const std::st
     };
     if (trace)
         toggleTrace();
-    Report("zemlo host to pixels", Measure(screen, *cell, keys, [&](int) { host.Draw(); }));
+    bool figures = Report("zemlo host to pixels", Measure(screen, *cell, keys, [&](int) { host.Draw(); }));
     host.m_answerKeys = true;
-    Report("zemlo key to echo", Measure(screen, *cell, keys, [&](int) { screen.Key(XK_x); }));
+    figures = Report("zemlo key to echo", Measure(screen, *cell, keys, [&](int) { screen.Key(XK_x); })) && figures;
     host.m_answerKeys = false;
     if (host.Echoes() < keys)
         std::fprintf(stderr, "zemlo-latency: the host answered %d of %d keys\n", host.Echoes(), keys);
@@ -460,12 +435,12 @@ bool MeasureZemlo(ScreenProbe& screen, const std::string& program, const std::st
         toggleTrace();
         ReportTraceSteps(home + "/zemlo" + std::to_string(zemlo.Pid()) + ".trc");
     }
-    return true;
+    return figures;
 }
 
 bool MeasureXterm(ScreenProbe& screen, const std::string& program, const std::string& home, int keys)
 {
-    Program xterm({program, "-geometry", "20x3", "-e", "cat"}, home);
+    LaunchedProgram xterm({program, "-geometry", "20x3", "-e", "cat"}, home);
     const auto window = AwaitWindow(screen, xterm.Pid());
     if (!window) {
         std::fprintf(stderr, "zemlo-latency: no xterm window\n");
@@ -479,8 +454,8 @@ bool MeasureXterm(ScreenProbe& screen, const std::string& program, const std::st
         return false;
     }
     // The letter is there; BackSpace and the letter take turns.
-    Report("xterm key to echo", Measure(screen, *cell, keys, [&](int i) { screen.Key(i % 2 ? XK_x : XK_BackSpace); }));
-    return true;
+    return Report("xterm key to echo",
+                  Measure(screen, *cell, keys, [&](int i) { screen.Key(i % 2 ? XK_x : XK_BackSpace); }));
 }
 
 int Usage()
@@ -516,6 +491,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zemlo-latency: cannot open the X display\n");
         return 2;
     }
+    XErrorCount();  // a window gone while it is searched is no reason to end
     int event, error, major, minor;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
         std::fprintf(stderr, "zemlo-latency: the X server has no XTest extension\n");
@@ -530,6 +506,10 @@ int main(int argc, char** argv)
     bool ok = MeasureZemlo(screen, zemlo, home, keys, trace);
     if (!xterm.empty())
         ok = MeasureXterm(screen, xterm, home, keys) && ok;
+    if (XErrorCount() > 0)
+        std::printf("%d X errors ignored (windows gone while searched)\n", XErrorCount());
+    if (!ok)
+        std::printf("zemlo-latency: a run gave no figure\n");
     XCloseDisplay(display);
     std::filesystem::remove_all(home);
     return ok ? 0 : 1;
