@@ -1,7 +1,8 @@
 // zemlo-startup: how long Zemlo takes to show its window, and what it holds
 // in memory once it shows.
 //
-//   zemlo-startup --zemlo PROGRAM [--xterm PROGRAM] [--launches N] [--mappings N]
+//   zemlo-startup --zemlo PROGRAM [--zemlo OTHER]... [--xterm PROGRAM] [--launches N]
+//                [--memory-launches N] [--mappings N]
 //
 // Runs on an X display of its own (make startup starts one under Xvfb).
 // Each round launches, one after the other:
@@ -16,7 +17,9 @@
 // later programs, removed first) and as a later one (property kept).
 // Median and minimum over N launches (default 20) come out per case, then
 // the resident memory 3 s after mapping, read from /proc/PID/smaps_rollup
-// (median of three launches): resident, of it file-backed and anonymous.
+// (median of --memory-launches launches, default 3): resident, of it file-backed and anonymous.
+// Several --zemlo programs (a build before and after a change) are
+// measured side by side, each case named by the program's path.
 // A second window's cost is the difference between one and two host
 // windows opened from profiles. --mappings N lists the N mappings holding
 // most resident memory in the first-launch host case.
@@ -57,7 +60,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kMapTimeout = std::chrono::seconds(20);
 constexpr auto kMemorySettle = std::chrono::seconds(3);
-constexpr int kMemoryLaunches = 3;
 constexpr uint32_t kFillColor = 0xFF00FF;  // what the host fills the display with
 
 double Milliseconds(Clock::duration d)
@@ -366,14 +368,17 @@ void WriteProfile(const std::string& home, const std::string& name, int port)
 }
 
 struct Options {
-    std::string zemlo, xterm;
+    std::vector<std::string> zemlo;  // more than one: side by side, named by their paths
+    std::string xterm;
     int launches = 20;
+    int memoryLaunches = 3;
     int mappings = 0;
 };
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zemlo-startup --zemlo PROGRAM [--xterm PROGRAM] [--launches N] [--mappings N]\n");
+    std::fprintf(stderr, "usage: zemlo-startup --zemlo PROGRAM [--zemlo OTHER]... [--xterm PROGRAM] [--launches N] "
+                         "[--memory-launches N] [--mappings N]\n");
     return 2;
 }
 
@@ -384,11 +389,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--zemlo")
-            options.zemlo = argv[i + 1];
+            options.zemlo.push_back(argv[i + 1]);
         else if (arg == "--xterm")
             options.xterm = argv[i + 1];
         else if (arg == "--launches")
             options.launches = std::max(1, std::atoi(argv[i + 1]));
+        else if (arg == "--memory-launches")
+            options.memoryLaunches = std::max(1, std::atoi(argv[i + 1]));
         else if (arg == "--mappings")
             options.mappings = std::max(0, std::atoi(argv[i + 1]));
         else
@@ -397,37 +404,46 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return !options.zemlo.empty();
 }
 
+// The name a program's cases go by: "zemlo", or its path beside others.
+std::string Label(const Options& options, const std::string& zemlo)
+{
+    return options.zemlo.size() == 1 ? "zemlo" : zemlo;
+}
+
 std::vector<Case> Cases(const Options& options, int port)
 {
-    const std::vector<std::string> host = {options.zemlo, "127.0.0.1", std::to_string(port)};
-    const std::vector<std::string> dialog = {options.zemlo};
-    std::vector<Case> cases = {
-        {"zemlo HOST PORT, first GTK program", host, true, true, {}, {}, {}},
-        {"zemlo HOST PORT, later launch", host, false, true, {}, {}, {}},
-        {"zemlo (connection dialog), first GTK program", dialog, true, false, {}, {}, {}},
-        {"zemlo (connection dialog), later launch", dialog, false, false, {}, {}, {}},
-    };
+    std::vector<Case> cases;
+    for (const std::string& zemlo : options.zemlo) {
+        const std::string name = Label(options, zemlo);
+        const std::vector<std::string> host = {zemlo, "127.0.0.1", std::to_string(port)};
+        cases.push_back({name + " HOST PORT, first GTK program", host, true, true, {}, {}, {}});
+        cases.push_back({name + " HOST PORT, later launch", host, false, true, {}, {}, {}});
+        cases.push_back({name + " (connection dialog), first GTK program", {zemlo}, true, false, {}, {}, {}});
+        cases.push_back({name + " (connection dialog), later launch", {zemlo}, false, false, {}, {}, {}});
+    }
     if (!options.xterm.empty())
         cases.push_back({"xterm -e cat", {options.xterm, "-geometry", "80x24", "-e", "cat"}, false, false, {}, {}, {}});
     return cases;
 }
 
 // Resident memory of one window and of two, later launches.
-bool MeasureSecondWindow(ScreenWatch& screen, const Options& options, const std::string& home, int port)
+bool MeasureSecondWindow(ScreenWatch& screen, const Options& options, const std::string& zemlo,
+                         const std::string& home, int port)
 {
     WriteProfile(home, "one", port);
     WriteProfile(home, "two", port);
     // The second window covers the first, so the fill is not awaited: both
     // have long connected when memory is read.
-    Case one{"zemlo one.ppf", {options.zemlo, "one.ppf"}, false, false, {}, {}, {}};
-    Case two{"zemlo one.ppf two.ppf", {options.zemlo, "one.ppf", "two.ppf"}, false, false, {}, {}, {}};
-    for (int i = 0; i < kMemoryLaunches; ++i)
+    const std::string name = Label(options, zemlo);
+    Case one{name + " one.ppf", {zemlo, "one.ppf"}, false, false, {}, {}, {}};
+    Case two{name + " one.ppf two.ppf", {zemlo, "one.ppf", "two.ppf"}, false, false, {}, {}, {}};
+    for (int i = 0; i < options.memoryLaunches; ++i)
         for (Case* c : {&one, &two})
             if (const Launch l = LaunchOnce(screen, *c, home, true); l.memory)
                 c->memory.push_back(*l.memory);
     const bool ok = ReportMemory(one) && ReportMemory(two);
     if (ok)
-        std::printf("%-44s %+6.1f MB resident\n", "a second window",
+        std::printf("%-44s %+6.1f MB resident\n", (name + ": a second window").c_str(),
                     Median(Field(two.memory, &Memory::residentMb)) - Median(Field(one.memory, &Memory::residentMb)));
     return ok;
 }
@@ -472,14 +488,15 @@ int main(int argc, char** argv)
             ok = ReportTimes("to host bytes shown", c.name, c.filled, options.launches) && ok;
     }
     std::fflush(stdout);
-    for (int i = 0; i < kMemoryLaunches; ++i)
+    for (int i = 0; i < options.memoryLaunches; ++i)
         for (Case& c : cases)
             if (const Launch l = LaunchOnce(screen, c, home, true, i == 0 && &c == &cases[0] ? options.mappings : 0);
                 l.memory)
                 c.memory.push_back(*l.memory);
     for (const Case& c : cases)
         ok = ReportMemory(c) && ok;
-    ok = MeasureSecondWindow(screen, options, home, host.Port()) && ok;
+    for (const std::string& zemlo : options.zemlo)
+        ok = MeasureSecondWindow(screen, options, zemlo, home, host.Port()) && ok;
     if (XErrorCount() > 0)
         std::printf("%d X errors ignored\n", XErrorCount());
     XCloseDisplay(display);
