@@ -37,9 +37,11 @@ DiagnosticLimit& OutOfSync()
     return limit;
 }
 
-DiagnosticLimit& RingFull()
+constexpr char kHostWaits[] = "host output waits while the display catches up";
+
+DiagnosticLimit& HostWaits()
 {
-    static DiagnosticLimit limit("ring is full");
+    static DiagnosticLimit limit(kHostWaits);
     return limit;
 }
 
@@ -213,10 +215,13 @@ void ZemloHostConnection::FrameReceivedBytes(SocketLink* link)
 void ZemloHostConnection::ReceiveWords(SocketLink* link)
 {
     if (m_linkLost) return;
+    // The display has taken every word: a wait that comes now is a new one.
+    if (m_ringIn.load(std::memory_order_relaxed) == m_ringOut.load(std::memory_order_acquire))
+        m_hostWaitReported = false;
     for (;;) {
         if ((m_ringIn.load(std::memory_order_relaxed) + 1) % WordRingSize == m_ringOut.load(std::memory_order_acquire)) {
-            if (!m_ringFullReported) RingFull().Print("ring is full\n");
-            m_ringFullReported = true;
+            if (!m_hostWaitReported) HostWaits().Print("%s\n", kHostWaits);
+            m_hostWaitReported = true;
             m_framingStalled = true;
             break;
         }
@@ -226,10 +231,7 @@ void ZemloHostConnection::ReceiveWords(SocketLink* link)
         case ConnModeAscii: value = ReadAsciiWord(link); break;
         default: value = DetectProtocol(link); break;
         }
-        if (value == WordNone) {
-            m_ringFullReported = false;
-            break;
-        }
+        if (value == WordNone) break;
         if (value == ClassicDiscardWord && m_connMode == ConnModeClassic) {
             RequestGswReset();
             EmptyWordRing();

@@ -17,7 +17,9 @@
 // that empties the ring resumes the host too). A host word is never
 // dropped: when the word ring is full, framing stops and the bytes stay in
 // the socket's receive ring, so TCP holds the host back until the terminal
-// has caught up; "ring is full" is printed once for each such stop.
+// has caught up. "host output waits while the display catches up" is
+// printed once for each such episode, which lasts until the display has
+// taken every word (however often framing stops and resumes meanwhile).
 //
 // While GSW sound plays, words go to the sound engine first (GswNextWord on
 // its thread) and reach the display through a 100-entry GSW ring. The
@@ -173,7 +175,7 @@ private:
     std::mutex m_sendLock;
     std::atomic<bool> m_linkLost{false};
     std::atomic<bool> m_framingStalled{false};
-    bool m_ringFullReported = false;
+    bool m_hostWaitReported = false;  // this wait was told (under m_framingLock)
     std::atomic<bool> m_gswResetPending{false};
     std::atomic<bool> m_asciiFlowKeys{false};
     // Where flow control stands; changed under m_sendLock, read without it
