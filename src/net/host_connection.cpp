@@ -38,6 +38,7 @@ DiagnosticLimit& OutOfSync()
 }
 
 constexpr char kHostWaits[] = "host output waits while the display catches up";
+constexpr std::chrono::seconds kHostWaitEpisodeGap{1};
 
 DiagnosticLimit& HostWaits()
 {
@@ -206,6 +207,17 @@ void ZemloHostConnection::OnData(SocketLink* link, int count, void* user)
     self->m_framingInCallback = false;
 }
 
+// The host is held back. Under a flood, waits follow each other as the
+// display takes words and framing goes on; one that begins within
+// kHostWaitEpisodeGap of the last one's end belongs to the same episode,
+// which is told once.
+void ZemloHostConnection::NoteHostWait()
+{
+    if (!m_lastHostWaitEnd || std::chrono::steady_clock::now() - *m_lastHostWaitEnd >= kHostWaitEpisodeGap)
+        HostWaits().Print("%s\n", kHostWaits);
+    m_hostWaiting = true;
+}
+
 void ZemloHostConnection::FrameReceivedBytes(SocketLink* link)
 {
     std::lock_guard<std::mutex> guard(m_framingLock);
@@ -215,13 +227,13 @@ void ZemloHostConnection::FrameReceivedBytes(SocketLink* link)
 void ZemloHostConnection::ReceiveWords(SocketLink* link)
 {
     if (m_linkLost) return;
-    // The display has taken every word: a wait that comes now is a new one.
-    if (m_ringIn.load(std::memory_order_relaxed) == m_ringOut.load(std::memory_order_acquire))
-        m_hostWaitReported = false;
+    if (m_hostWaiting) {
+        m_hostWaiting = false;
+        m_lastHostWaitEnd = std::chrono::steady_clock::now();
+    }
     for (;;) {
         if ((m_ringIn.load(std::memory_order_relaxed) + 1) % WordRingSize == m_ringOut.load(std::memory_order_acquire)) {
-            if (!m_hostWaitReported) HostWaits().Print("%s\n", kHostWaits);
-            m_hostWaitReported = true;
+            NoteHostWait();
             m_framingStalled = true;
             break;
         }

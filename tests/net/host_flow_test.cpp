@@ -276,10 +276,10 @@ TEST(HostFlowControl, FramingResumesWhenTheTerminalCatchesUp)
     for (int i = 0; i < total; i++) ASSERT_EQ(words[size_t(i)], StreamWord(i)) << i;
 }
 
-// One wait is told once, however often framing stops and resumes while the
-// display is behind (the socket may run dry between the host's sends); the
-// next wait, after the display has taken every word, is told again.
-TEST(HostFlowControl, AWaitIsToldOnceUntilTheDisplayHasCaughtUp)
+// A flood is told once, however often framing stops and resumes while the
+// display is behind (the socket may run dry between the host's sends, the
+// display may catch up); a wait a second after the last one is told again.
+TEST(HostFlowControl, AWaitingEpisodeIsToldOnce)
 {
     const int burst = ZemloHostConnection::WordRingSize + 1000;
     LoopbackPeer peer;
@@ -297,16 +297,20 @@ TEST(HostFlowControl, AWaitIsToldOnceUntilTheDisplayHasCaughtUp)
     usleep(100 * 1000);
     const bool ranDry = session.connection->PendingWords() < ZemloHostConnection::WordRingSize - 1;
     steps = steps && peer.Send(ClassicStream(burst)) && ringFull();
-    const std::string duringOneWait = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
+    // The display takes everything; the host floods again at once.
     const size_t rest = size_t(2 * burst - 2000);
     steps = steps && session.Take(rest).size() == rest && peer.Send(ClassicStream(burst)) && ringFull();
-    const std::string afterCatchingUp = testing::internal::GetCapturedStdout();
+    const std::string duringOneFlood = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    steps = steps && session.Take(size_t(burst)).size() == size_t(burst);
+    usleep(1100 * 1000);
+    steps = steps && peer.Send(ClassicStream(burst)) && ringFull();
+    const std::string afterAPause = testing::internal::GetCapturedStdout();
 
     ASSERT_TRUE(steps);
     EXPECT_TRUE(ranDry);
-    EXPECT_EQ(duringOneWait, kHostWaits);
-    EXPECT_EQ(afterCatchingUp, kHostWaits);
+    EXPECT_EQ(duringOneFlood, kHostWaits);
+    EXPECT_EQ(afterAPause, kHostWaits);
 }
 
 // A million words at full speed, taken at a pace that keeps changing.
