@@ -1,15 +1,16 @@
 // zemlo-startup: how long Zemlo takes to show its window, and what it holds
 // in memory once it shows.
 //
-//   zemlo-startup --zemlo PROGRAM [--zemlo OTHER]... [--xterm PROGRAM] [--launches N]
-//                [--memory-launches N] [--mappings N]
+//   zemlo-startup --zemlo PROGRAM [--zemlo OTHER]... [--xterm PROGRAM] [--also PROGRAM]...
+//                [--launches N] [--memory-launches N] [--mappings N]
 //
 // Runs on an X display of its own (make startup starts one under Xvfb).
 // Each round launches, one after the other:
 //   - "zemlo HOST PORT": Zemlo connecting to a loopback host of the tool's
 //     that fills the display with one colour as soon as it is connected;
 //   - "zemlo" without arguments: the connection dialog;
-//   - with --xterm, xterm running cat, for comparison;
+//   - with --xterm, xterm running cat, for comparison, and each --also
+//     program (a bare toolkit window, say) without arguments;
 // and times from the fork to the MapNotify of the program's first window
 // (and, for the host case, to that colour covering most of the window).
 // The Zemlo cases run twice a round: as the first GTK program on a display
@@ -370,6 +371,7 @@ void WriteProfile(const std::string& home, const std::string& name, int port)
 struct Options {
     std::vector<std::string> zemlo;  // more than one: side by side, named by their paths
     std::string xterm;
+    std::vector<std::string> also;  // other programs, timed to their window as xterm is
     int launches = 20;
     int memoryLaunches = 3;
     int mappings = 0;
@@ -377,8 +379,8 @@ struct Options {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zemlo-startup --zemlo PROGRAM [--zemlo OTHER]... [--xterm PROGRAM] [--launches N] "
-                         "[--memory-launches N] [--mappings N]\n");
+    std::fprintf(stderr, "usage: zemlo-startup --zemlo PROGRAM [--zemlo OTHER]... [--xterm PROGRAM] [--also PROGRAM]... "
+                         "[--launches N] [--memory-launches N] [--mappings N]\n");
     return 2;
 }
 
@@ -392,6 +394,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.zemlo.push_back(argv[i + 1]);
         else if (arg == "--xterm")
             options.xterm = argv[i + 1];
+        else if (arg == "--also")
+            options.also.push_back(argv[i + 1]);
         else if (arg == "--launches")
             options.launches = std::max(1, std::atoi(argv[i + 1]));
         else if (arg == "--memory-launches")
@@ -423,6 +427,8 @@ std::vector<Case> Cases(const Options& options, int port)
     }
     if (!options.xterm.empty())
         cases.push_back({"xterm -e cat", {options.xterm, "-geometry", "80x24", "-e", "cat"}, false, false, {}, {}, {}});
+    for (const std::string& program : options.also)
+        cases.push_back({program, {program}, false, false, {}, {}, {}});
     return cases;
 }
 
