@@ -1,6 +1,7 @@
 // LaunchedProgram and the counting X error handler; see launched_program.h.
 #include "launched_program.h"
 
+#include <X11/Xatom.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -52,6 +53,20 @@ bool LaunchedProgram::Ended()
         return true;
     m_reaped = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
     return m_reaped;
+}
+
+bool WindowOfProcess(Display* display, Window w, Atom pidAtom, pid_t pid)
+{
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    const bool owned = XGetWindowProperty(display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                          &after, &data) == Success &&
+                       data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+    if (data)
+        XFree(data);
+    return owned;
 }
 
 namespace {

@@ -7,6 +7,8 @@
 // SIGTERM should the tool itself die first (killed, or ended by an X I/O
 // error), so no measured window outlives a run.
 //
+// WindowOfProcess tells a program's windows by their _NET_WM_PID.
+//
 // XErrorCount installs an X error handler that counts errors instead of
 // ending the process: a window that goes away while a tool reads its
 // properties (BadWindow) is an ordinary event under a window manager.
@@ -39,6 +41,9 @@ private:
     pid_t m_pid = -1;
     bool m_reaped = false;
 };
+
+// True when window w carries _NET_WM_PID `pid` (pidAtom: that atom).
+bool WindowOfProcess(Display* display, Window w, Atom pidAtom, pid_t pid);
 
 // Installs the counting X error handler (once per process); returns the
 // number of X errors seen so far.

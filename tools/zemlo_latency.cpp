@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "launched_program.h"
+#include "loopback_listener.h"
 
 namespace {
 
@@ -93,30 +94,17 @@ class EchoHost {
 public:
     bool Listen()
     {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof local;
-        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-            listen(m_listener, 1) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-            return false;
-        m_port = ntohs(local.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-        return true;
+        return m_server.Start(1, [this](int listener) { Serve(listener); });
     }
     ~EchoHost()
     {
-        shutdown(m_listener, SHUT_RDWR);
         if (m_socket >= 0)
             shutdown(m_socket, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-        close(m_listener);
+        m_server.Stop();
         if (m_socket >= 0)
             close(m_socket);
     }
-    int Port() const { return m_port; }
+    int Port() const { return m_server.Port(); }
     bool Connected() const { return m_connected.load(); }
     // Keys answered so far.
     int Echoes() const { return m_echoes.load(); }
@@ -124,9 +112,9 @@ public:
     void Draw() { Toggle(); }
 
 private:
-    void Serve()
+    void Serve(int listener)
     {
-        const int s = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int s = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (s < 0)
             return;
         int on = 1;
@@ -160,14 +148,12 @@ public:
     std::atomic<bool> m_answerKeys{false};
 
 private:
-    int m_listener = -1;
     int m_socket = -1;
-    int m_port = 0;
     std::atomic<bool> m_connected{false};
     std::atomic<int> m_echoes{0};
     std::mutex m_writeLock;
     bool m_letter = false;
-    std::thread m_thread;
+    LoopbackServer m_server;  // last: its thread goes before the members it uses
 };
 
 // --- X side ----------------------------------------------------------------------
@@ -267,7 +253,7 @@ private:
             XWindowAttributes a;
             if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable)
                 continue;
-            if (OwnedBy(children[i], pidAtom, pid)) {
+            if (WindowOfProcess(m_display, children[i], pidAtom, pid)) {
                 int x = 0, y = 0;
                 Window child;
                 XTranslateCoordinates(m_display, children[i], m_root, 0, 0, &x, &y, &child);
@@ -279,20 +265,6 @@ private:
         if (children)
             XFree(children);
         return found;
-    }
-
-    bool OwnedBy(Window w, Atom pidAtom, pid_t pid) const
-    {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        const bool owned = XGetWindowProperty(m_display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                              &after, &data) == Success &&
-                           data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
-        if (data)
-            XFree(data);
-        return owned;
     }
 
     Display* m_display;

@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "launched_program.h"
+#include "loopback_listener.h"
 
 namespace {
 
@@ -86,34 +87,21 @@ class FillHost {
 public:
     bool Listen()
     {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof local;
-        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-            listen(m_listener, 4) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-            return false;
-        m_port = ntohs(local.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-        return true;
+        return m_server.Start(4, [this](int listener) { Serve(listener); });
     }
     ~FillHost()
     {
         m_stopping = true;
-        shutdown(m_listener, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-        close(m_listener);
+        m_server.Stop();
     }
-    int Port() const { return m_port; }
+    int Port() const { return m_server.Port(); }
 
 private:
-    void Serve()
+    void Serve(int listener)
     {
         const std::string fill = FillBytes();
         while (!m_stopping) {
-            const int s = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            const int s = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (s < 0)
                 return;
             std::thread([s, fill] {
@@ -127,10 +115,8 @@ private:
         }
     }
 
-    int m_listener = -1;
-    int m_port = 0;
     std::atomic<bool> m_stopping{false};
-    std::thread m_thread;
+    LoopbackServer m_server;
 };
 
 // --- X side ----------------------------------------------------------------------
@@ -168,7 +154,7 @@ public:
             while (XPending(m_display)) {
                 XEvent event;
                 XNextEvent(m_display, &event);
-                if (event.type == MapNotify && OwnedBy(event.xmap.window, pid))
+                if (event.type == MapNotify && WindowOfProcess(m_display, event.xmap.window, m_pidAtom, pid))
                     return event.xmap.window;
             }
             pollfd wait{ConnectionNumber(m_display), POLLIN, 0};
@@ -204,20 +190,6 @@ private:
                 count += (XGetPixel(image, x, y) & 0xFFFFFF) == kFillColor;
         XDestroyImage(image);
         return count;
-    }
-
-    bool OwnedBy(Window w, pid_t pid)
-    {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        const bool owned = XGetWindowProperty(m_display, w, m_pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                              &items, &after, &data) == Success &&
-                           data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
-        if (data)
-            XFree(data);
-        return owned;
     }
 
     Display* m_display;
