@@ -33,6 +33,29 @@
 
 wxIMPLEMENT_APP_NO_MAIN(ZemloApp);
 
+namespace {
+constexpr char kGdkGl[] = "GDK_GL";
+bool g_gdkGlSetHere = false;
+
+// Zemlo draws no OpenGL. Unless told otherwise, the toolkit of the first
+// GTK program on a display loads the GL driver only to choose a visual (on
+// a machine without a GPU, Mesa's software renderer with LLVM: 50 MB
+// resident and 100-200 ms). A user's own GDK_GL stays as it is.
+void SkipToolkitGl()
+{
+    g_gdkGlSetHere = std::getenv(kGdkGl) == nullptr && setenv(kGdkGl, "disable", 0) == 0;
+}
+
+// Once the toolkit has started, so that programs run from Zemlo (ShellFirst,
+// the browser) get the environment the user gave it.
+void RestoreToolkitGl()
+{
+    if (g_gdkGlSetHere)
+        unsetenv(kGdkGl);
+    g_gdkGlSetHere = false;
+}
+}  // namespace
+
 // --help, --version and unknown options answer without a display.
 int main(int argc, char** argv)
 {
@@ -45,6 +68,7 @@ int main(int argc, char** argv)
         std::fputs(InfoOptionText(options, ZEMLO_VERSION).c_str(), stdout);
         return 0;
     }
+    SkipToolkitGl();
     return wxEntry(argc, argv);
 }
 
@@ -91,6 +115,7 @@ wxEND_EVENT_TABLE()
 
 bool ZemloApp::OnInit()
 {
+    RestoreToolkitGl();
     SetAppName("Zemlo");
     SetExitOnFrameDelete(false);
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);

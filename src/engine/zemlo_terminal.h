@@ -534,6 +534,8 @@ public:
     void PaintFill(int pattern);
     void SaveWindowImage(int slot);
     void RestoreWindowImage(int slot);
+    // Bytes held for window images, in the slots and as spares.
+    size_t WindowImageStorage() const;
 
     int m_asciiField = FieldData;
     int m_asciiByteCount = 0;
@@ -548,8 +550,8 @@ public:
     int m_cwsCounter = 0;
     int m_cwsWindow = 0;
     std::array<WindowSlot, WindowSlotCount> m_windowSlots;
-    // The storage of the image a restore released last, for the next save.
-    std::vector<uint32_t> m_releasedWindowImage;
+    // The storage of images that restores released, for the next saves.
+    std::vector<std::vector<uint32_t>> m_spareWindowImages;
 
 protected:
     bool DecodePlainUnit(int unit);
