@@ -19,6 +19,7 @@
 #include "profiles/terminal_settings_from_profile.h"
 #include "window/key_palette.h"
 #include "window/pixel_copy.h"
+#include "window/window_front.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_canvas.h"
 
@@ -231,7 +232,7 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     if (Connection())
         Connection()->Connect();
     m_bootRequest = m_profile->MTUTORBOOT;
-    Show();
+    BringToFront(*this);
 }
 
 ZemloFrame::~ZemloFrame()
@@ -543,9 +544,13 @@ void ZemloFrame::SetConnectionStatusText(const std::string& text)
     SetStatus(kFieldConnection, wxString::FromUTF8(text));
 }
 
+// A booted window has no connection to report: its field keeps saying it
+// was booted from the floppy (or what MicroTutor reported since).
 void ZemloFrame::UpdateConnectionStatus()
 {
     SetCursor(wxNullCursor);
+    if (BootsFromFloppy())
+        return;
     wxString text;
     if (ZemloConnection* connection = Connection())
         text = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
@@ -650,7 +655,11 @@ void ZemloFrame::UpdateDisplayScale()
     if (m_geometry.snapClient && client != zoomed)
         SnapClientSize(zoomed);
     m_canvas->Refresh(false);
-    m_canvas->SetFocus();
+    // The toolkit brings an inactive window to the front to focus one of
+    // its children: a window in the background that changes size must stay
+    // there. Activation gives the canvas the focus.
+    if (IsActive())
+        m_canvas->SetFocus();
 }
 
 // A zoomed window keeps its size: a resize or maximize snaps back. GTK
@@ -895,6 +904,12 @@ void ZemloFrame::SendPaletteKey(int key)
     m_canvas->SetFocus();
 }
 
+// MicroTutor windows and the help window run from a floppy, not a host.
+bool ZemloFrame::BootsFromFloppy()
+{
+    return m_profile->MTUTORBOOT || (Connection() && Connection()->ConnType() == ConnTypeLocal);
+}
+
 void ZemloFrame::OnConnectAgain(wxCommandEvent&)
 {
     m_host.DoConnect(std::make_unique<ProfileSettings>(*m_profile));
@@ -914,7 +929,7 @@ void ZemloFrame::UpdateStatusBar()
         ZemloConnection* connection = Connection();
         if (connection)
             connectionText = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
-        bar->SetStatusText(InitialConnectionStatusText(m_profile->MTUTORBOOT, connection != nullptr,
+        bar->SetStatusText(InitialConnectionStatusText(BootsFromFloppy(), connection != nullptr,
                                                        connection && connection->m_connected, connectionText),
                            kFieldConnection);
         bar->SetStatusText(m_zoomNotice, kFieldSelection);

@@ -163,6 +163,7 @@ private:
     void CheckScaleItem();
     void UpdateAccelerators();
     void SetStatus(int field, const wxString& text);
+    bool BootsFromFloppy();
     void RunFailureDialog(int code, wxString text);
     void UpdateProfileFile(const std::function<void(ProfileSettings&)>& change);
     // The zoom this window's screen can show for the chosen one.
