@@ -299,6 +299,7 @@ bool ZemloFrame::FancyScale() const
 const wxBitmap& ZemloFrame::DisplayBitmap()
 {
     TakeDamage();
+    PaintUnpainted();
     if (!m_unshownDamage.Empty()) {
         FillBitmapRect(m_displayBitmap, DisplayPixels(), ScreenSize, m_unshownDamage);
         m_unshownDamage = DamageRect{};
@@ -311,6 +312,11 @@ DamageRect ZemloFrame::TakeDamage()
     const DamageRect damage = m_damage.Take(DisplayPixels(), TakeDrawnRows());
     m_unshownDamage = Union(m_unshownDamage, damage);
     m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), damage);
+    if (m_canvas && !damage.Empty()) {
+        const ScreenRect area = DeviceArea(damage, m_geometry);
+        const wxPoint at = m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y));
+        m_unpaintedArea.Add(ScreenRect{at.x, at.y, area.width, area.height});
+    }
     return damage;
 }
 
@@ -337,8 +343,18 @@ const wxBitmap& ZemloFrame::SelectionBitmap()
 
 void ZemloFrame::PaintBegins()
 {
-    m_unpaintedArea = wxRect();
+    m_painting = true;
     m_paintTiming.PaintBegins();
+}
+
+// What the paint did not reach is painted when the frame is over.
+void ZemloFrame::PaintEnds(const wxRect& clip)
+{
+    m_painting = false;
+    m_paintTiming.PaintEnds();
+    m_unpaintedArea.Painted(ScreenRect{clip.x, clip.y, clip.width, clip.height});
+    if (!m_unpaintedArea.Empty())
+        PaintWhenFrameIsOver();
 }
 
 // Only the canvas pixels that show changed dots are repainted; with a
@@ -346,18 +362,14 @@ void ZemloFrame::PaintBegins()
 void ZemloFrame::RefreshDisplay()
 {
     m_selectionStale = true;
-    const DamageRect damage = TakeDamage();
+    TakeDamage();
     m_paintTiming.RefreshRequested();
     if (!m_canvas)
         return;
-    wxRect rect(wxPoint(0, 0), m_canvas->GetClientSize());
-    if (!m_selectionRegion.Exists()) {
-        const ScreenRect area = DeviceArea(damage, m_geometry);
-        if (area.width <= 0)
-            return;
-        rect = wxRect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)), wxSize(area.width, area.height));
+    if (m_selectionRegion.Exists()) {
+        const wxSize size = m_canvas->GetClientSize();
+        m_unpaintedArea.Add(ScreenRect{0, 0, size.x, size.y});
     }
-    m_unpaintedArea.Union(rect);
     PaintUnpainted();
 }
 
@@ -367,18 +379,25 @@ void ZemloFrame::RefreshDisplay()
 // would add its frame clock's paints to these.)
 void ZemloFrame::PaintUnpainted()
 {
-    if (m_unpaintedArea.IsEmpty() || !m_canvas)
+    if (m_unpaintedArea.Empty() || !m_canvas || m_painting)
         return;
     if (m_paintTiming.PaintedWithin(kFrameNanoseconds)) {
-        if (!m_framePaintTimer.IsRunning()) {
-            const int64_t rest = kFrameNanoseconds - m_paintTiming.SincePaint();
-            m_framePaintTimer.StartOnce(std::max(1, static_cast<int>((rest + 999999) / 1000000)));
-        }
+        PaintWhenFrameIsOver();
         return;
     }
     m_framePaintTimer.Stop();
-    if (!m_canvas->PaintNow(m_unpaintedArea))
-        m_canvas->RefreshRect(m_unpaintedArea, false);
+    const ScreenRect& area = m_unpaintedArea.Bounds();
+    const wxRect rect(area.x, area.y, area.width, area.height);
+    if (!m_canvas->PaintNow(rect))
+        m_canvas->RefreshRect(rect, false);
+}
+
+void ZemloFrame::PaintWhenFrameIsOver()
+{
+    if (m_framePaintTimer.IsRunning())
+        return;
+    const int64_t rest = kFrameNanoseconds - m_paintTiming.SincePaint();
+    m_framePaintTimer.StartOnce(std::max(1, static_cast<int>((rest + 999999) / 1000000)));
 }
 
 // --- driver loop -------------------------------------------------------------

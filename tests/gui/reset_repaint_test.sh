@@ -1,0 +1,36 @@
+#!/bin/sh
+# File > "Reset MicroTutor" chosen with the mouse: the open menu covers part
+# of the display, and its expose arrives while MicroTutor draws the index
+# again. The whole index shows afterwards, and so does the whole of the
+# page a key brings next (its frame is drawn where the index had one).
+#   reset_repaint_test.sh ZEMLO REPLAY FIND_DISPLAY HELP_IMAGE
+ZEMLO=$1 REPLAY=$2 FIND_DISPLAY=$3 IMAGE=$4
+. "$(dirname "$0")/lib.sh"
+
+compare() {
+    import -window "$1" "$WORK/shot.png" || fail "screen capture of $3"
+    "$FIND_DISPLAY" "$WORK/shot.png" "$2" > /dev/null || fail "$3 differs from zemlo-replay --boot"
+}
+
+cp "$IMAGE" "$WORK/disk.mte"
+"$REPLAY" --boot "$IMAGE" --png "$WORK/index.png" || fail "zemlo-replay index"
+"$REPLAY" --boot "$IMAGE" --key 0x01 --png "$WORK/topic.png" || fail "zemlo-replay topic a"
+
+start_window_manager
+start_zemlo "$WORK/disk.mte"
+window=$(wait_for_window '^Zemlo local$' 15) || fail "no local window"
+sleep 1
+compare "$window" "$WORK/index.png" "the booted floppy"
+
+# The File menu, then its second item.
+xdotool mousemove --window "$window" 15 10 click 1
+sleep 0.7
+xdotool mousemove --window "$window" 40 60 click 1
+sleep 1.5
+compare "$window" "$WORK/index.png" "the index after Reset MicroTutor"
+
+xdotool key --window "$window" a
+sleep 1
+compare "$window" "$WORK/topic.png" "topic a after Reset MicroTutor"
+assert_no_error_box
+echo "Reset MicroTutor from the menu repaints the whole display"
