@@ -82,8 +82,9 @@ void ZemloFrame::OnPrintPreview(wxCommandEvent&)
     auto* frame = new wxPreviewFrame(preview, this, _("Zemlo Print Preview"), wxPoint(kPreviewX, kPreviewY),
                                      wxSize(kPreviewWidth, kPreviewHeight),
                                      wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, "frame");
+    // The terminal stays usable while the preview is open.
+    frame->InitializeWithModality(wxPreviewFrame_NonModal);
     frame->Centre(wxBOTH);
-    frame->Initialize();
     frame->Show();
 }
 

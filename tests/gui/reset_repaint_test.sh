@@ -14,7 +14,7 @@ compare() {
 
 cp "$IMAGE" "$WORK/disk.mte"
 "$REPLAY" --boot "$IMAGE" --png "$WORK/index.png" || fail "zemlo-replay index"
-"$REPLAY" --boot "$IMAGE" --key 0x01 --png "$WORK/topic.png" || fail "zemlo-replay topic a"
+"$REPLAY" --boot "$IMAGE" --topic 1 --png "$WORK/topic.png" || fail "zemlo-replay keyboard topic"
 
 start_window_manager
 start_zemlo "$WORK/disk.mte"
@@ -29,8 +29,8 @@ xdotool mousemove --window "$window" 40 60 click 1
 sleep 1.5
 compare "$window" "$WORK/index.png" "the index after Reset MicroTutor"
 
-xdotool key --window "$window" a
+xdotool key a
 sleep 1
-compare "$window" "$WORK/topic.png" "topic a after Reset MicroTutor"
+compare "$window" "$WORK/topic.png" "the keyboard topic (key a) after Reset MicroTutor"
 assert_no_error_box
 echo "Reset MicroTutor from the menu repaints the whole display"
