@@ -574,6 +574,10 @@ void ZemloFrame::UpdateConnectionStatus()
     if (ZemloConnection* connection = Connection())
         text = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
     SetStatus(kFieldConnection, text);
+    // Connected, the title says what the profile's title settings ask for
+    // (the host, by default) before any sign-on arrives.
+    if (Connection() && Connection()->ConnType() == ConnTypeHost)
+        UpdateTitle();
 }
 
 void ZemloFrame::UpdateSessionStatus()
@@ -664,6 +668,7 @@ void ZemloFrame::UpdateDisplayScale()
     if (m_fullScreen)
         available = wxDisplay(this).GetGeometry().GetSize();
     const double scale = m_fullScreen ? m_scale : ZoomForScreen();
+    ShowZoomNotice(scale);
     m_geometry = ComputeDisplayGeometry(scale, m_fullScreen, available.x, available.y);
     m_canvas->SetSize(available);
     m_canvas->SetVirtualSize(m_geometry.virtualWidth, m_geometry.virtualHeight);
@@ -699,7 +704,7 @@ void ZemloFrame::SnapClientSize(const wxSize& size)
 }
 
 // The chosen zoom when its window fits the work area of the window's
-// screen, else the largest that does; the status bar says so.
+// screen, else the largest that does.
 double ZemloFrame::ZoomForScreen()
 {
     if (m_scale <= 0)
@@ -707,16 +712,21 @@ double ZemloFrame::ZoomForScreen()
     const wxSize outer = GetSize();
     const wxSize client = GetClientSize();
     const wxRect area = wxDisplay(this).GetClientArea();
-    const double zoom = FittingZoom(m_zoomFactors, m_scale, {outer.x - client.x, outer.y - client.y},
-                                    {area.x, area.y, area.width, area.height});
+    return FittingZoom(m_zoomFactors, m_scale, {outer.x - client.x, outer.y - client.y},
+                       {area.x, area.y, area.width, area.height});
+}
+
+// The status bar says why the zoom shown is not the one chosen, for as
+// long as it is not.
+void ZemloFrame::ShowZoomNotice(double shown)
+{
     const wxString notice =
-        zoom == m_scale ? wxString()
-                        : wxString::Format(_("Zoom %gx does not fit this screen: %gx shown"), m_scale, zoom);
-    if (notice != m_zoomNotice) {
-        m_zoomNotice = notice;
-        SetStatus(kFieldSelection, notice);
-    }
-    return zoom;
+        shown == m_scale ? wxString()
+                         : wxString::Format(_("Zoom %gx does not fit this screen: %gx shown"), m_scale, shown);
+    if (notice == m_zoomNotice)
+        return;
+    m_zoomNotice = notice;
+    SetStatus(kFieldSelection, notice);
 }
 
 void ZemloFrame::OnSize(wxSizeEvent& event)

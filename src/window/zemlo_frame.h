@@ -171,6 +171,7 @@ private:
     void UpdateProfileFile(const std::function<void(ProfileSettings&)>& change);
     // The zoom this window's screen can show for the chosen one.
     double ZoomForScreen();
+    void ShowZoomNotice(double shown);
     void SnapClientSize(const wxSize& size);
     void FitStatusFields();
 

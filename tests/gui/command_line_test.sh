@@ -32,7 +32,7 @@ kill "$ZEMLO_PID"
 
 start_zemlo -x
 box=$(wait_for_window '^Usage$' 10) || fail "no usage box for an unknown option"
-[ "$(window_count '^Zemlo$')" -eq 0 ] || fail "an option was taken for a host"
+[ "$(window_count "$TERMINAL_TITLE")" -eq 0 ] || fail "an option was taken for a host"
 kill "$ZEMLO_PID"
 
 start_zemlo "$WORK/missing.trc"
@@ -49,7 +49,7 @@ mkdir -p "$HOME/.local/share/zemlo"
 printf 'host=127.0.0.1\nport=%s\n' "$PORT" > "$HOME/.local/share/zemlo/a.ppf"
 start_zemlo a.ppf extra
 box=$(wait_for_window '^Usage$' 10) || fail "no usage box"
-[ "$(window_count '^Zemlo$')" -eq 1 ] || fail "the profile's window did not open"
+[ "$(window_count "$TERMINAL_TITLE")" -eq 1 ] || fail "the profile's window did not open"
 dismiss "$box"
 sleep 1
 [ "$(window_count '^Usage$')" -eq 0 ] || fail "the usage box stayed"

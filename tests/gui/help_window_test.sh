@@ -31,6 +31,9 @@ xdotool key Down Down Return
 help_window=$(wait_for_window '^Zemlo help$' 15) || fail "no help window"
 sleep 1
 compare "$help_window" "$WORK/keyboard.png" "the keyboard topic"
+# The help window is laid out as a terminal window is, status bar included.
+[ "$(frame_geometry "$help_window" | cut -d' ' -f3-)" = "$(frame_geometry "$local_window" | cut -d' ' -f3-)" ] ||
+    fail "help window $(frame_geometry "$help_window"), terminal window $(frame_geometry "$local_window")"
 
 xdotool windowfocus --sync "$help_window" 2>/dev/null || xdotool windowfocus "$help_window"
 xdotool key --window "$help_window" Return

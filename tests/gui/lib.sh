@@ -18,6 +18,10 @@ fail() {
     exit 1
 }
 
+# The title of a terminal window on the loopback host: "Zemlo" until it
+# connects, then the host, as the default title settings say.
+TERMINAL_TITLE='^(Zemlo|127\.0\.0\.1)$'
+
 # wait_for_window NAME-PATTERN [SECONDS]: prints the first matching window id.
 wait_for_window() {
     tries=$(( ${2:-10} * 10 ))
