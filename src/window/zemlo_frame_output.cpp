@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "profiles/profile_settings.h"
+#include "window/save_dialog_entry.h"
 #include "window/screen_image_writer.h"
 #include "window/screen_output.h"
 #include "window/selection_commands.h"
@@ -93,6 +94,7 @@ void ZemloFrame::OnSaveScreen(wxCommandEvent&)
     ScreenOutputSettings& shared = ScreenOutput();
     wxFileDialog dialog(this, _("Save screen to"), shared.saveDirectory, wxEmptyString, ScreenImageWildcard(),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    SaveOnReturn(dialog);
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     const wxImage image = ScreenImage();
