@@ -357,7 +357,8 @@ void ZemloApp::ShowSessionSettings(ZemloFrame* frame)
         return;
     m_sessionDialog = new ZemloPrefDialog(frame, wxID_ANY, _("Session Settings..."), wxDefaultPosition,
                                           wxSize(470, 475), frame->Profile());
-    m_sessionDialog->CentreOnParent();
+    // Beside the window, so the display its colours change stays in view.
+    m_sessionDialog->Move(frame->BesidePosition(m_sessionDialog->GetSize()));
     BringToFront(*m_sessionDialog);
 }
 

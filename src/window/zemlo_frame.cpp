@@ -729,6 +729,24 @@ void ZemloFrame::ShowZoomNotice(double shown)
     SetStatus(kFieldSelection, notice);
 }
 
+// Off the display, beside the window where the screen has room.
+wxPoint ZemloFrame::BesidePosition(const wxSize& dialog)
+{
+    const wxRect window = GetScreenRect();
+    wxRect display = window;
+    if (m_canvas) {
+        const wxPoint origin = m_canvas->ClientToScreen(m_canvas->CalcScrolledPosition(wxPoint(
+            static_cast<int>(m_geometry.xOffset * m_geometry.xScale), static_cast<int>(m_geometry.yOffset * m_geometry.yScale))));
+        display = wxRect(origin, wxSize(static_cast<int>(ScreenSize * m_geometry.xScale),
+                                        static_cast<int>(ScreenSize * m_geometry.yScale)));
+    }
+    const wxRect area = wxDisplay(this).GetClientArea();
+    int x = window.x, y = window.y;
+    PlaceBeside({window.x, window.y, window.width, window.height}, {display.x, display.y, display.width, display.height},
+                dialog.x, dialog.y, {area.x, area.y, area.width, area.height}, x, y);
+    return wxPoint(x, y);
+}
+
 void ZemloFrame::OnSize(wxSizeEvent& event)
 {
     UpdateDisplayScale();

@@ -113,6 +113,8 @@ public:
     void PaintEnds(const wxRect& clip);
 
     void UpdateDisplayScale();
+    // Where a dialog of that size opens without covering the display.
+    wxPoint BesidePosition(const wxSize& dialog);
     void UpdateSelection(int x, int y, int startX, int startY);
     void BuildMenuBar();
     void BuildContextMenu();

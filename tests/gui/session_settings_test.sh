@@ -26,6 +26,11 @@ sleep 2
 click "$window" 19 12
 xdotool key Up Up Up Return
 settings=$(wait_for_window '^Session settings: session$' 10) || fail "no session settings dialog"
+# Beside the window, not over the display whose colours it changes.
+set -- $(frame_geometry "$window")
+right=$(( $1 + $3 ))
+set -- $(frame_geometry "$settings")
+[ "$1" -ge "$right" ] || fail "Session Settings opened at x $1, over the window that ends at $right"
 click "$settings" 148 23
 click "$settings" 23 123
 pick_colour Foreground '#00FF00'
