@@ -79,6 +79,22 @@ display_offset() {
     "$FIND_DISPLAY" "$WORK/shot.png" "$2"
 }
 
+# start_local_window IMAGE: boots a copy of the floppy IMAGE in a local
+# window, sets LOCAL_WINDOW once the boot had a second to draw.
+start_local_window() {
+    cp "$1" "$WORK/disk.mte"
+    start_zemlo "$WORK/disk.mte"
+    LOCAL_WINDOW=$(wait_for_window '^Zemlo local$' 15) || fail "no local window"
+    sleep 1
+}
+
+# compare_with_replay WINDOW REFERENCE.png WHAT: the window shows what
+# zemlo-replay rendered, pixel for pixel. Needs FIND_DISPLAY.
+compare_with_replay() {
+    import -window "$1" "$WORK/shot.png" || fail "screen capture of $3"
+    "$FIND_DISPLAY" "$WORK/shot.png" "$2" > /dev/null || fail "$3 differs from zemlo-replay"
+}
+
 # cpu_ticks PID: user plus system time of a process, in clock ticks.
 cpu_ticks() {
     awk '{ print $14 + $15 }' "/proc/$1/stat"

@@ -6,13 +6,11 @@
 ZEMLO=$1 REPLAY=$2 FIND_DISPLAY=$3 IMAGE=$4
 . "$(dirname "$0")/lib.sh"
 
-cp "$IMAGE" "$WORK/disk.mte"
 "$REPLAY" --boot "$IMAGE" --topic 1 --png "$WORK/topic.png" || fail "zemlo-replay keyboard topic"
 
 start_window_manager
-start_zemlo "$WORK/disk.mte"
-window=$(wait_for_window '^Zemlo local$' 15) || fail "no local window"
-sleep 1
+start_local_window "$IMAGE"
+window=$LOCAL_WINDOW
 
 # The File menu, then "Print Preview" below "Page Setup...", with the mouse.
 open_preview() {
@@ -41,8 +39,7 @@ for round in 1 2 3; do
     close_preview
 done
 sleep 0.5
-import -window "$window" "$WORK/shot.png" || fail "screen capture"
-"$FIND_DISPLAY" "$WORK/shot.png" "$WORK/topic.png" > /dev/null || fail "the terminal took no key while the preview was open"
+compare_with_replay "$window" "$WORK/topic.png" "the page of the key typed while the preview was open"
 # GTK's own complaint when it has to squeeze the preview's controls.
 ! grep -q "Negative content" "$WORK/zemlo.out" || fail "the preview was squeezed: $(grep -m 1 'Negative content' "$WORK/zemlo.out")"
 assert_no_error_box

@@ -7,30 +7,23 @@
 ZEMLO=$1 REPLAY=$2 FIND_DISPLAY=$3 IMAGE=$4
 . "$(dirname "$0")/lib.sh"
 
-compare() {
-    import -window "$1" "$WORK/shot.png" || fail "screen capture of $3"
-    "$FIND_DISPLAY" "$WORK/shot.png" "$2" > /dev/null || fail "$3 differs from zemlo-replay --boot"
-}
-
-cp "$IMAGE" "$WORK/disk.mte"
 "$REPLAY" --boot "$IMAGE" --png "$WORK/index.png" || fail "zemlo-replay index"
 "$REPLAY" --boot "$IMAGE" --topic 1 --png "$WORK/topic.png" || fail "zemlo-replay keyboard topic"
 
 start_window_manager
-start_zemlo "$WORK/disk.mte"
-window=$(wait_for_window '^Zemlo local$' 15) || fail "no local window"
-sleep 1
-compare "$window" "$WORK/index.png" "the booted floppy"
+start_local_window "$IMAGE"
+window=$LOCAL_WINDOW
+compare_with_replay "$window" "$WORK/index.png" "the booted floppy"
 
 # The File menu, then its second item.
 xdotool mousemove --window "$window" 15 10 click 1
 sleep 0.7
 xdotool mousemove --window "$window" 40 60 click 1
 sleep 1.5
-compare "$window" "$WORK/index.png" "the index after Reset MicroTutor"
+compare_with_replay "$window" "$WORK/index.png" "the index after Reset MicroTutor"
 
 xdotool key a
 sleep 1
-compare "$window" "$WORK/topic.png" "the keyboard topic (key a) after Reset MicroTutor"
+compare_with_replay "$window" "$WORK/topic.png" "the keyboard topic (key a) after Reset MicroTutor"
 assert_no_error_box
 echo "Reset MicroTutor from the menu repaints the whole display"

@@ -7,11 +7,9 @@
 ZEMLO=$1 IMAGE=$2
 . "$(dirname "$0")/lib.sh"
 
-cp "$IMAGE" "$WORK/disk.mte"
 start_window_manager
-start_zemlo "$WORK/disk.mte"
-window=$(wait_for_window '^Zemlo local$' 15) || fail "no local window"
-sleep 1
+start_local_window "$IMAGE"
+window=$LOCAL_WINDOW
 
 # save_as NAME: Save Screen (third in the File menu), NAME typed, Return.
 save_as() {
