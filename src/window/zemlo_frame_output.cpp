@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "profiles/profile_settings.h"
@@ -18,6 +19,7 @@
 namespace {
 constexpr int kPreviewX = 100, kPreviewY = 100;
 constexpr int kPreviewWidth = 600, kPreviewHeight = 650;
+constexpr int kPreviewMinHeight = 300;
 }  // namespace
 
 wxImage ZemloFrame::ScreenImage()
@@ -85,6 +87,10 @@ void ZemloFrame::OnPrintPreview(wxCommandEvent&)
                                      wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, "frame");
     // The terminal stays usable while the preview is open.
     frame->InitializeWithModality(wxPreviewFrame_NonModal);
+    // GTK may first lay the frame out at a size that does not hold its
+    // controls, and leave it squeezed to a strip: it never gets less than
+    // what they and a page need.
+    frame->SetMinClientSize(wxSize(frame->GetSizer()->GetMinSize().x, kPreviewMinHeight));
     frame->Centre(wxBOTH);
     frame->Show();
 }
