@@ -29,6 +29,7 @@ void ZemloTerminal::StartHostRoutine()
     m_hostRoutine = true;
     m_processorWakeAt = 0;
     m_processorBudget = m_runBudget;
+    StartMtutorClocks();
     RunProcessor();
 }
 

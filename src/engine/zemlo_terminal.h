@@ -40,6 +40,8 @@
 #include "net/key_frames.h"
 #include "net/zemlo_connection.h"
 
+struct KeyEncoding;
+
 // One text-shadow cell: the character and up to two overstruck marks.
 struct ShadowCell {
     uint16_t character = 0;  // 0 = the cell holds nothing
@@ -446,6 +448,11 @@ protected:
     void BlankShadowCells(int xa, int ya, int xb, int yb);
     uint32_t DotValue(uint32_t old) const;
     void SendBytes(const unsigned char* data, int length);
+    void SendAsciiKeyboardKey(int key, const KeyEncoding& encoding);
+    void DeliverToMtutor(int key);
+    void TraceAsciiKey(int key, const KeyBytes& bytes);
+    // The driver loop's next unit: the local echo first, then the host's.
+    int NextInput();
     void ReportConnectionFailure(int code);
     bool AltKey(int k, uint32_t s);
     bool ControlKey(int k, uint32_t s, bool shiftHeld);
@@ -477,6 +484,9 @@ protected:
     DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display and m_selection
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
     std::unique_ptr<ZemloConnection> m_connection;
+    // Bytes typed in the ASCII plain-terminal phase, to be shown as if the
+    // host had echoed them.
+    std::deque<uint8_t> m_localEcho;
     bool m_tracing = false;
     PasteEngine m_paste;
     uint32_t m_selectionBlack = 0;
@@ -574,7 +584,10 @@ public:
     // Boots MicroTutor from the image in drive 0 and starts it; returns the
     // T-states of its first run (0 when it did not boot).
     int BootMtutor();
-    // The 17 ms tick (timer 52) and the one-second tick (timer 53).
+    // The 17 ms tick (timer 52) and the one-second tick (timer 53), and
+    // their start (if not running) when a processor run begins: a boot or
+    // a host routine.
+    void StartMtutorClocks();
     void OnMtutorTick();
     void OnSecondTick();
     // Opens drive 0 or 1 on an image file (false, after ShowFloppyError,

@@ -27,10 +27,9 @@
 // out behind the host's last words.
 //
 // Threads and locks:
-// - GUI thread: construction, Connect, NextWord, SendData, StoreWord (typed
-//   characters echoed by the ASCII plain terminal), ApplySettings,
-//   destruction. All calls into the owner's hooks (ConnectionOwner) except
-//   WakeUp happen here.
+// - GUI thread: construction, Connect, NextWord, SendData, StoreWord,
+//   ApplySettings, destruction. All calls into the owner's hooks
+//   (ConnectionOwner) except WakeUp happen here.
 // - connect thread: resolution, connect attempts, the status codes.
 // - receiver thread: framing, flow-control keys, WordConnLost.
 // - GSW producer thread: GswNextWord.
@@ -89,7 +88,9 @@ public:
     int NextWord() override;
     int SendData(const unsigned char* data, int length) override;
     int PendingWords() override;
-    void StoreWord(int word) override;
+    // Queues a word behind those framed so far (status codes; tests feed
+    // words so).
+    void StoreWord(int word);
     void Connect() override;
     void ApplySettings(const ConnectionSettings& settings) override;
 

@@ -266,7 +266,8 @@ void ZemloFrame::RunShellFirst()
 bool ZemloFrame::ShellFirstAllowed(const wxString& command)
 {
     wxConfigBase* store = wxConfigBase::Get(false);
-    const wxString file = m_profile->m_profileFile.GetFullPath();
+    // The answer belongs to the file the command came from.
+    const wxString file = m_profile->SourceFile().GetFullPath();
     switch (StoredShellFirstAnswer(store, file, command)) {
     case ShellFirstAnswer::Run: return true;
     case ShellFirstAnswer::DontRun: return false;
@@ -807,9 +808,11 @@ void ZemloFrame::OnResetMtutor(wxCommandEvent&)
 }
 
 // Changes the profile's own file, when it has one, beside the window's copy.
+// A profile read from elsewhere has none yet (and its file elsewhere is
+// never written).
 void ZemloFrame::UpdateProfileFile(const std::function<void(ProfileSettings&)>& change)
 {
-    if (m_profile->m_profileName.empty())
+    if (m_profile->m_profileName.empty() || m_profile->IsFromElsewhere())
         return;
     ProfileSettings stored(m_profile->m_profileName, true);
     if (!stored.m_valid)

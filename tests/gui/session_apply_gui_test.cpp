@@ -10,7 +10,7 @@
 
 #include "test_files.h"
 #include "profiles/profile_settings.h"
-#include "quiet_host.h"
+#include "quiet_frame_host.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <wx/statusbr.h>
 
 #include "profiles/profile_settings.h"
-#include "quiet_host.h"
+#include "quiet_frame_host.h"
 
 namespace {
 

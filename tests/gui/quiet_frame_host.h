@@ -1,11 +1,11 @@
-// What the in-process window tests give a ZemloFrame for the application:
-// a host that opens nothing, links nothing and asks nothing, and a host
-// connection in classic mode that never connects.
+// What an in-process test window needs from the application: a pixel
+// layout and empty answers to everything else; and a host connection in
+// classic mode that never connects.
 #pragma once
 
 #include <memory>
 
-#include "net/zemlo_connection.h"
+#include "profiles/profile_settings.h"
 #include "window/frame_host.h"
 #include "window/zemlo_frame.h"
 
