@@ -29,6 +29,7 @@
 #include "profiles/profile_directory.h"
 #include "profiles/profile_settings.h"
 #include "sound/sound_engine.h"
+#include "window/window_front.h"
 #include "window/zemlo_frame.h"
 
 wxIMPLEMENT_APP_NO_MAIN(ZemloApp);
@@ -370,24 +371,27 @@ void ZemloApp::SetKeyPaletteShown(bool shown)
 
 void ZemloApp::ShowConnectDialog()
 {
-    if (!m_connDialog)
+    if (!m_connDialog) {
         m_connDialog = new ZemloConnDialog(nullptr, wxID_ANY, _("Open a new terminal window"), wxDefaultPosition,
                                            wxSize(450, 355));
+        StackAsOrdinaryWindow(*m_connDialog);
+    }
     m_connDialog->CentreOnScreen();
-    m_connDialog->Raise();
-    m_connDialog->Show();
+    BringToFront(*m_connDialog);
 }
 
 void ZemloApp::ShowProfileEditor(ZemloConnDialog* connDialog)
 {
     if (m_prefDialog && connDialog)
         return;
-    if (!m_prefDialog)
+    if (!m_prefDialog) {
         m_prefDialog = new ZemloPrefDialog(connDialog, wxID_ANY, _("Profile Editor"), wxDefaultPosition,
                                            connDialog ? wxSize(481, 575) : wxSize(500, 575));
+        if (!connDialog)
+            StackAsOrdinaryWindow(*m_prefDialog);
+    }
     m_prefDialog->CentreOnScreen();
-    m_prefDialog->Raise();
-    m_prefDialog->Show();
+    BringToFront(*m_prefDialog);
 }
 
 void ZemloApp::ShowSessionSettings(ZemloFrame* frame)
@@ -396,9 +400,9 @@ void ZemloApp::ShowSessionSettings(ZemloFrame* frame)
         return;
     m_sessionDialog = new ZemloPrefDialog(frame, wxID_ANY, _("Session Settings..."), wxDefaultPosition,
                                           wxSize(470, 475), frame->Profile());
-    m_sessionDialog->CentreOnParent();
-    m_sessionDialog->Raise();
-    m_sessionDialog->Show();
+    // Beside the window, so the display its colours change stays in view.
+    m_sessionDialog->Move(frame->BesidePosition(m_sessionDialog->GetSize()));
+    BringToFront(*m_sessionDialog);
 }
 
 void ZemloApp::OutsideProfileSaved(const wxString& name)
@@ -457,7 +461,6 @@ void ZemloApp::ShowHelp(int topic)
 {
     if (!m_helpFrame) {
         auto profile = std::make_unique<ProfileSettings>();
-        profile->statusbar = false;
         profile->UseAccel = true;
         profile->FLOPPY0M = true;
         profile->m_helpWindow = true;
@@ -471,7 +474,7 @@ void ZemloApp::ShowHelp(int topic)
     }
     m_helpFrame->UseHelpImage(topic);
     m_helpFrame->m_bootRequest = true;
-    m_helpFrame->Raise();
+    BringToFront(*m_helpFrame);
     wxWakeUpIdle();
 }
 

@@ -38,6 +38,7 @@ enum {
     IdControlFirst = 1000,  // + index in kPrefControls
 };
 constexpr int kBorder = 5;
+const wxSize kProfileListSize(400, 150);
 constexpr int kColourButtonWidth = 25;
 constexpr size_t kLongLabel = 24;
 constexpr int kStatusWrapWidth = 270;
@@ -161,6 +162,10 @@ wxWindow* ZemloPrefDialog::BuildProfilesPage(wxNotebook* notebook)
     sizer->Add(new wxStaticText(page, wxID_ANY, _("Use this page to manage your connection preference profiles.")), 0,
                wxALL, kBorder);
     m_profileList = new ProfileList(page, IdProfileList);
+    // GTK puts the list on the screen at its first size before the page is
+    // laid out; at the toolkit's tiny default its scroll bars do not fit
+    // and GTK complains.
+    m_profileList->SetSize(kProfileListSize);
     sizer->Add(m_profileList, 1, wxEXPAND | wxALL, kBorder);
     sizer->Add(new wxStaticText(page, wxID_ANY, _("Select a profile above, then click a button below.")), 0, wxALL,
                kBorder);
@@ -579,8 +584,17 @@ void ZemloPrefDialog::Delete()
                      this);
         return;
     }
+    // The settings shown stay for a Save As; the name they had is gone.
+    ProfileSettings& edited = m_model.Profile();
+    if (edited.m_profileName == name) {
+        edited.m_profileName.clear();
+        edited.m_profileFile.Clear();
+    }
+    if (m_nameField->GetValue() == name)
+        m_nameField->Clear();
     ShowProfile();
     SetStatusText(_("Profile deleted."));
+    UpdateDialogTitle();
     m_profileList->FillProfileList(wxGetApp().CurProfile());
     ProfilesChanged();
 }

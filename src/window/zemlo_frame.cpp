@@ -19,6 +19,7 @@
 #include "profiles/terminal_settings_from_profile.h"
 #include "window/key_palette.h"
 #include "window/pixel_copy.h"
+#include "window/window_front.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_canvas.h"
 
@@ -231,7 +232,7 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     if (Connection())
         Connection()->Connect();
     m_bootRequest = m_profile->MTUTORBOOT;
-    Show();
+    BringToFront(*this);
 }
 
 ZemloFrame::~ZemloFrame()
@@ -299,6 +300,7 @@ bool ZemloFrame::FancyScale() const
 const wxBitmap& ZemloFrame::DisplayBitmap()
 {
     TakeDamage();
+    PaintUnpainted();
     if (!m_unshownDamage.Empty()) {
         FillBitmapRect(m_displayBitmap, DisplayPixels(), ScreenSize, m_unshownDamage);
         m_unshownDamage = DamageRect{};
@@ -311,6 +313,11 @@ DamageRect ZemloFrame::TakeDamage()
     const DamageRect damage = m_damage.Take(DisplayPixels(), TakeDrawnRows());
     m_unshownDamage = Union(m_unshownDamage, damage);
     m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), damage);
+    if (m_canvas && !damage.Empty()) {
+        const ScreenRect area = DeviceArea(damage, m_geometry);
+        const wxPoint at = m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y));
+        m_unpaintedArea.Add(ScreenRect{at.x, at.y, area.width, area.height});
+    }
     return damage;
 }
 
@@ -337,8 +344,18 @@ const wxBitmap& ZemloFrame::SelectionBitmap()
 
 void ZemloFrame::PaintBegins()
 {
-    m_unpaintedArea = wxRect();
+    m_painting = true;
     m_paintTiming.PaintBegins();
+}
+
+// What the paint did not reach is painted when the frame is over.
+void ZemloFrame::PaintEnds(const wxRect& clip)
+{
+    m_painting = false;
+    m_paintTiming.PaintEnds();
+    m_unpaintedArea.Painted(ScreenRect{clip.x, clip.y, clip.width, clip.height});
+    if (!m_unpaintedArea.Empty())
+        PaintWhenFrameIsOver();
 }
 
 // Only the canvas pixels that show changed dots are repainted; with a
@@ -346,18 +363,14 @@ void ZemloFrame::PaintBegins()
 void ZemloFrame::RefreshDisplay()
 {
     m_selectionStale = true;
-    const DamageRect damage = TakeDamage();
+    TakeDamage();
     m_paintTiming.RefreshRequested();
     if (!m_canvas)
         return;
-    wxRect rect(wxPoint(0, 0), m_canvas->GetClientSize());
-    if (!m_selectionRegion.Exists()) {
-        const ScreenRect area = DeviceArea(damage, m_geometry);
-        if (area.width <= 0)
-            return;
-        rect = wxRect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)), wxSize(area.width, area.height));
+    if (m_selectionRegion.Exists()) {
+        const wxSize size = m_canvas->GetClientSize();
+        m_unpaintedArea.Add(ScreenRect{0, 0, size.x, size.y});
     }
-    m_unpaintedArea.Union(rect);
     PaintUnpainted();
 }
 
@@ -367,18 +380,25 @@ void ZemloFrame::RefreshDisplay()
 // would add its frame clock's paints to these.)
 void ZemloFrame::PaintUnpainted()
 {
-    if (m_unpaintedArea.IsEmpty() || !m_canvas)
+    if (m_unpaintedArea.Empty() || !m_canvas || m_painting)
         return;
     if (m_paintTiming.PaintedWithin(kFrameNanoseconds)) {
-        if (!m_framePaintTimer.IsRunning()) {
-            const int64_t rest = kFrameNanoseconds - m_paintTiming.SincePaint();
-            m_framePaintTimer.StartOnce(std::max(1, static_cast<int>((rest + 999999) / 1000000)));
-        }
+        PaintWhenFrameIsOver();
         return;
     }
     m_framePaintTimer.Stop();
-    if (!m_canvas->PaintNow(m_unpaintedArea))
-        m_canvas->RefreshRect(m_unpaintedArea, false);
+    const ScreenRect& area = m_unpaintedArea.Bounds();
+    const wxRect rect(area.x, area.y, area.width, area.height);
+    if (!m_canvas->PaintNow(rect))
+        m_canvas->RefreshRect(rect, false);
+}
+
+void ZemloFrame::PaintWhenFrameIsOver()
+{
+    if (m_framePaintTimer.IsRunning())
+        return;
+    const int64_t rest = kFrameNanoseconds - m_paintTiming.SincePaint();
+    m_framePaintTimer.StartOnce(std::max(1, static_cast<int>((rest + 999999) / 1000000)));
 }
 
 // --- driver loop -------------------------------------------------------------
@@ -544,13 +564,21 @@ void ZemloFrame::SetConnectionStatusText(const std::string& text)
     SetStatus(kFieldConnection, wxString::FromUTF8(text));
 }
 
+// A booted window has no connection to report: its field keeps saying it
+// was booted from the floppy (or what MicroTutor reported since).
 void ZemloFrame::UpdateConnectionStatus()
 {
     SetCursor(wxNullCursor);
+    if (BootsFromFloppy())
+        return;
     wxString text;
     if (ZemloConnection* connection = Connection())
         text = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
     SetStatus(kFieldConnection, text);
+    // Connected, the title says what the profile's title settings ask for
+    // (the host, by default) before any sign-on arrives.
+    if (Connection() && Connection()->ConnType() == ConnTypeHost)
+        UpdateTitle();
 }
 
 void ZemloFrame::UpdateSessionStatus()
@@ -641,6 +669,7 @@ void ZemloFrame::UpdateDisplayScale()
     if (m_fullScreen)
         available = wxDisplay(this).GetGeometry().GetSize();
     const double scale = m_fullScreen ? m_scale : ZoomForScreen();
+    ShowZoomNotice(scale);
     m_geometry = ComputeDisplayGeometry(scale, m_fullScreen, available.x, available.y);
     m_canvas->SetSize(available);
     m_canvas->SetVirtualSize(m_geometry.virtualWidth, m_geometry.virtualHeight);
@@ -651,7 +680,11 @@ void ZemloFrame::UpdateDisplayScale()
     if (m_geometry.snapClient && client != zoomed)
         SnapClientSize(zoomed);
     m_canvas->Refresh(false);
-    m_canvas->SetFocus();
+    // The toolkit brings an inactive window to the front to focus one of
+    // its children: a window in the background that changes size must stay
+    // there. Activation gives the canvas the focus.
+    if (IsActive())
+        m_canvas->SetFocus();
 }
 
 // A zoomed window keeps its size: a resize or maximize snaps back. GTK
@@ -672,7 +705,7 @@ void ZemloFrame::SnapClientSize(const wxSize& size)
 }
 
 // The chosen zoom when its window fits the work area of the window's
-// screen, else the largest that does; the status bar says so.
+// screen, else the largest that does.
 double ZemloFrame::ZoomForScreen()
 {
     if (m_scale <= 0)
@@ -680,16 +713,39 @@ double ZemloFrame::ZoomForScreen()
     const wxSize outer = GetSize();
     const wxSize client = GetClientSize();
     const wxRect area = wxDisplay(this).GetClientArea();
-    const double zoom = FittingZoom(m_zoomFactors, m_scale, {outer.x - client.x, outer.y - client.y},
-                                    {area.x, area.y, area.width, area.height});
+    return FittingZoom(m_zoomFactors, m_scale, {outer.x - client.x, outer.y - client.y},
+                       {area.x, area.y, area.width, area.height});
+}
+
+// The status bar says why the zoom shown is not the one chosen, for as
+// long as it is not.
+void ZemloFrame::ShowZoomNotice(double shown)
+{
     const wxString notice =
-        zoom == m_scale ? wxString()
-                        : wxString::Format(_("Zoom %gx does not fit this screen: %gx shown"), m_scale, zoom);
-    if (notice != m_zoomNotice) {
-        m_zoomNotice = notice;
-        SetStatus(kFieldSelection, notice);
+        shown == m_scale ? wxString()
+                         : wxString::Format(_("Zoom %gx does not fit this screen: %gx shown"), m_scale, shown);
+    if (notice == m_zoomNotice)
+        return;
+    m_zoomNotice = notice;
+    SetStatus(kFieldSelection, notice);
+}
+
+// Off the display, beside the window where the screen has room.
+wxPoint ZemloFrame::BesidePosition(const wxSize& dialog)
+{
+    const wxRect window = GetScreenRect();
+    wxRect display = window;
+    if (m_canvas) {
+        const wxPoint origin = m_canvas->ClientToScreen(m_canvas->CalcScrolledPosition(wxPoint(
+            static_cast<int>(m_geometry.xOffset * m_geometry.xScale), static_cast<int>(m_geometry.yOffset * m_geometry.yScale))));
+        display = wxRect(origin, wxSize(static_cast<int>(ScreenSize * m_geometry.xScale),
+                                        static_cast<int>(ScreenSize * m_geometry.yScale)));
     }
-    return zoom;
+    const wxRect area = wxDisplay(this).GetClientArea();
+    int x = window.x, y = window.y;
+    PlaceBeside({window.x, window.y, window.width, window.height}, {display.x, display.y, display.width, display.height},
+                dialog.x, dialog.y, {area.x, area.y, area.width, area.height}, x, y);
+    return wxPoint(x, y);
 }
 
 void ZemloFrame::OnSize(wxSizeEvent& event)
@@ -909,6 +965,12 @@ void ZemloFrame::SendPaletteKey(int key)
     m_canvas->SetFocus();
 }
 
+// MicroTutor windows and the help window run from a floppy, not a host.
+bool ZemloFrame::BootsFromFloppy()
+{
+    return m_profile->MTUTORBOOT || (Connection() && Connection()->ConnType() == ConnTypeLocal);
+}
+
 void ZemloFrame::OnConnectAgain(wxCommandEvent&)
 {
     m_host.DoConnect(std::make_unique<ProfileSettings>(*m_profile));
@@ -928,7 +990,7 @@ void ZemloFrame::UpdateStatusBar()
         ZemloConnection* connection = Connection();
         if (connection)
             connectionText = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
-        bar->SetStatusText(InitialConnectionStatusText(m_profile->MTUTORBOOT, connection != nullptr,
+        bar->SetStatusText(InitialConnectionStatusText(BootsFromFloppy(), connection != nullptr,
                                                        connection && connection->m_connected, connectionText),
                            kFieldConnection);
         bar->SetStatusText(m_zoomNotice, kFieldSelection);

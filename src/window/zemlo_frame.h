@@ -23,7 +23,8 @@
 // than a frame ago; then everything changed meanwhile is painted when that
 // frame is over (a one-shot timer). So one echoed character costs a tiny
 // paint without waiting for a frame, and a flood at most one paint per
-// frame.
+// frame. A change found by any paint (a toolkit paint clipped to an
+// expose, say) stays unpainted (UnpaintedArea) until a paint reaches it.
 //
 // Threading: GUI thread, except WakeUp, which any thread may call.
 #pragma once
@@ -46,6 +47,7 @@
 #include "window/gui_waker.h"
 #include "window/paint_timing.h"
 #include "window/screen_output_settings.h"
+#include "window/unpainted_area.h"
 #include "window/window_geometry.h"
 #include "window/window_placement.h"
 
@@ -105,11 +107,14 @@ public:
     bool PaintDisplaySurface(cairo_t* cr);
     wxBitmap& HiResBitmap() { return m_hiResBitmap; }
     wxMenu* ContextMenu() { return m_contextMenu.get(); }
-    // Every paint of the canvas, from the toolkit or from RefreshDisplay.
+    // Every paint of the canvas, from the toolkit or from RefreshDisplay;
+    // clip is the part of the canvas it reached.
     void PaintBegins();
-    void PaintEnds() { m_paintTiming.PaintEnds(); }
+    void PaintEnds(const wxRect& clip);
 
     void UpdateDisplayScale();
+    // Where a dialog of that size opens without covering the display.
+    wxPoint BesidePosition(const wxSize& dialog);
     void UpdateSelection(int x, int y, int startX, int startY);
     void BuildMenuBar();
     void BuildContextMenu();
@@ -163,10 +168,12 @@ private:
     void CheckScaleItem();
     void UpdateAccelerators();
     void SetStatus(int field, const wxString& text);
+    bool BootsFromFloppy();
     void RunFailureDialog(int code, wxString text);
     void UpdateProfileFile(const std::function<void(ProfileSettings&)>& change);
     // The zoom this window's screen can show for the chosen one.
     double ZoomForScreen();
+    void ShowZoomNotice(double shown);
     void SnapClientSize(const wxSize& size);
     void FitStatusFields();
 
@@ -174,6 +181,7 @@ private:
     void OnWoken();
     bool RunDriverLoop();
     void PaintUnpainted();
+    void PaintWhenFrameIsOver();
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);
@@ -240,7 +248,8 @@ private:
     DisplayDamage m_damage;
     DamageRect m_unshownDamage;  // changed since the bitmap was filled
     DisplaySurface m_displaySurface;
-    wxRect m_unpaintedArea;  // canvas pixels changed since the last paint
+    UnpaintedArea m_unpaintedArea;
+    bool m_painting = false;
     wxTimer m_framePaintTimer;  // paints what waits when the frame is over
     bool m_selectionStale = true;
 

@@ -11,18 +11,8 @@
 #include "test_files.h"
 #include "profiles/profile_settings.h"
 #include "quiet_frame_host.h"
-#include "window/zemlo_frame.h"
 
 namespace {
-
-// A host connection in classic mode that never connects.
-class IdleClassicConnection : public ZemloConnection {
-public:
-    IdleClassicConnection() { m_connMode = ConnModeClassic; }
-    int ConnType() override { return ConnTypeHost; }
-    int NextWord() override { return WordNone; }
-    void Connect() override {}
-};
 
 class SessionApplyTest : public testing::Test {
 protected:
