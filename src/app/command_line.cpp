@@ -6,6 +6,7 @@
 
 #include <wx/intl.h>
 
+#include "diagnostics/one_line.h"
 #include "net/zemlo_connection.h"
 
 const char kUsageText[] = wxTRANSLATE("usage: zemlo [ hostname [ portnum [ termtype ]]]\n   or: zemlo [ filename.ppf ]\n");
@@ -75,7 +76,8 @@ wxString ConnectionFailureText(int code)
 
 wxString FailedConnectionText(const wxString& host, long port)
 {
-    return wxString::Format(_("\nFailed: %s:%ld"), host, port) + _("\n\nFor more information, see: ");
+    const wxString shownHost = wxString::FromUTF8(OneLine(host.utf8_string()));
+    return wxString::Format(_("\nFailed: %s:%ld"), shownHost, port) + _("\n\nFor more information, see: ");
 }
 
 InfoOption InfoOptionOf(int argc, const char* const* argv)
