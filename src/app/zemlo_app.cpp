@@ -23,6 +23,8 @@
 #include "app/command_line.h"
 #include "app/zemlo_conn_dialog.h"
 #include "app/zemlo_pref_dialog.h"
+#include "diagnostics/diagnostic_limit.h"
+#include "diagnostics/one_line.h"
 #include "engine/trace_file.h"
 #include "net/host_connection.h"
 #include "net/test_connection.h"
@@ -33,6 +35,20 @@
 
 wxIMPLEMENT_APP_NO_MAIN(ZemloApp);
 
+namespace {
+// A failed toolkit assertion in a release build is a line on standard error
+// and the program carries on: the toolkit's own box would end the process
+// (with SIGTRAP) once closed, taking every window with it.
+void LogToolkitAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                         const wxString& message)
+{
+    static DiagnosticLimit assertions("toolkit assertion", stderr);
+    assertions.Print("toolkit assertion \"%s\" failed in %s() at %s:%d: %s\n", condition.utf8_str().data(),
+                     function.utf8_str().data(), file.utf8_str().data(), line,
+                     OneLine(message.utf8_string(), 4 * kOneLineCharacters).c_str());
+}
+}  // namespace
+
 // --help and --version answer without a display.
 int main(int argc, char** argv)
 {
@@ -40,6 +56,9 @@ int main(int argc, char** argv)
         std::fputs(InfoOptionText(option, ZEMLO_VERSION).c_str(), stdout);
         return 0;
     }
+#ifdef NDEBUG
+    wxSetAssertHandler(LogToolkitAssertion);
+#endif
     return wxEntry(argc, argv);
 }
 

@@ -269,7 +269,8 @@ private:
     }
 
     // A text longer than its key may hold (a hostile file: a host name of
-    // megabytes) is cut to its first characters.
+    // megabytes) is cut to its first characters, and trimmed again: the
+    // cut may end in blanks, which a load of the saved value would trim.
     std::wstring_view Shortened(const ProfileKey& key, std::wstring_view value) {
         const size_t longest = LongestProfileText(key.name);
         if (value.size() <= longest) {
@@ -277,7 +278,7 @@ private:
         }
         std::printf("profile %s: %s has %zu characters, more than %zu, the first %zu used\n", SourceUtf8().c_str(),
                     key.name, value.size(), longest, longest);
-        return value.substr(0, longest);
+        return Trimmed(value.substr(0, longest));
     }
 
     void ReportKept(const ProfileKey& key, std::wstring_view value, const RangeKept& how) {

@@ -157,6 +157,16 @@ TEST_F(ProfileDirTest, LongTextsAreCutToTheirKeysLimits) {
               out);
 }
 
+// Found by the fuzzer: a cut ending in blanks saved a value that loaded
+// back without them.
+TEST_F(ProfileDirTest, ACutTextLosesTheBlanksItEndsIn) {
+    WriteBytes(ProfilePath("blanks.ppf"), "host=" + std::string(kLongestHostName - 1, 'h') + "  x\n");
+    testing::internal::CaptureStdout();
+    ProfileSettings loaded("blanks", true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(loaded.host, wxString(std::string(kLongestHostName - 1, 'h')));
+}
+
 TEST_F(ProfileDirTest, ColourReadFromFileIsSet) {
     WriteBytes(ProfilePath("ships.ppf"), "color-romulan=0 0 0\n");
     ProfileSettings loaded("ships", true);
