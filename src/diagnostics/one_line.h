@@ -18,5 +18,7 @@
 
 // About what a dialog line holds.
 constexpr size_t kOneLineCharacters = 80;
+// What a value may take of a diagnostic line on standard output or error.
+constexpr size_t kDiagnosticValueCharacters = 4 * kOneLineCharacters;
 
 std::string OneLine(std::string_view utf8, size_t longest = kOneLineCharacters);

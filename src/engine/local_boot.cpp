@@ -49,7 +49,8 @@ bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
         return false;
     }
     if (!FloppyImageAllowed(drive & 1, path)) {
-        std::printf("floppy %d: image %s not opened, the user did not allow it\n", drive & 1, OneLine(path).c_str());
+        std::printf("floppy %d: image %s not opened, the user did not allow it\n", drive & 1,
+                    OneLine(path, kDiagnosticValueCharacters).c_str());
         return false;
     }
     auto store = OpenFloppyImageFile(path, error);
