@@ -59,6 +59,9 @@ int main(int argc, char** argv)
 #ifdef NDEBUG
     wxSetAssertHandler(LogToolkitAssertion);
 #endif
+    // Diagnostic lines reach a log file as they happen, not when a buffer
+    // fills or the program ends normally.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     return wxEntry(argc, argv);
 }
 
