@@ -43,7 +43,7 @@ void LogToolkitAssertion(const wxString& file, int line, const wxString& functio
                          const wxString& message)
 {
     static DiagnosticLimit assertions("toolkit assertion", stderr);
-    assertions.Print("toolkit assertion \"%s\" failed in %s() at %s:%d: %s\n", condition.utf8_str().data(),
+    assertions.Print("toolkit assertion %s failed in %s() at %s:%d: %s\n", condition.utf8_str().data(),
                      function.utf8_str().data(), file.utf8_str().data(), line,
                      OneLine(message.utf8_string(), kDiagnosticValueCharacters).c_str());
 }
