@@ -24,6 +24,7 @@
 #include "app/profile_list.h"
 #include "app/zemlo_app.h"
 #include "app/zemlo_conn_dialog.h"
+#include "diagnostics/one_line.h"
 #include "profiles/profile_consent.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_frame.h"
@@ -345,7 +346,8 @@ void ZemloPrefDialog::ShowControl(const PrefControl& control, wxWindow* window)
         static_cast<wxRadioBox*>(window)->SetSelection(m_model.ZoomChoice());
         break;
     case PrefControlKind::FloppyFile:
-        static_cast<wxStaticText*>(window)->SetLabel(m_model.FieldText(control.key));
+        static_cast<wxStaticText*>(window)->SetLabel(
+            wxString::FromUTF8(OneLine(m_model.FieldText(control.key).utf8_string())));
         break;
     case PrefControlKind::Note:
         break;
