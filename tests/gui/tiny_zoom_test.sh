@@ -8,12 +8,8 @@ ZEMLO=$1 TESTHOST=$2 GENERATOR=$3
 . "$(dirname "$0")/lib.sh"
 
 start_window_manager
-capture="$WORK/capture.bin"
-python3 "$GENERATOR" "$capture" || fail "generator"
-start_host "$capture" 0 --keep-open
-profiles="$HOME/.local/share/zemlo"
-mkdir -p "$profiles"
-printf 'host=127.0.0.1\nport=%s\nscale=0.0000001\n' "$PORT" > "$profiles/tiny.ppf"
+serve_demo_screen
+printf 'host=127.0.0.1\nport=%s\nscale=0.0000001\n' "$PORT" > "$PROFILES/tiny.ppf"
 start_zemlo tiny.ppf
 window=$(wait_for_window '^Zemlo$' 15) || fail "no window: $(cat "$WORK/zemlo.out")"
 sleep 1
