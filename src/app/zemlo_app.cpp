@@ -49,11 +49,16 @@ void LogToolkitAssertion(const wxString& file, int line, const wxString& functio
 }
 }  // namespace
 
-// --help and --version answer without a display.
+// --help, --version and unknown options answer without a display.
 int main(int argc, char** argv)
 {
-    if (const InfoOption option = InfoOptionOf(argc, argv); option != InfoNone) {
-        std::fputs(InfoOptionText(option, ZEMLO_VERSION).c_str(), stdout);
+    const StartOptions options = StartOptionsOf(argc, argv);
+    if (options.info == InfoUnknown) {
+        std::fputs(InfoOptionText(options, ZEMLO_VERSION).c_str(), stderr);
+        return kUnknownOptionStatus;
+    }
+    if (options.info != InfoNone) {
+        std::fputs(InfoOptionText(options, ZEMLO_VERSION).c_str(), stdout);
         return 0;
     }
 #ifdef NDEBUG
@@ -142,11 +147,19 @@ bool ZemloApp::OnInit()
     LoadWindowIcon();
 
     wxArrayString args;
-    for (int i = 1; i < argc; ++i)
-        args.Add(argv[i]);
-    if (args.empty())
+    bool dialogAsked = false;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == kDialogOption)
+            dialogAsked = true;
+        else
+            args.Add(argv[i]);
+    }
+    // Without arguments the current profile opens at once when it connects
+    // at start-up, unless the user asks for the dialog (--dialog, or Shift
+    // held while the program starts).
+    if (dialogAsked || (args.empty() && wxGetKeyState(WXK_SHIFT)))
         ShowConnectDialog();
-    else
+    if (!args.empty() || !m_connDialog)
         ProcessArguments(args);
     return true;
 }
@@ -242,16 +255,12 @@ void ZemloApp::ProcessArguments(const wxArrayString& args)
     for (size_t i = 0; i < args.size(); ++i) {
         const wxString& arg = args[i];
         const ArgumentKind kind = KindOfArgument(arg);
-        if (IsOption(arg)) {
-            wxMessageBox(wxGetTranslation(kUsageText), _("Usage"), wxOK | wxICON_ERROR | wxCENTRE);
-            break;
-        }
         if (kind == ArgumentProfile) {
-            const wxString name = ProfileNameOfArgument(arg);
-            if (!ReadableOrReported(ProfileSettings::ProfileFileName(name).GetFullPath(), _("Error opening profile file ")))
+            const wxString file = ProfileArgumentFile(arg);
+            if (!ReadableOrReported(file, _("Error opening profile file ")))
                 continue;
-            auto profile = std::make_unique<ProfileSettings>(name, true);
-            if (profile->m_valid)
+            auto profile = std::make_unique<ProfileSettings>(ProfileNameOfArgument(arg), false);
+            if (profile->LoadProfileFrom(file))
                 DoConnect(std::move(profile));
         } else if (kind == ArgumentFloppy) {
             if (!ReadableOrReported(arg, _("Error opening floppy image file ")))
@@ -283,10 +292,15 @@ void ZemloApp::OpenTestFile(const wxString& path)
         ErrorBox(_("Error opening test data file ") + path + ":\n" + wxSysErrorMsgStr(error));
         return;
     }
+    auto connection = std::make_unique<ZemloTestConnection>(file);
+    std::string firstLine;
+    if (!connection->HasWords(firstLine)) {
+        ErrorBox(NothingReadableText(path, firstLine));
+        return;
+    }
     m_traceFileName.clear();
     TraceFile::Instance().SetFileName(m_traceFileName);
-    ZemloFrame* frame = OpenWindow(_("Test: ") + path, std::make_unique<ProfileSettings>(),
-                                   std::make_unique<ZemloTestConnection>(file));
+    ZemloFrame* frame = OpenWindow(_("Test: ") + path, std::make_unique<ProfileSettings>(), std::move(connection));
     frame->SetTracing(true);
     frame->m_asciiPlainPhase = false;
 }
@@ -304,7 +318,11 @@ void ZemloApp::OpenHostForm(const wxArrayString& args)
 
 void ZemloApp::DoConnect(std::unique_ptr<ProfileSettings> profile)
 {
-    if (!profile->m_profileName.empty())
+    // A profile read from elsewhere is not among the profiles yet: the
+    // profile editor offers it for saving, and it becomes current then.
+    if (profile->IsFromElsewhere())
+        m_outsideProfile = std::make_unique<ProfileSettings>(*profile);
+    else if (!profile->m_profileName.empty())
         m_curProfile = profile->m_profileName;
     m_config->Write(kCurProfileKey, m_curProfile);
     m_config->Flush();
@@ -378,6 +396,14 @@ void ZemloApp::ShowSessionSettings(ZemloFrame* frame)
     m_sessionDialog->CentreOnParent();
     m_sessionDialog->Raise();
     m_sessionDialog->Show();
+}
+
+void ZemloApp::OutsideProfileSaved(const wxString& name)
+{
+    m_outsideProfile.reset();
+    m_curProfile = name;
+    m_config->Write(kCurProfileKey, m_curProfile);
+    m_config->Flush();
 }
 
 void ZemloApp::PrefDialogGone(ZemloPrefDialog* dialog)

@@ -88,7 +88,7 @@ ConsentQuestion ConsentQuestionOf(ConsentSubject subject, const wxString& profil
 }
 
 bool FloppyNeedsConsent(const ProfileSettings& profile, int drive, const wxString& path) {
-    return profile.m_profileFile.HasName() && path != profile.m_chosenFloppy[drive & 1];
+    return profile.SourceFile().HasName() && path != profile.m_chosenFloppy[drive & 1];
 }
 
 void RememberChosenFloppies(wxConfigBase* store, const ProfileSettings& profile) {

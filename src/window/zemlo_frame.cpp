@@ -273,7 +273,8 @@ bool ZemloFrame::FloppyImageAllowed(int drive, const std::string& path)
 bool ZemloFrame::ProfileAllows(ConsentSubject subject, const wxString& value)
 {
     wxConfigBase* store = wxConfigBase::Get(false);
-    const wxString file = m_profile->m_profileFile.GetFullPath();
+    // The answer belongs to the file the command or image came from.
+    const wxString file = m_profile->SourceFile().GetFullPath();
     switch (StoredConsent(store, subject, file, value)) {
     case ConsentAnswer::Yes: return true;
     case ConsentAnswer::No: return false;
@@ -757,9 +758,11 @@ void ZemloFrame::OnResetMtutor(wxCommandEvent&)
 }
 
 // Changes the profile's own file, when it has one, beside the window's copy.
+// A profile read from elsewhere has none yet (and its file elsewhere is
+// never written).
 void ZemloFrame::UpdateProfileFile(const std::function<void(ProfileSettings&)>& change)
 {
-    if (m_profile->m_profileName.empty())
+    if (m_profile->m_profileName.empty() || m_profile->IsFromElsewhere())
         return;
     ProfileSettings stored(m_profile->m_profileName, true);
     if (!stored.m_valid)

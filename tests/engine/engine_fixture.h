@@ -51,6 +51,15 @@ public:
     {
         sent.emplace_back(data, data + length);
     }
+    // The classic PLATO keys sent since the last call (two bytes each).
+    std::vector<int> TakeSentKeys()
+    {
+        std::vector<int> keys;
+        for (const auto& bytes : sent)
+            keys.push_back((bytes[0] << 7) | (bytes[1] & 0x7F));
+        sent.clear();
+        return keys;
+    }
     void UpdateTitle() override { ++titleUpdates; }
     void RingBell() override { ++bells; }
     void SetTouchEnabled(bool enabled) override { touchEnabled = enabled; }

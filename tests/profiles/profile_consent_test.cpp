@@ -91,6 +91,13 @@ TEST_F(ProfileConsentTest, OnlyImagesAProfileFileNamesNeedConsent)
     EXPECT_TRUE(FloppyNeedsConsent(named, 0, "/x/disk.mte")) << "the choice is per drive";
     EXPECT_FALSE(FloppyNeedsConsent(named, 1, "/x/other.mte"));
     EXPECT_TRUE(FloppyNeedsConsent(named, 1, "/x/third.mte"));
+
+    // A profile read from a file elsewhere (a mail attachment) is named by
+    // that file.
+    WriteBytes(Root() + "/received.ppf", "MTUTORBOOT=1\nFLOPPY0M=1\nFLOPPY0NAM=/x/disk.mte\n");
+    ProfileSettings received;
+    ASSERT_TRUE(received.LoadProfileFrom(wxString::FromUTF8(Root() + "/received.ppf")));
+    EXPECT_TRUE(FloppyNeedsConsent(received, 0, "/x/disk.mte"));
 }
 
 TEST_F(ProfileConsentTest, ChosenImagesAreAllowedForTheFileTheyWereSavedTo)
