@@ -23,6 +23,8 @@
 #include "app/command_line.h"
 #include "app/zemlo_conn_dialog.h"
 #include "app/zemlo_pref_dialog.h"
+#include "diagnostics/diagnostic_limit.h"
+#include "diagnostics/one_line.h"
 #include "engine/trace_file.h"
 #include "net/host_connection.h"
 #include "net/test_connection.h"
@@ -55,6 +57,18 @@ void RestoreToolkitGl()
         unsetenv(kGdkGl);
     g_gdkGlSetHere = false;
 }
+
+// A failed toolkit assertion in a release build is a line on standard error
+// and the program carries on: the toolkit's own box would end the process
+// (with SIGTRAP) once closed, taking every window with it.
+void LogToolkitAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                         const wxString& message)
+{
+    static DiagnosticLimit assertions("toolkit assertion", stderr);
+    assertions.Print("toolkit assertion %s failed in %s() at %s:%d: %s\n", condition.utf8_str().data(),
+                     function.utf8_str().data(), file.utf8_str().data(), line,
+                     OneLine(message.utf8_string(), kDiagnosticValueCharacters).c_str());
+}
 }  // namespace
 
 // --help, --version and unknown options answer without a display.
@@ -70,6 +84,12 @@ int main(int argc, char** argv)
         return 0;
     }
     SkipToolkitGl();
+#ifdef NDEBUG
+    wxSetAssertHandler(LogToolkitAssertion);
+#endif
+    // Diagnostic lines reach a log file as they happen, not when a buffer
+    // fills or the program ends normally.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     return wxEntry(argc, argv);
 }
 

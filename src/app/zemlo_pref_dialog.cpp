@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
+#include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -23,6 +24,8 @@
 #include "app/profile_list.h"
 #include "app/zemlo_app.h"
 #include "app/zemlo_conn_dialog.h"
+#include "diagnostics/one_line.h"
+#include "profiles/profile_consent.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_frame.h"
 
@@ -364,7 +367,8 @@ void ZemloPrefDialog::ShowControl(const PrefControl& control, wxWindow* window)
         static_cast<wxRadioBox*>(window)->SetSelection(m_model.ZoomChoice());
         break;
     case PrefControlKind::FloppyFile:
-        static_cast<wxStaticText*>(window)->SetLabel(m_model.FieldText(control.key));
+        static_cast<wxStaticText*>(window)->SetLabel(
+            wxString::FromUTF8(OneLine(m_model.FieldText(control.key).utf8_string())));
         break;
     case PrefControlKind::Note:
         break;
@@ -535,8 +539,10 @@ void ZemloPrefDialog::Save()
 bool ZemloPrefDialog::WriteProfile(ProfileSettings& profile)
 {
     const ProfileSaveResult saved = profile.SaveProfile();
-    if (saved)
+    if (saved) {
+        RememberChosenFloppies(wxConfigBase::Get(false), profile);
         return true;
+    }
     wxMessageBox(wxString::Format(_("Unable to save profile: %s"), profile.m_profileName) + "\n\n" + saved.Message(),
                  _("Error"), wxOK | wxICON_ERROR, this);
     return false;

@@ -601,13 +601,15 @@ public:
     void OnMtutorTick();
     void OnSecondTick();
     // Opens drive 0 or 1 on an image file (false, after ShowFloppyError,
-    // when it cannot be opened), or closes it; a drive on the help image
-    // keeps it. SyncFloppy does what the settings say for the drive.
+    // when it cannot be opened or is no regular file; false without a box
+    // when FloppyImageAllowed refuses it), or closes it; a drive on the help
+    // image keeps it. SyncFloppy does what the settings say for the drive.
     bool OpenFloppy(int drive, const std::string& path);
     void CloseFloppy(int drive);
     void SyncFloppy(int drive);
     // For the settings dialog: whether the drive can take the image file
-    // (true on the help image); the "Floppy error" box when it is missing.
+    // (true on the help image); the "Floppy error" box when it is missing
+    // or no regular file.
     bool CheckFloppyExists(int drive, const std::string& path);
     // A drive's settings changed (enabled, image file): the drive follows.
     void ApplyFloppySettings(int drive, bool enabled, const std::string& path);
@@ -624,6 +626,15 @@ protected:
     virtual void OnMtutorInputPoll() {}
     // The "Floppy error" box for an image file that cannot be opened.
     virtual void ShowFloppyError(const std::string& text) { (void)text; }
+    // Whether the image file of a drive may be opened for reading and
+    // writing (the window asks the user about an image a profile file
+    // names); asked before every opening of a regular file.
+    virtual bool FloppyImageAllowed(int drive, const std::string& path)
+    {
+        (void)drive;
+        (void)path;
+        return true;
+    }
 
     void ReportFloppyOpenError(const std::string& path, const std::string& error);
     int WildJump(uint16_t address);

@@ -15,7 +15,7 @@
 #include "engine/key_tables.h"
 #include "engine/pango_font_renderer.h"
 #include "profiles/profile_settings.h"
-#include "profiles/shell_first_consent.h"
+#include "profiles/profile_consent.h"
 #include "profiles/terminal_settings_from_profile.h"
 #include "window/key_palette.h"
 #include "window/pixel_copy.h"
@@ -250,12 +250,12 @@ ZemloFrame::~ZemloFrame()
 
 // The profile's command to run before connecting (a tunnel, say); it gets
 // two seconds to come up. A profile file may come from anyone, so the user
-// is asked before a command runs the first time (shell_first_consent.h).
+// is asked before a command runs the first time (profile_consent.h).
 // The command runs without a shell.
 void ZemloFrame::RunShellFirst()
 {
     const wxString command = m_profile->ShellFirst.Strip(wxString::both);
-    if (command.empty() || !ShellFirstAllowed(command))
+    if (command.empty() || !ProfileAllows(ConsentSubject::ShellFirst, command))
         return;
     // A command that does not start is skipped without a message.
     wxLogNull quiet;
@@ -263,26 +263,32 @@ void ZemloFrame::RunShellFirst()
         wxMilliSleep(kShellFirstWaitMs);
 }
 
-bool ZemloFrame::ShellFirstAllowed(const wxString& command)
+// An image a profile file names is opened for reading and writing only once
+// the user has allowed it; one they chose themselves needs no question.
+bool ZemloFrame::FloppyImageAllowed(int drive, const std::string& path)
+{
+    const wxString image = wxString::FromUTF8(path);
+    return !FloppyNeedsConsent(*m_profile, drive, image) || ProfileAllows(ConsentSubject::FloppyImage, image);
+}
+
+bool ZemloFrame::ProfileAllows(ConsentSubject subject, const wxString& value)
 {
     wxConfigBase* store = wxConfigBase::Get(false);
-    // The answer belongs to the file the command came from.
+    // The answer belongs to the file the command or image came from.
     const wxString file = m_profile->SourceFile().GetFullPath();
-    switch (StoredShellFirstAnswer(store, file, command)) {
-    case ShellFirstAnswer::Run: return true;
-    case ShellFirstAnswer::DontRun: return false;
-    case ShellFirstAnswer::Ask: break;
+    switch (StoredConsent(store, subject, file, value)) {
+    case ConsentAnswer::Yes: return true;
+    case ConsentAnswer::No: return false;
+    case ConsentAnswer::Ask: break;
     }
     const wxString profile = m_profile->m_profileName.empty() ? file : m_profile->m_profileName;
-    wxMessageDialog ask(nullptr,
-                        wxString::Format(_("The profile '%s' runs this command before it connects:\n\n%s\n\n"
-                                           "Run it? Your answer is remembered for this profile and command."),
-                                         profile, command),
-                        _("Run the profile's command?"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
-    ask.SetYesNoLabels(_("&Run"), _("&Don't run"));
-    const bool run = ask.ShowModal() == wxID_YES;
-    RememberShellFirstAnswer(store, file, command, run);
-    return run;
+    const ConsentQuestion question = ConsentQuestionOf(subject, profile, file, value);
+    wxMessageDialog ask(nullptr, question.message, question.caption,
+                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+    ask.SetYesNoLabels(question.yesLabel, question.noLabel);
+    const bool yes = ask.ShowModal() == wxID_YES;
+    RememberConsent(store, subject, file, value, yes);
+    return yes;
 }
 
 ScreenOutputSettings& ZemloFrame::ScreenOutput()

@@ -41,6 +41,7 @@
 #include <wx/timer.h>
 
 #include "engine/zemlo_terminal.h"
+#include "profiles/profile_consent.h"
 #include "window/display_damage.h"
 #include "window/display_surface.h"
 #include "window/frame_host.h"
@@ -146,6 +147,7 @@ public:
     bool TimerRunning(int id) const override;
     void ShowError(const std::string& message) override;
     void ShowFloppyError(const std::string& text) override;
+    bool FloppyImageAllowed(int drive, const std::string& path) override;
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override;
     void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override;
     void ShowConnectionFailure(int code, const std::string& text) override;
@@ -229,7 +231,9 @@ private:
     std::unique_ptr<wxPrintout> MakePrintout();
     void SetScale(double scale);
     void RunShellFirst();
-    bool ShellFirstAllowed(const wxString& command);
+    // The stored answer about a profile file's command or image, or the
+    // user's, asked now and kept.
+    bool ProfileAllows(ConsentSubject subject, const wxString& value);
     // The display's changes since the last call, also noted for the bitmap.
     DamageRect TakeDamage();
 

@@ -131,3 +131,13 @@ wait_for_geometry() {
         sleep 0.1
     done
 }
+
+# serve_demo_screen: a zemlo-testhost that serves the demo screen made by
+# GENERATOR and keeps the connection open; sets PORT. PROFILES becomes the
+# profiles directory, made.
+serve_demo_screen() {
+    python3 "$GENERATOR" "$WORK/capture.bin" || fail "generator"
+    start_host "$WORK/capture.bin" 0 --keep-open
+    PROFILES="$HOME/.local/share/zemlo"
+    mkdir -p "$PROFILES"
+}
