@@ -18,7 +18,7 @@ measure() {
     for what in "zemlo host to pixels" "zemlo key to echo"; do
         grep "^$what .*(5 samples, 0 missed)" "$WORK/figures.txt" > /dev/null || fail "no figures for $what$when"
     done
-    [ "$(window_count '^Zemlo$')" -eq 0 ] || fail "the Zemlo window outlived the tool$when"
+    [ "$(window_count "$TERMINAL_TITLE")" -eq 0 ] || fail "the Zemlo window outlived the tool$when"
     [ "$(window_count '^cat$')" -eq 0 ] || fail "the xterm window outlived the tool$when"
 }
 

@@ -11,7 +11,7 @@ start_window_manager
 serve_demo_screen
 printf 'host=127.0.0.1\nport=%s\nscale=0.0000001\n' "$PORT" > "$PROFILES/tiny.ppf"
 start_zemlo tiny.ppf
-window=$(wait_for_window '^Zemlo$' 15) || fail "no window: $(cat "$WORK/zemlo.out")"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no window: $(cat "$WORK/zemlo.out")"
 sleep 1
 kill -0 "$ZEMLO_PID" 2>/dev/null || fail "the program ended: $(grep -v Gtk-CRITICAL "$WORK/zemlo.out" | sort | uniq -c)"
 set -- $(frame_geometry "$window")

@@ -13,6 +13,6 @@ start_host "$capture" 0 --keep-open
 xprop -root -remove GDK_VISUALS
 unset GDK_GL
 start_zemlo 127.0.0.1 "$PORT"
-wait_for_window '^Zemlo$' 15 > /dev/null || fail "no terminal window"
+wait_for_window "$TERMINAL_TITLE" 15 > /dev/null || fail "no terminal window"
 grep -E 'dri/|libLLVM|libGLX_mesa' "/proc/$ZEMLO_PID/maps" && fail "the toolkit loaded a GL driver"
 exit 0
