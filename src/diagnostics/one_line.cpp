@@ -60,3 +60,24 @@ std::string OneLine(std::string_view utf8, size_t longest)
     AppendBlanked(line, utf8.substr(OffsetOfCharacter(utf8, count - tail)));
     return line;
 }
+
+std::vector<std::string> WholeRows(std::string_view utf8, size_t width, size_t mostRows)
+{
+    std::vector<std::string> rows(1);
+    size_t inRow = 0;
+    for (const char byte : utf8) {
+        const bool lineEnd = byte == '\n';
+        if (lineEnd || (StartsCharacter(byte) && inRow == width)) {
+            if (rows.size() >= mostRows)
+                return {};
+            rows.emplace_back();
+            inRow = 0;
+            if (lineEnd)
+                continue;
+        }
+        if (StartsCharacter(byte))
+            ++inRow;
+        rows.back() += IsControl(byte) ? ' ' : byte;
+    }
+    return rows;
+}

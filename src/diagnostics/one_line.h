@@ -8,13 +8,18 @@
 // longer than the limit keeps its first and its last characters (the end of
 // a path names the file) with "…" between them.
 //
-// Interface: one pure function over UTF-8 text; characters are counted as
+// WholeRows is for a value the user is asked to agree to, which must be
+// seen whole: its own lines cut into rows, or nothing when it takes more
+// rows than a question can show.
+//
+// Interface: pure functions over UTF-8 text; characters are counted as
 // code points. Threading: any thread.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // About what a dialog line holds.
 constexpr size_t kOneLineCharacters = 80;
@@ -22,3 +27,8 @@ constexpr size_t kOneLineCharacters = 80;
 constexpr size_t kDiagnosticValueCharacters = 4 * kOneLineCharacters;
 
 std::string OneLine(std::string_view utf8, size_t longest = kOneLineCharacters);
+
+// The whole of `utf8` in rows of at most `width` characters: each of its
+// line breaks starts a new row, other control characters become blanks.
+// Empty when it would take more than `mostRows` rows: nothing is shown cut.
+std::vector<std::string> WholeRows(std::string_view utf8, size_t width, size_t mostRows);

@@ -1,6 +1,8 @@
 #include "profiles/profile_consent.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <wx/intl.h>
 
@@ -35,8 +37,33 @@ wxString PairGroup(const SubjectEntries& entries, const wxString& profileFile, c
     return entries.group + wxString::Format("%016llx", static_cast<unsigned long long>(hash)) + "/";
 }
 
+// The most rows a question gives the command or path asked about.
+constexpr size_t kAskedValueRows = 12;
+
 wxString Shown(const wxString& value) {
     return wxString::FromUTF8(OneLine(value.utf8_string()));
+}
+
+// The value asked about, whole; empty when it does not fit the question.
+wxString ShownWhole(const wxString& value) {
+    const std::vector<std::string> rows = WholeRows(value.utf8_string(), kOneLineCharacters, kAskedValueRows);
+    wxString shown;
+    for (const std::string& row : rows) {
+        shown += (shown.empty() ? "" : "\n") + wxString::FromUTF8(row);
+    }
+    return rows.empty() ? wxString() : shown.empty() ? wxString(" ") : shown;
+}
+
+ConsentQuestion TooLongToAsk(ConsentSubject subject, const wxString& profile, const wxString& profileFile,
+                             const wxString& value) {
+    const bool command = subject == ConsentSubject::ShellFirst;
+    const wxString format = command ? _("The profile '%s' (file %s) names a command of %zu characters before it "
+                                        "connects, too long to be shown here whole, so it is not run.")
+                                    : _("The profile '%s' (file %s) names a floppy image path of %zu characters, "
+                                        "too long to be shown here whole, so it is not used.");
+    return {command ? _("Run the profile's command?") : _("Use the profile's floppy image?"),
+            wxString::Format(format, Shown(profile), Shown(profileFile), value.length()), wxString(), wxString(),
+            false};
 }
 
 }  // namespace
@@ -73,17 +100,21 @@ void RememberConsent(wxConfigBase* store, ConsentSubject subject, const wxString
 
 ConsentQuestion ConsentQuestionOf(ConsentSubject subject, const wxString& profile, const wxString& profileFile,
                                   const wxString& value) {
+    const wxString whole = ShownWhole(value);
+    if (whole.empty()) {
+        return TooLongToAsk(subject, profile, profileFile, value);
+    }
     if (subject == ConsentSubject::ShellFirst) {
         return {_("Run the profile's command?"),
                 wxString::Format(_("The profile '%s' runs this command before it connects:\n\n%s\n\n"
                                    "Run it? Your answer is remembered for this profile and command."),
-                                 Shown(profile), Shown(value)),
+                                 Shown(profile), whole),
                 _("&Run"), _("&Don't run")};
     }
     return {_("Use the profile's floppy image?"),
             wxString::Format(_("The profile '%s' (file %s) opens this floppy image for reading and writing:\n\n%s\n\n"
                                "Use it? Your answer is remembered for this profile and image."),
-                             Shown(profile), Shown(profileFile), Shown(value)),
+                             Shown(profile), Shown(profileFile), whole),
             _("&Use"), _("&Don't use")};
 }
 

@@ -16,8 +16,10 @@
 // themselves, so two pairs with the same hash are only asked about again.
 //
 // The question's texts are made here too (ConsentQuestionOf), so that they
-// are tested without a display; every value in them is shown as one short
-// line.
+// are tested without a display. The command or image path asked about is
+// shown whole, in rows of a dialog line; one too long for the question to
+// show cannot be agreed to (the user is told, and it is not run or used).
+// The profile's name and file are shown as one short line each.
 //
 // Threading: GUI thread (the store is the application's).
 #pragma once
@@ -54,6 +56,9 @@ struct ConsentQuestion {
     wxString message;
     wxString yesLabel;  // with the mnemonic
     wxString noLabel;
+    // False when the value is too long to show whole: the box then only
+    // tells the user, and the answer is no.
+    bool answerable = true;
 };
 ConsentQuestion ConsentQuestionOf(ConsentSubject subject, const wxString& profile, const wxString& profileFile,
                                   const wxString& value);

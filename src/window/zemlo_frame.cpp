@@ -283,6 +283,10 @@ bool ZemloFrame::ProfileAllows(ConsentSubject subject, const wxString& value)
     }
     const wxString profile = m_profile->m_profileName.empty() ? file : m_profile->m_profileName;
     const ConsentQuestion question = ConsentQuestionOf(subject, profile, file, value);
+    if (!question.answerable) {
+        wxMessageBox(question.message, question.caption, wxOK | wxICON_WARNING);
+        return false;
+    }
     wxMessageDialog ask(nullptr, question.message, question.caption,
                         wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
     ask.SetYesNoLabels(question.yesLabel, question.noLabel);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "diagnostics/one_line.h"
 
@@ -39,3 +40,29 @@ TEST(OneLineTest, AHugeValueBecomesOneLineOfTheLimit)
 }
 
 }  // namespace
+
+struct WholeRowsCase {
+    const char* what;
+    std::string text;
+    size_t width;
+    size_t mostRows;
+    std::vector<std::string> rows;
+};
+
+TEST(WholeRowsTest, Cases)
+{
+    const WholeRowsCase cases[] = {
+        {"short text in one row", "ssh gate", 80, 3, {"ssh gate"}},
+        {"nothing is one empty row", "", 80, 3, {""}},
+        {"exactly a row", "abcd", 4, 3, {"abcd"}},
+        {"one more starts a row", "abcde", 4, 3, {"abcd", "e"}},
+        {"own line breaks start rows", "ls\nrm -r x", 80, 3, {"ls", "rm -r x"}},
+        {"other controls become blanks", "a\tb\r\n", 80, 3, {"a b ", ""}},
+        {"characters, not bytes", "\xC3\xA4\xC3\xB6\xC3\xBC", 2, 3, {"\xC3\xA4\xC3\xB6", "\xC3\xBC"}},
+        {"exactly the most rows", "abcdefghijkl", 4, 3, {"abcd", "efgh", "ijkl"}},
+        {"one row too many shows nothing", "abcdefghijklm", 4, 3, {}},
+        {"too many lines show nothing", "a\nb\nc\nd", 80, 3, {}},
+    };
+    for (const WholeRowsCase& c : cases)
+        EXPECT_EQ(WholeRows(c.text, c.width, c.mostRows), c.rows) << c.what;
+}

@@ -113,16 +113,36 @@ TEST_F(ProfileConsentTest, ChosenImagesAreAllowedForTheFileTheyWereSavedTo)
     EXPECT_EQ(StoredConsent(store.get(), kFloppy, file, "/x/from-file.mte"), ConsentAnswer::Ask);
 }
 
-TEST(ConsentQuestionTest, ShowsBothPathsEachOnOneShortLine)
+// What is asked about is shown whole, in rows of a dialog line; what
+// cannot be shown whole cannot be agreed to.
+TEST(ConsentQuestionTest, ShowsTheImagePathWholeInShortRows)
 {
-    const wxString image = wxString(wxUniChar('d'), 4000) + "\n/etc/passwd";
+    const wxString image = "/home/u/" + wxString(wxUniChar('d'), 700) + "/x.mte";
     const ConsentQuestion q = ConsentQuestionOf(kFloppy, "received", "/home/u/received.ppf", image);
+    EXPECT_TRUE(q.answerable);
     EXPECT_EQ(q.caption, "Use the profile's floppy image?");
     EXPECT_NE(q.message.Find("/home/u/received.ppf"), wxNOT_FOUND) << q.message;
-    EXPECT_NE(q.message.Find("/etc/passwd"), wxNOT_FOUND) << q.message;
-    for (const wxString& line : wxSplit(q.message, '\n'))
-        EXPECT_LT(line.length(), 200u) << line;
+    wxString rejoined;
+    for (const wxString& line : wxSplit(q.message, '\n')) {
+        EXPECT_LE(line.length(), 200u) << line;
+        rejoined += line;
+    }
+    EXPECT_NE(rejoined.Find(image), wxNOT_FOUND) << q.message;
     EXPECT_EQ(ConsentQuestionOf(kShellFirst, "t", "/p/t.ppf", "ssh gate").caption, "Run the profile's command?");
+}
+
+TEST(ConsentQuestionTest, AValueTooLongToShowWholeCannotBeAgreedTo)
+{
+    const wxString hidden = "echo ok " + wxString(wxUniChar(' '), 2000) + "; rm -r ~";
+    for (const ConsentSubject subject : {kShellFirst, kFloppy}) {
+        const ConsentQuestion q = ConsentQuestionOf(subject, "received", "/home/u/received.ppf", hidden);
+        EXPECT_FALSE(q.answerable);
+        EXPECT_NE(q.message.Find(wxString::Format("%zu", hidden.length())), wxNOT_FOUND) << q.message;
+        EXPECT_EQ(q.message.Find("rm -r"), wxNOT_FOUND) << q.message;
+    }
+    const wxString lines = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm";
+    EXPECT_FALSE(ConsentQuestionOf(kShellFirst, "t", "/p/t.ppf", lines).answerable);
+    EXPECT_TRUE(ConsentQuestionOf(kShellFirst, "t", "/p/t.ppf", lines.Left(lines.length() - 2)).answerable);
 }
 
 }  // namespace
