@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run demo test check asan tsan fuzz fuzz-smoke fuzz-build bench latency install package clean
+.PHONY: all deps build run demo test check asan tsan fuzz fuzz-smoke fuzz-build bench latency startup install package clean
 
 all: build
 
@@ -98,6 +98,17 @@ LATENCY_TRACE ?= 0
 latency: build
 	xvfb-run -a -s "-screen 0 1600x1400x24" ./$(BUILD)/tools/zemlo-latency --zemlo $(abspath $(BUILD))/src/app/zemlo \
 		--keys $(LATENCY_KEYS) --trace $(LATENCY_TRACE) $$(command -v xterm >/dev/null && echo --xterm xterm)
+
+# Launch to mapped window and resident memory after mapping on a virtual X
+# display, beside xterm when installed: median and minimum over
+# STARTUP_LAUNCHES launches. STARTUP_COMPARE=OTHER/zemlo measures another
+# build in the same run.
+STARTUP_LAUNCHES ?= 20
+STARTUP_COMPARE ?=
+startup: build
+	xvfb-run -a -s "-screen 0 1600x1400x24" ./$(BUILD)/tools/zemlo-startup --zemlo $(abspath $(BUILD))/src/app/zemlo \
+		$(if $(STARTUP_COMPARE),--zemlo $(abspath $(STARTUP_COMPARE))) --launches $(STARTUP_LAUNCHES) \
+		$$(command -v xterm >/dev/null && echo --xterm xterm)
 
 # Both build only what they install; the package lands in $(BUILD)/package.
 PREFIX ?= /usr/local

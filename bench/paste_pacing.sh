@@ -15,7 +15,7 @@ start_host "$WORK/capture.bin" 0 --keep-open --record "$WORK/sent.hex" --stamp
 mkdir -p "$HOME/.local/share/zemlo"
 printf 'host=127.0.0.1\nport=%s\nUseAccel=1\n' "$PORT" > "$HOME/.local/share/zemlo/pacing.ppf"
 start_zemlo pacing.ppf
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 1
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 line=$(head -c 50 /dev/zero | tr '\0' 'a')

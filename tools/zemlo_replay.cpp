@@ -9,9 +9,11 @@
 //
 // Replays a trace file through the terminal engine with default settings
 // and writes the resulting display, text shadow and the bytes the terminal
-// sent back. With --bytes, a raw capture of what a host sent is served on a
+// sent back. A trace skips the ASCII plain-terminal phase unless --plain
+// asks for it. With --bytes, a raw capture of what a host sent is served on a
 // loopback socket to a real host connection instead, so it goes through
-// protocol detection, framing and flow control as a live host's bytes do.
+// protocol detection, the plain-terminal phase, framing and flow control as
+// a live host's bytes do.
 // With --wav, the GSW music of the capture is played through the sound
 // engine as the window plays it, but without an audio device: every word
 // lasts 1/60 s at 22,050 samples per second, rendered as fast as the words
@@ -349,7 +351,9 @@ int main(int argc, char** argv)
         TraceFile::Instance().Open(options.trace);
 
     ReplayTerminal terminal;
-    terminal.m_asciiPlainPhase = options.plain;
+    // A host's bytes start in the plain terminal, as in a window; a trace
+    // starts where the window's tracing began, normally in PLATO mode.
+    terminal.m_asciiPlainPhase = options.plain || fromHost;
     OfflineSound sound;
     if (fromHost) {
         HostReplayHooks hooks;

@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
+#include "diagnostics/one_line.h"
 #include "net/zemlo_connection.h"
 #include "profiles/profile_settings.h"
 
@@ -88,7 +89,8 @@ wxString ConnectionFailureText(int code)
 
 wxString FailedConnectionText(const wxString& host, long port)
 {
-    return wxString::Format(_("\nFailed: %s:%ld"), host, port) + _("\n\nFor more information, see: ");
+    const wxString shownHost = wxString::FromUTF8(OneLine(host.utf8_string()));
+    return wxString::Format(_("\nFailed: %s:%ld"), shownHost, port) + _("\n\nFor more information, see: ");
 }
 
 wxString NothingReadableText(const wxString& path, const std::string& firstLine)

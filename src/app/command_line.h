@@ -38,7 +38,8 @@ wxString ProfileArgumentFile(const wxString& argument);
 
 // The first text of the connection-failed dialog, by the connection code.
 wxString ConnectionFailureText(int code);
-// Its second text: where the failed connection went.
+// Its second text: where the failed connection went (the host as one
+// short line, whatever its length).
 wxString FailedConnectionText(const wxString& host, long port);
 
 extern const char kUsageText[];

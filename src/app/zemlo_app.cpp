@@ -23,15 +23,53 @@
 #include "app/command_line.h"
 #include "app/zemlo_conn_dialog.h"
 #include "app/zemlo_pref_dialog.h"
+#include "diagnostics/diagnostic_limit.h"
+#include "diagnostics/one_line.h"
 #include "engine/trace_file.h"
 #include "net/host_connection.h"
 #include "net/test_connection.h"
 #include "profiles/profile_directory.h"
 #include "profiles/profile_settings.h"
 #include "sound/sound_engine.h"
+#include "window/window_front.h"
 #include "window/zemlo_frame.h"
 
 wxIMPLEMENT_APP_NO_MAIN(ZemloApp);
+
+namespace {
+constexpr char kGdkGl[] = "GDK_GL";
+bool g_gdkGlSetHere = false;
+
+// Zemlo draws no OpenGL. Unless told otherwise, the toolkit of the first
+// GTK program on a display loads the GL driver only to choose a visual (on
+// a machine without a GPU, Mesa's software renderer with LLVM: 50 MB
+// resident and 100-200 ms). A user's own GDK_GL stays as it is.
+void SkipToolkitGl()
+{
+    g_gdkGlSetHere = std::getenv(kGdkGl) == nullptr && setenv(kGdkGl, "disable", 0) == 0;
+}
+
+// Once the toolkit has started, so that programs run from Zemlo (ShellFirst,
+// the browser) get the environment the user gave it.
+void RestoreToolkitGl()
+{
+    if (g_gdkGlSetHere)
+        unsetenv(kGdkGl);
+    g_gdkGlSetHere = false;
+}
+
+// A failed toolkit assertion in a release build is a line on standard error
+// and the program carries on: the toolkit's own box would end the process
+// (with SIGTRAP) once closed, taking every window with it.
+void LogToolkitAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                         const wxString& message)
+{
+    static DiagnosticLimit assertions("toolkit assertion", stderr);
+    assertions.Print("toolkit assertion %s failed in %s() at %s:%d: %s\n", condition.utf8_str().data(),
+                     function.utf8_str().data(), file.utf8_str().data(), line,
+                     OneLine(message.utf8_string(), kDiagnosticValueCharacters).c_str());
+}
+}  // namespace
 
 // --help, --version and unknown options answer without a display.
 int main(int argc, char** argv)
@@ -45,6 +83,13 @@ int main(int argc, char** argv)
         std::fputs(InfoOptionText(options, ZEMLO_VERSION).c_str(), stdout);
         return 0;
     }
+    SkipToolkitGl();
+#ifdef NDEBUG
+    wxSetAssertHandler(LogToolkitAssertion);
+#endif
+    // Diagnostic lines reach a log file as they happen, not when a buffer
+    // fills or the program ends normally.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     return wxEntry(argc, argv);
 }
 
@@ -91,6 +136,7 @@ wxEND_EVENT_TABLE()
 
 bool ZemloApp::OnInit()
 {
+    RestoreToolkitGl();
     SetAppName("Zemlo");
     SetExitOnFrameDelete(false);
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
@@ -345,24 +391,27 @@ void ZemloApp::SetKeyPaletteShown(bool shown)
 
 void ZemloApp::ShowConnectDialog()
 {
-    if (!m_connDialog)
+    if (!m_connDialog) {
         m_connDialog = new ZemloConnDialog(nullptr, wxID_ANY, _("Open a new terminal window"), wxDefaultPosition,
                                            wxSize(450, 355));
+        StackAsOrdinaryWindow(*m_connDialog);
+    }
     m_connDialog->CentreOnScreen();
-    m_connDialog->Raise();
-    m_connDialog->Show();
+    BringToFront(*m_connDialog);
 }
 
 void ZemloApp::ShowProfileEditor(ZemloConnDialog* connDialog)
 {
     if (m_prefDialog && connDialog)
         return;
-    if (!m_prefDialog)
+    if (!m_prefDialog) {
         m_prefDialog = new ZemloPrefDialog(connDialog, wxID_ANY, _("Profile Editor"), wxDefaultPosition,
                                            connDialog ? wxSize(481, 575) : wxSize(500, 575));
+        if (!connDialog)
+            StackAsOrdinaryWindow(*m_prefDialog);
+    }
     m_prefDialog->CentreOnScreen();
-    m_prefDialog->Raise();
-    m_prefDialog->Show();
+    BringToFront(*m_prefDialog);
 }
 
 void ZemloApp::ShowSessionSettings(ZemloFrame* frame)
@@ -371,9 +420,9 @@ void ZemloApp::ShowSessionSettings(ZemloFrame* frame)
         return;
     m_sessionDialog = new ZemloPrefDialog(frame, wxID_ANY, _("Session Settings..."), wxDefaultPosition,
                                           wxSize(470, 475), frame->Profile());
-    m_sessionDialog->CentreOnParent();
-    m_sessionDialog->Raise();
-    m_sessionDialog->Show();
+    // Beside the window, so the display its colours change stays in view.
+    m_sessionDialog->Move(frame->BesidePosition(m_sessionDialog->GetSize()));
+    BringToFront(*m_sessionDialog);
 }
 
 void ZemloApp::OutsideProfileSaved(const wxString& name)
@@ -432,7 +481,6 @@ void ZemloApp::ShowHelp(int topic)
 {
     if (!m_helpFrame) {
         auto profile = std::make_unique<ProfileSettings>();
-        profile->statusbar = false;
         profile->UseAccel = true;
         profile->FLOPPY0M = true;
         profile->m_helpWindow = true;
@@ -446,7 +494,7 @@ void ZemloApp::ShowHelp(int topic)
     }
     m_helpFrame->UseHelpImage(topic);
     m_helpFrame->m_bootRequest = true;
-    m_helpFrame->Raise();
+    BringToFront(*m_helpFrame);
     wxWakeUpIdle();
 }
 

@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
+#include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -23,6 +24,8 @@
 #include "app/profile_list.h"
 #include "app/zemlo_app.h"
 #include "app/zemlo_conn_dialog.h"
+#include "diagnostics/one_line.h"
+#include "profiles/profile_consent.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_frame.h"
 
@@ -38,6 +41,7 @@ enum {
     IdControlFirst = 1000,  // + index in kPrefControls
 };
 constexpr int kBorder = 5;
+const wxSize kProfileListSize(400, 150);
 constexpr int kColourButtonWidth = 25;
 constexpr size_t kLongLabel = 24;
 constexpr int kStatusWrapWidth = 270;
@@ -161,6 +165,10 @@ wxWindow* ZemloPrefDialog::BuildProfilesPage(wxNotebook* notebook)
     sizer->Add(new wxStaticText(page, wxID_ANY, _("Use this page to manage your connection preference profiles.")), 0,
                wxALL, kBorder);
     m_profileList = new ProfileList(page, IdProfileList);
+    // GTK puts the list on the screen at its first size before the page is
+    // laid out; at the toolkit's tiny default its scroll bars do not fit
+    // and GTK complains.
+    m_profileList->SetSize(kProfileListSize);
     sizer->Add(m_profileList, 1, wxEXPAND | wxALL, kBorder);
     sizer->Add(new wxStaticText(page, wxID_ANY, _("Select a profile above, then click a button below.")), 0, wxALL,
                kBorder);
@@ -359,7 +367,8 @@ void ZemloPrefDialog::ShowControl(const PrefControl& control, wxWindow* window)
         static_cast<wxRadioBox*>(window)->SetSelection(m_model.ZoomChoice());
         break;
     case PrefControlKind::FloppyFile:
-        static_cast<wxStaticText*>(window)->SetLabel(m_model.FieldText(control.key));
+        static_cast<wxStaticText*>(window)->SetLabel(
+            wxString::FromUTF8(OneLine(m_model.FieldText(control.key).utf8_string())));
         break;
     case PrefControlKind::Note:
         break;
@@ -530,8 +539,10 @@ void ZemloPrefDialog::Save()
 bool ZemloPrefDialog::WriteProfile(ProfileSettings& profile)
 {
     const ProfileSaveResult saved = profile.SaveProfile();
-    if (saved)
+    if (saved) {
+        RememberChosenFloppies(wxConfigBase::Get(false), profile);
         return true;
+    }
     wxMessageBox(wxString::Format(_("Unable to save profile: %s"), profile.m_profileName) + "\n\n" + saved.Message(),
                  _("Error"), wxOK | wxICON_ERROR, this);
     return false;
@@ -579,8 +590,17 @@ void ZemloPrefDialog::Delete()
                      this);
         return;
     }
+    // The settings shown stay for a Save As; the name they had is gone.
+    ProfileSettings& edited = m_model.Profile();
+    if (edited.m_profileName == name) {
+        edited.m_profileName.clear();
+        edited.m_profileFile.Clear();
+    }
+    if (m_nameField->GetValue() == name)
+        m_nameField->Clear();
     ShowProfile();
     SetStatusText(_("Profile deleted."));
+    UpdateDialogTitle();
     m_profileList->FillProfileList(wxGetApp().CurProfile());
     ProfilesChanged();
 }

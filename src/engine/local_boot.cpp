@@ -4,11 +4,9 @@
 // The drives are opened from the settings' image files (or given the help
 // image); BootMtutor loads the image's MicroTutor into memory at 0x5300 and
 // starts it at 0x5306. GUI thread only.
-#include <unistd.h>
+#include <cstdio>
 
-#include <cerrno>
-#include <cstring>
-
+#include "diagnostics/one_line.h"
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
 #include "mtutor/resident_entries.h"
@@ -38,7 +36,7 @@ int SectorsOfLevel(int level)
 
 void ZemloTerminal::ReportFloppyOpenError(const std::string& path, const std::string& error)
 {
-    ShowFloppyError(Translate("Error opening \xC2\xB5Tutor floppy file ") + path + ":\n" + error);
+    ShowFloppyError(Translate("Error opening \xC2\xB5Tutor floppy file ") + OneLine(path) + ":\n" + error);
 }
 
 bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
@@ -48,6 +46,15 @@ bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
         return true;
     d.Detach();
     std::string error;
+    if (!IsFloppyImageFile(path, error)) {
+        ReportFloppyOpenError(path, error);
+        return false;
+    }
+    if (!FloppyImageAllowed(drive & 1, path)) {
+        std::printf("floppy %d: image %s not opened, the user did not allow it\n", drive & 1,
+                    OneLine(path, kDiagnosticValueCharacters).c_str());
+        return false;
+    }
     auto store = OpenFloppyImageFile(path, error);
     if (!store) {
         ReportFloppyOpenError(path, error);
@@ -59,9 +66,10 @@ bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
 
 bool ZemloTerminal::CheckFloppyExists(int drive, const std::string& path)
 {
-    if (m_drives[drive & 1].InMemory() || ::access(path.c_str(), F_OK) == 0)
+    std::string error;
+    if (m_drives[drive & 1].InMemory() || IsFloppyImageFile(path, error))
         return true;
-    ReportFloppyOpenError(path, std::strerror(errno));
+    ReportFloppyOpenError(path, error);
     return false;
 }
 

@@ -537,6 +537,8 @@ public:
     void PaintFill(int pattern);
     void SaveWindowImage(int slot);
     void RestoreWindowImage(int slot);
+    // Bytes held for window images, in the slots and as spares.
+    size_t WindowImageStorage() const;
 
     int m_asciiField = FieldData;
     int m_asciiByteCount = 0;
@@ -551,8 +553,8 @@ public:
     int m_cwsCounter = 0;
     int m_cwsWindow = 0;
     std::array<WindowSlot, WindowSlotCount> m_windowSlots;
-    // The storage of the image a restore released last, for the next save.
-    std::vector<uint32_t> m_releasedWindowImage;
+    // The storage of images that restores released, for the next saves.
+    std::vector<std::vector<uint32_t>> m_spareWindowImages;
 
 protected:
     bool DecodePlainUnit(int unit);
@@ -602,13 +604,15 @@ public:
     void OnMtutorTick();
     void OnSecondTick();
     // Opens drive 0 or 1 on an image file (false, after ShowFloppyError,
-    // when it cannot be opened), or closes it; a drive on the help image
-    // keeps it. SyncFloppy does what the settings say for the drive.
+    // when it cannot be opened or is no regular file; false without a box
+    // when FloppyImageAllowed refuses it), or closes it; a drive on the help
+    // image keeps it. SyncFloppy does what the settings say for the drive.
     bool OpenFloppy(int drive, const std::string& path);
     void CloseFloppy(int drive);
     void SyncFloppy(int drive);
     // For the settings dialog: whether the drive can take the image file
-    // (true on the help image); the "Floppy error" box when it is missing.
+    // (true on the help image); the "Floppy error" box when it is missing
+    // or no regular file.
     bool CheckFloppyExists(int drive, const std::string& path);
     // A drive's settings changed (enabled, image file): the drive follows.
     void ApplyFloppySettings(int drive, bool enabled, const std::string& path);
@@ -625,6 +629,15 @@ protected:
     virtual void OnMtutorInputPoll() {}
     // The "Floppy error" box for an image file that cannot be opened.
     virtual void ShowFloppyError(const std::string& text) { (void)text; }
+    // Whether the image file of a drive may be opened for reading and
+    // writing (the window asks the user about an image a profile file
+    // names); asked before every opening of a regular file.
+    virtual bool FloppyImageAllowed(int drive, const std::string& path)
+    {
+        (void)drive;
+        (void)path;
+        return true;
+    }
 
     void ReportFloppyOpenError(const std::string& path, const std::string& error);
     int WildJump(uint16_t address);

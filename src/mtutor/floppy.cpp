@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,13 +94,41 @@ private:
 
 }  // namespace
 
+bool IsFloppyImageFile(const std::string& path, std::string& error)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    return true;
+}
+
+// The file is opened only when it is a regular file, and checked again once
+// open: what the name led to may have changed in between. O_NONBLOCK and
+// O_NOCTTY keep that opening from waiting on a FIFO or taking a terminal.
 std::unique_ptr<FloppyImageStore> OpenFloppyImageFile(const std::string& path, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!IsFloppyImageFile(path, error))
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
         error = std::strerror(errno);
-        if (fd >= 0)
-            ::close(fd);
+        return nullptr;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = "not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = std::strerror(errno);
+        ::close(fd);
         return nullptr;
     }
     return std::make_unique<FileImageStore>(fd);

@@ -52,8 +52,14 @@ public:
     virtual bool WriteZeros(long length) = 0;
 };
 
+// Whether `path` names a regular file (a symbolic link counts as what it
+// leads to); false with the error text otherwise. Devices, FIFOs and
+// directories are never images: opening them for writing could change or
+// block on what they stand for.
+bool IsFloppyImageFile(const std::string& path, std::string& error);
 // An image file opened for reading and writing; nullptr with the system's
-// error text when it is missing, cannot be opened or is in use elsewhere.
+// error text when it is missing, is no regular file, cannot be opened or is
+// in use elsewhere.
 std::unique_ptr<FloppyImageStore> OpenFloppyImageFile(const std::string& path, std::string& error);
 
 // The help image of this process: FloppyImageSize bytes, zero until loaded.

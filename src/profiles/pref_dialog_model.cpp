@@ -285,6 +285,7 @@ void PrefDialogModel::SetZoomChoice(int item) {
 
 void PrefDialogModel::SetFloppyFile(int drive, const wxString& path) {
     SetFieldText(drive == 0 ? "FLOPPY0NAM" : "FLOPPY1NAM", path);
+    m_profile.m_chosenFloppy[drive & 1] = path;
 }
 
 void PrefDialogModel::ResetToDefaults() {

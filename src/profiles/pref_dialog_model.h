@@ -125,6 +125,7 @@ public:
     bool SetFieldText(const char* key, const wxString& text);
     void SetColour(const char* key, const RgbColor& colour);
     void SetZoomChoice(int item);
+    // The user picked the image: it becomes the drive's, as their choice.
     void SetFloppyFile(int drive, const wxString& path);
 
     // "Defaults": every setting back to its default, modified. Session

@@ -38,6 +38,8 @@
 // thread.
 #pragma once
 
+#include <array>
+
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -108,6 +110,10 @@ public:
     wxFileName m_profileFile;    // empty for an unnamed profile
     wxFileName m_sourceFile;     // see LoadProfileFrom; empty otherwise; never stored
     bool m_valid;                // holds usable settings
+    // The image paths of drive 0 and 1 the user chose in this session (the
+    // dialogs' file pickers), not read from a file: opening them needs no
+    // consent (profile_consent.h). Never stored.
+    std::array<wxString, 2> m_chosenFloppy;
 
     bool restorelock;
     wxString ShellFirst;

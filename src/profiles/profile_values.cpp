@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <wx/strconv.h>
 #include <wx/textfile.h>
@@ -135,27 +136,37 @@ void ReadValue(ProfileSettings& settings, const ProfileMember& member, std::wstr
 
 // A number the profile editor could not have produced (a hand-edited or
 // hostile file: charDelay=2147483647 with a pause hangs the window) is
-// brought to the nearest value within the key's range.
+// brought to the nearest value within the key's range; a fractional one
+// within it to the value it stands for (scale=0.0000001 to the smallest
+// zoom: a window of no size stops the toolkit).
+enum class KeptAs { Read, Clamped, Offered };
+
 template <class T>
-bool KeepInRange(T& value, const ProfileKeyRange& range) {
+KeptAs KeepInRange(T& value, const ProfileKeyRange& range) {
     const T kept = range.Clamp(value);
     if (kept == value) {
-        return false;
+        return KeptAs::Read;
     }
+    const bool within = value >= T(range.minimum) && value <= T(range.maximum);
     value = kept;
-    return true;
+    return within ? KeptAs::Offered : KeptAs::Clamped;
 }
 
-// The range that changed the setting of `key`, or null when it kept it.
-const ProfileKeyRange* KeepInRange(ProfileSettings& settings, const ProfileKey& key) {
-    const auto keep = [&](auto& value) -> const ProfileKeyRange* {
+struct RangeKept {
+    const ProfileKeyRange* range = nullptr;
+    KeptAs how = KeptAs::Read;
+};
+
+// How the range of `key` changed its setting.
+RangeKept KeepInRange(ProfileSettings& settings, const ProfileKey& key) {
+    const auto keep = [&](auto& value) -> RangeKept {
         const ProfileKeyRange* range = FindProfileKeyRange(key.name);
-        return range != nullptr && KeepInRange(value, *range) ? range : nullptr;
+        return range != nullptr ? RangeKept{range, KeepInRange(value, *range)} : RangeKept{};
     };
     return std::visit(Overloaded{
                           [&](long ProfileSettings::*m) { return keep(settings.*m); },
                           [&](double ProfileSettings::*m) { return keep(settings.*m); },
-                          [](auto) -> const ProfileKeyRange* { return nullptr; },
+                          [](auto) { return RangeKept{}; },
                       },
                       key.member);
 }
@@ -238,24 +249,50 @@ public:
         if (key == nullptr) {
             return;
         }
-        const std::wstring_view value = Trimmed(std::wstring_view(line.data() + equals + 1, line.size() - equals - 1));
+        std::wstring_view value = Trimmed(std::wstring_view(line.data() + equals + 1, line.size() - equals - 1));
+        if (std::holds_alternative<wxString ProfileSettings::*>(key->member)) {
+            value = Shortened(*key, value);
+        }
         ReadValue(m_settings, key->member, value, m_image);
-        if (const ProfileKeyRange* range = KeepInRange(m_settings, *key)) {
-            ReportKept(*key, value, *range);
+        const RangeKept kept = KeepInRange(m_settings, *key);
+        if (kept.how != KeptAs::Read) {
+            ReportKept(*key, value, kept);
         }
     }
 
 private:
-    void ReportKept(const ProfileKey& key, std::wstring_view value, const ProfileKeyRange& range) {
+    const std::string& SourceUtf8() {
         if (m_sourceUtf8.empty()) {
             AppendUtf8(m_sourceUtf8, std::wstring_view(m_source.wc_str(), m_source.length()));
         }
+        return m_sourceUtf8;
+    }
+
+    // A text longer than its key may hold (a hostile file: a host name of
+    // megabytes) is cut to its first characters, and trimmed again: the
+    // cut may end in blanks, which a load of the saved value would trim.
+    std::wstring_view Shortened(const ProfileKey& key, std::wstring_view value) {
+        const size_t longest = LongestProfileText(key.name);
+        if (value.size() <= longest) {
+            return value;
+        }
+        std::printf("profile %s: %s has %zu characters, more than %zu, the first %zu used\n", SourceUtf8().c_str(),
+                    key.name, value.size(), longest, longest);
+        return Trimmed(value.substr(0, longest));
+    }
+
+    void ReportKept(const ProfileKey& key, std::wstring_view value, const RangeKept& how) {
         std::string read;
         AppendUtf8(read, value);
         std::string kept;
         AppendProfileValue(kept, m_settings, key);
-        std::printf("profile %s: %s=%s is outside %ld to %ld, %s used\n", m_sourceUtf8.c_str(), key.name,
-                    read.c_str(), range.minimum, range.maximum, kept.c_str());
+        if (how.how == KeptAs::Offered) {
+            std::printf("profile %s: %s=%s is no value the program offers, %s used\n", SourceUtf8().c_str(),
+                        key.name, read.c_str(), kept.c_str());
+            return;
+        }
+        std::printf("profile %s: %s=%s is outside %ld to %ld, %s used\n", SourceUtf8().c_str(), key.name,
+                    read.c_str(), how.range->minimum, how.range->maximum, kept.c_str());
     }
 
     ProfileSettings& m_settings;

@@ -15,8 +15,11 @@
 // each is taken modulo 256 and the colour becomes set. A colour value with
 // fewer than three numbers leaves the colour as it was. A number outside the
 // range the preferences dialog allows for its key (profile_ranges.h) is
-// brought to the nearer end of it, with a line on standard output naming
-// `source` (the file), the key and both values.
+// brought to the nearer end of it (port 0 excepted: it stays, and leaves the
+// profile unusable), a zoom within it that the window cannot show to the
+// nearest one it can, with a line on standard output naming `source` (the
+// file), the key and both values. A text longer than its key may hold is cut
+// to its first characters, with a line naming the key and both lengths.
 //
 // Threading: pure functions.
 #pragma once

@@ -39,6 +39,11 @@ void HideStockAccelerators(wxMenu* menu)
                 gtk_accel_group_disconnect(group, closure);
         }
         g_list_free(closures);
+        // The label still holds the disconnected shortcut and would show it
+        // as "-/-".
+        GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget));
+        if (label && GTK_IS_ACCEL_LABEL(label))
+            gtk_accel_label_set_accel_closure(GTK_ACCEL_LABEL(label), nullptr);
     }
 }
 

@@ -62,10 +62,10 @@ wxString ScreenImageWildcard()
 
 wxString ScreenImagePath(const wxString& chosen, size_t filterIndex)
 {
-    const ScreenImageType& type = ScreenImageTypeAt(filterIndex);
-    if (HasExtension(wxFileName(chosen).GetExt(), type))
+    ScreenImageFormat named;
+    if (ScreenImageFormatOf(chosen, named))
         return chosen;
-    return chosen + "." + type.extension;
+    return chosen + "." + ScreenImageTypeAt(filterIndex).extension;
 }
 
 bool ScreenImageFormatOf(const wxString& path, ScreenImageFormat& format)

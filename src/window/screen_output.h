@@ -4,7 +4,8 @@
 // The printed page shows the 512 x 512 display centred, 512/600 of the
 // page's shorter side, in black on white: a dot in the profile's background
 // colour is paper, every other dot ink. The Save Screen dialog offers five
-// image formats; the chosen format decides the file name's extension.
+// image formats; a name without one of their extensions gets the chosen
+// format's.
 //
 // Threading: pure functions.
 #pragma once
@@ -45,8 +46,9 @@ const ScreenImageType& ScreenImageTypeAt(size_t filterIndex);
 wxString ScreenImageWildcard();
 
 // The name the image is written to: the chosen name when its extension is
-// the chosen type's (case-insensitively, "tiff" too for TIF), otherwise the
-// whole name with a period and the type's extension appended.
+// one of the five formats' (case-insensitively, "tiff" too for TIF), which
+// then decides the format whatever filter is selected; otherwise the whole
+// name with a period and the selected type's extension appended.
 wxString ScreenImagePath(const wxString& chosen, size_t filterIndex);
 
 // The format a final file name is written in, by its extension; false for

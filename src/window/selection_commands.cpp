@@ -110,6 +110,8 @@ wxString MailAddressFromSelection(const wxString& copyText)
             ++at;
         }
     }
+    // Blank cells around the selected address are no part of it.
+    address.Trim(true).Trim(false);
     return "mailto:" + address;
 }
 

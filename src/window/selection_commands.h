@@ -22,7 +22,8 @@ bool WebAddressFromSelection(const wxString& urlText, wxString& address);
 
 // The "mailto:" address made from the copy form of a selection: "/", " at ",
 // "(at)" and "[at]" become "@"; " dot ", "(dot)" and "[dot]" become ".";
-// "nospam" and "*" disappear; "," becomes "." (case-sensitive).
+// "nospam" and "*" disappear; "," becomes "." (case-sensitive); white space
+// at either end is dropped.
 wxString MailAddressFromSelection(const wxString& copyText);
 
 // The search address: searchUrl followed by the text percent-encoded as

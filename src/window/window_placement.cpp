@@ -74,6 +74,47 @@ void CascadePosition(const std::vector<ScreenArea>& screens, const std::vector<S
     }
 }
 
+namespace {
+// Space left between a window and a dialog placed beside it.
+constexpr int kBesideGap = 8;
+
+int Clamped(int value, int low, int size, int areaSize)
+{
+    return std::max(low, std::min(value, low + areaSize - size));
+}
+
+bool Inside(const ScreenRect& area, int x, int y, int width, int height)
+{
+    return x >= area.x && y >= area.y && x + width <= area.x + area.width && y + height <= area.y + area.height;
+}
+}  // namespace
+
+void PlaceBeside(const ScreenRect& window, const ScreenRect& display, int width, int height,
+                 const ScreenRect& workArea, int& x, int& y)
+{
+    const int besideY = Clamped(window.y, workArea.y, height, workArea.height);
+    const int underX = Clamped(display.x, workArea.x, width, workArea.width);
+    const struct {
+        int x, y;
+    } candidates[] = {
+        {window.x + window.width + kBesideGap, besideY},
+        {window.x - width - kBesideGap, besideY},
+        {display.x + display.width, besideY},
+        {display.x - width, besideY},
+        {underX, display.y + display.height},
+        {underX, display.y - height},
+    };
+    for (const auto& c : candidates) {
+        if (Inside(workArea, c.x, c.y, width, height)) {
+            x = c.x;
+            y = c.y;
+            return;
+        }
+    }
+    x = Clamped(candidates[0].x, workArea.x, width, workArea.width);
+    y = besideY;
+}
+
 int StatusFieldWeight(int textWidth)
 {
     return std::max(textWidth, kEmptyFieldWidth) + kFieldPadding;

@@ -5,8 +5,9 @@
 // the largest offered factor that does (the choice itself is kept, so a
 // larger screen gets it again). CascadePosition moves a new window off the
 // windows already open at its spot, so windows opened one after another
-// do not hide each other. FullScreenRestore remembers the windowed
-// geometry across full screen.
+// do not hide each other. PlaceBeside keeps a dialog off the display it
+// belongs to. FullScreenRestore remembers the windowed geometry across
+// full screen.
 //
 // Threading: pure functions and a plain value; GUI thread in use.
 #pragma once
@@ -38,6 +39,14 @@ constexpr int kCascadeStep = 30;
 // ClampWindowPosition does.
 void CascadePosition(const std::vector<ScreenArea>& screens, const std::vector<ScreenRect>& openWindows, int& x,
                      int& y);
+
+// Where a dialog of width by height opens so that it does not cover the
+// terminal display it changes: beside the window (right, else left) when
+// the work area has room, else beside the display area inside it (right,
+// left, below, above); when nowhere fits, right of the window pulled back
+// into the work area. window and display are in screen pixels.
+void PlaceBeside(const ScreenRect& window, const ScreenRect& display, int width, int height,
+                 const ScreenRect& workArea, int& x, int& y);
 
 // The share of the status bar a field gets (as a variable width) for a
 // text of the given width in pixels: enough for the text, and a little

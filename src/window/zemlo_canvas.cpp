@@ -52,10 +52,11 @@ ZemloCanvas::ZemloCanvas(ZemloFrame* frame)
 void ZemloCanvas::OnDraw(wxDC& dc)
 {
     dc.DestroyClippingRegion();
-    Paint(dc);
+    // The toolkit still clips the paint to the part that needs it.
+    Paint(dc, GetUpdateRegion().GetBox());
 }
 
-void ZemloCanvas::Paint(wxDC& dc)
+void ZemloCanvas::Paint(wxDC& dc, const wxRect& clip)
 {
     m_frame->PaintBegins();
     // The selection as it stands when painting starts.
@@ -79,7 +80,7 @@ void ZemloCanvas::Paint(wxDC& dc)
     }
     if (selection.rows != 0 && selection.columns != 0)
         PaintSelection(dc, m_frame->SelectionBitmap(), selection, g);
-    m_frame->PaintEnds();
+    m_frame->PaintEnds(clip);
 }
 
 bool ZemloCanvas::DoublesPixels() const
@@ -105,7 +106,7 @@ bool ZemloCanvas::PaintNow(const wxRect& rect)
     wxClientDC dc(this);
     dc.SetClippingRegion(rect);
     DoPrepareDC(dc);
-    Paint(dc);
+    Paint(dc, rect);
     return true;
 }
 
@@ -129,7 +130,7 @@ bool ZemloCanvas::PaintSurfaceNow(const wxRect& rect)
     cairo_translate(cr, origin.x, origin.y);
     m_frame->PaintBegins();
     const bool painted = m_frame->PaintDisplaySurface(cr);
-    m_frame->PaintEnds();
+    m_frame->PaintEnds(rect);
     cairo_destroy(cr);
     // Out to the display server now, not when the main loop next polls
     // (after the toolkit's idle processing).

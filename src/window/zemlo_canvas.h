@@ -35,7 +35,7 @@ public:
     void WindowToDisplay(const wxPoint& point, int& x, int& y) const;
 
 private:
-    void Paint(wxDC& dc);
+    void Paint(wxDC& dc, const wxRect& clip);
     bool DoublesPixels() const;
     bool PaintsFromSurface() const;
     bool PaintSurfaceNow(const wxRect& rect);

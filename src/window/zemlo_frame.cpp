@@ -15,10 +15,11 @@
 #include "engine/key_tables.h"
 #include "engine/pango_font_renderer.h"
 #include "profiles/profile_settings.h"
-#include "profiles/shell_first_consent.h"
+#include "profiles/profile_consent.h"
 #include "profiles/terminal_settings_from_profile.h"
 #include "window/key_palette.h"
 #include "window/pixel_copy.h"
+#include "window/window_front.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_canvas.h"
 
@@ -218,8 +219,8 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
 
     m_canvas = new ZemloCanvas(this);
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
-    m_palette = new ZemloKeyPalette(this, [this](int key) { SendPaletteKey(key); });
-    m_palette->Show(m_paletteWanted);
+    if (m_paletteWanted)
+        ShowPalette(true);
     SetColors(m_profile->foreground, m_profile->background);
     SetClientSize(static_cast<int>(522 * m_geometry.xScale), static_cast<int>(522 * m_geometry.yScale) + PaletteHeight());
     FullScreenErase();
@@ -231,7 +232,7 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     if (Connection())
         Connection()->Connect();
     m_bootRequest = m_profile->MTUTORBOOT;
-    Show();
+    BringToFront(*this);
 }
 
 ZemloFrame::~ZemloFrame()
@@ -249,12 +250,12 @@ ZemloFrame::~ZemloFrame()
 
 // The profile's command to run before connecting (a tunnel, say); it gets
 // two seconds to come up. A profile file may come from anyone, so the user
-// is asked before a command runs the first time (shell_first_consent.h).
+// is asked before a command runs the first time (profile_consent.h).
 // The command runs without a shell.
 void ZemloFrame::RunShellFirst()
 {
     const wxString command = m_profile->ShellFirst.Strip(wxString::both);
-    if (command.empty() || !ShellFirstAllowed(command))
+    if (command.empty() || !ProfileAllows(ConsentSubject::ShellFirst, command))
         return;
     // A command that does not start is skipped without a message.
     wxLogNull quiet;
@@ -262,26 +263,36 @@ void ZemloFrame::RunShellFirst()
         wxMilliSleep(kShellFirstWaitMs);
 }
 
-bool ZemloFrame::ShellFirstAllowed(const wxString& command)
+// An image a profile file names is opened for reading and writing only once
+// the user has allowed it; one they chose themselves needs no question.
+bool ZemloFrame::FloppyImageAllowed(int drive, const std::string& path)
+{
+    const wxString image = wxString::FromUTF8(path);
+    return !FloppyNeedsConsent(*m_profile, drive, image) || ProfileAllows(ConsentSubject::FloppyImage, image);
+}
+
+bool ZemloFrame::ProfileAllows(ConsentSubject subject, const wxString& value)
 {
     wxConfigBase* store = wxConfigBase::Get(false);
-    // The answer belongs to the file the command came from.
+    // The answer belongs to the file the command or image came from.
     const wxString file = m_profile->SourceFile().GetFullPath();
-    switch (StoredShellFirstAnswer(store, file, command)) {
-    case ShellFirstAnswer::Run: return true;
-    case ShellFirstAnswer::DontRun: return false;
-    case ShellFirstAnswer::Ask: break;
+    switch (StoredConsent(store, subject, file, value)) {
+    case ConsentAnswer::Yes: return true;
+    case ConsentAnswer::No: return false;
+    case ConsentAnswer::Ask: break;
     }
     const wxString profile = m_profile->m_profileName.empty() ? file : m_profile->m_profileName;
-    wxMessageDialog ask(nullptr,
-                        wxString::Format(_("The profile '%s' runs this command before it connects:\n\n%s\n\n"
-                                           "Run it? Your answer is remembered for this profile and command."),
-                                         profile, command),
-                        _("Run the profile's command?"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
-    ask.SetYesNoLabels(_("&Run"), _("&Don't run"));
-    const bool run = ask.ShowModal() == wxID_YES;
-    RememberShellFirstAnswer(store, file, command, run);
-    return run;
+    const ConsentQuestion question = ConsentQuestionOf(subject, profile, file, value);
+    if (!question.answerable) {
+        wxMessageBox(question.message, question.caption, wxOK | wxICON_WARNING);
+        return false;
+    }
+    wxMessageDialog ask(nullptr, question.message, question.caption,
+                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+    ask.SetYesNoLabels(question.yesLabel, question.noLabel);
+    const bool yes = ask.ShowModal() == wxID_YES;
+    RememberConsent(store, subject, file, value, yes);
+    return yes;
 }
 
 ScreenOutputSettings& ZemloFrame::ScreenOutput()
@@ -299,6 +310,7 @@ bool ZemloFrame::FancyScale() const
 const wxBitmap& ZemloFrame::DisplayBitmap()
 {
     TakeDamage();
+    PaintUnpainted();
     if (!m_unshownDamage.Empty()) {
         FillBitmapRect(m_displayBitmap, DisplayPixels(), ScreenSize, m_unshownDamage);
         m_unshownDamage = DamageRect{};
@@ -311,6 +323,11 @@ DamageRect ZemloFrame::TakeDamage()
     const DamageRect damage = m_damage.Take(DisplayPixels(), TakeDrawnRows());
     m_unshownDamage = Union(m_unshownDamage, damage);
     m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), damage);
+    if (m_canvas && !damage.Empty()) {
+        const ScreenRect area = DeviceArea(damage, m_geometry);
+        const wxPoint at = m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y));
+        m_unpaintedArea.Add(ScreenRect{at.x, at.y, area.width, area.height});
+    }
     return damage;
 }
 
@@ -337,8 +354,18 @@ const wxBitmap& ZemloFrame::SelectionBitmap()
 
 void ZemloFrame::PaintBegins()
 {
-    m_unpaintedArea = wxRect();
+    m_painting = true;
     m_paintTiming.PaintBegins();
+}
+
+// What the paint did not reach is painted when the frame is over.
+void ZemloFrame::PaintEnds(const wxRect& clip)
+{
+    m_painting = false;
+    m_paintTiming.PaintEnds();
+    m_unpaintedArea.Painted(ScreenRect{clip.x, clip.y, clip.width, clip.height});
+    if (!m_unpaintedArea.Empty())
+        PaintWhenFrameIsOver();
 }
 
 // Only the canvas pixels that show changed dots are repainted; with a
@@ -346,18 +373,14 @@ void ZemloFrame::PaintBegins()
 void ZemloFrame::RefreshDisplay()
 {
     m_selectionStale = true;
-    const DamageRect damage = TakeDamage();
+    TakeDamage();
     m_paintTiming.RefreshRequested();
     if (!m_canvas)
         return;
-    wxRect rect(wxPoint(0, 0), m_canvas->GetClientSize());
-    if (!m_selectionRegion.Exists()) {
-        const ScreenRect area = DeviceArea(damage, m_geometry);
-        if (area.width <= 0)
-            return;
-        rect = wxRect(m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y)), wxSize(area.width, area.height));
+    if (m_selectionRegion.Exists()) {
+        const wxSize size = m_canvas->GetClientSize();
+        m_unpaintedArea.Add(ScreenRect{0, 0, size.x, size.y});
     }
-    m_unpaintedArea.Union(rect);
     PaintUnpainted();
 }
 
@@ -367,18 +390,25 @@ void ZemloFrame::RefreshDisplay()
 // would add its frame clock's paints to these.)
 void ZemloFrame::PaintUnpainted()
 {
-    if (m_unpaintedArea.IsEmpty() || !m_canvas)
+    if (m_unpaintedArea.Empty() || !m_canvas || m_painting)
         return;
     if (m_paintTiming.PaintedWithin(kFrameNanoseconds)) {
-        if (!m_framePaintTimer.IsRunning()) {
-            const int64_t rest = kFrameNanoseconds - m_paintTiming.SincePaint();
-            m_framePaintTimer.StartOnce(std::max(1, static_cast<int>((rest + 999999) / 1000000)));
-        }
+        PaintWhenFrameIsOver();
         return;
     }
     m_framePaintTimer.Stop();
-    if (!m_canvas->PaintNow(m_unpaintedArea))
-        m_canvas->RefreshRect(m_unpaintedArea, false);
+    const ScreenRect& area = m_unpaintedArea.Bounds();
+    const wxRect rect(area.x, area.y, area.width, area.height);
+    if (!m_canvas->PaintNow(rect))
+        m_canvas->RefreshRect(rect, false);
+}
+
+void ZemloFrame::PaintWhenFrameIsOver()
+{
+    if (m_framePaintTimer.IsRunning())
+        return;
+    const int64_t rest = kFrameNanoseconds - m_paintTiming.SincePaint();
+    m_framePaintTimer.StartOnce(std::max(1, static_cast<int>((rest + 999999) / 1000000)));
 }
 
 // --- driver loop -------------------------------------------------------------
@@ -544,13 +574,21 @@ void ZemloFrame::SetConnectionStatusText(const std::string& text)
     SetStatus(kFieldConnection, wxString::FromUTF8(text));
 }
 
+// A booted window has no connection to report: its field keeps saying it
+// was booted from the floppy (or what MicroTutor reported since).
 void ZemloFrame::UpdateConnectionStatus()
 {
     SetCursor(wxNullCursor);
+    if (BootsFromFloppy())
+        return;
     wxString text;
     if (ZemloConnection* connection = Connection())
         text = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
     SetStatus(kFieldConnection, text);
+    // Connected, the title says what the profile's title settings ask for
+    // (the host, by default) before any sign-on arrives.
+    if (Connection() && Connection()->ConnType() == ConnTypeHost)
+        UpdateTitle();
 }
 
 void ZemloFrame::UpdateSessionStatus()
@@ -641,17 +679,22 @@ void ZemloFrame::UpdateDisplayScale()
     if (m_fullScreen)
         available = wxDisplay(this).GetGeometry().GetSize();
     const double scale = m_fullScreen ? m_scale : ZoomForScreen();
+    ShowZoomNotice(scale);
     m_geometry = ComputeDisplayGeometry(scale, m_fullScreen, available.x, available.y);
     m_canvas->SetSize(available);
     m_canvas->SetVirtualSize(m_geometry.virtualWidth, m_geometry.virtualHeight);
     m_canvas->SetScrollRate(m_geometry.scrollRate, m_geometry.scrollRate);
-    if (m_palette->IsShown())
+    if (m_palette && m_palette->IsShown())
         m_palette->SetSize(0, available.y, client.x, paletteHeight);
     const wxSize zoomed(m_geometry.clientWidth, m_geometry.clientHeight + paletteHeight);
     if (m_geometry.snapClient && client != zoomed)
         SnapClientSize(zoomed);
     m_canvas->Refresh(false);
-    m_canvas->SetFocus();
+    // The toolkit brings an inactive window to the front to focus one of
+    // its children: a window in the background that changes size must stay
+    // there. Activation gives the canvas the focus.
+    if (IsActive())
+        m_canvas->SetFocus();
 }
 
 // A zoomed window keeps its size: a resize or maximize snaps back. GTK
@@ -672,7 +715,7 @@ void ZemloFrame::SnapClientSize(const wxSize& size)
 }
 
 // The chosen zoom when its window fits the work area of the window's
-// screen, else the largest that does; the status bar says so.
+// screen, else the largest that does.
 double ZemloFrame::ZoomForScreen()
 {
     if (m_scale <= 0)
@@ -680,16 +723,39 @@ double ZemloFrame::ZoomForScreen()
     const wxSize outer = GetSize();
     const wxSize client = GetClientSize();
     const wxRect area = wxDisplay(this).GetClientArea();
-    const double zoom = FittingZoom(m_zoomFactors, m_scale, {outer.x - client.x, outer.y - client.y},
-                                    {area.x, area.y, area.width, area.height});
+    return FittingZoom(m_zoomFactors, m_scale, {outer.x - client.x, outer.y - client.y},
+                       {area.x, area.y, area.width, area.height});
+}
+
+// The status bar says why the zoom shown is not the one chosen, for as
+// long as it is not.
+void ZemloFrame::ShowZoomNotice(double shown)
+{
     const wxString notice =
-        zoom == m_scale ? wxString()
-                        : wxString::Format(_("Zoom %gx does not fit this screen: %gx shown"), m_scale, zoom);
-    if (notice != m_zoomNotice) {
-        m_zoomNotice = notice;
-        SetStatus(kFieldSelection, notice);
+        shown == m_scale ? wxString()
+                         : wxString::Format(_("Zoom %gx does not fit this screen: %gx shown"), m_scale, shown);
+    if (notice == m_zoomNotice)
+        return;
+    m_zoomNotice = notice;
+    SetStatus(kFieldSelection, notice);
+}
+
+// Off the display, beside the window where the screen has room.
+wxPoint ZemloFrame::BesidePosition(const wxSize& dialog)
+{
+    const wxRect window = GetScreenRect();
+    wxRect display = window;
+    if (m_canvas) {
+        const wxPoint origin = m_canvas->ClientToScreen(m_canvas->CalcScrolledPosition(wxPoint(
+            static_cast<int>(m_geometry.xOffset * m_geometry.xScale), static_cast<int>(m_geometry.yOffset * m_geometry.yScale))));
+        display = wxRect(origin, wxSize(static_cast<int>(ScreenSize * m_geometry.xScale),
+                                        static_cast<int>(ScreenSize * m_geometry.yScale)));
     }
-    return zoom;
+    const wxRect area = wxDisplay(this).GetClientArea();
+    int x = window.x, y = window.y;
+    PlaceBeside({window.x, window.y, window.width, window.height}, {display.x, display.y, display.width, display.height},
+                dialog.x, dialog.y, {area.x, area.y, area.width, area.height}, x, y);
+    return wxPoint(x, y);
 }
 
 void ZemloFrame::OnSize(wxSizeEvent& event)
@@ -849,7 +915,7 @@ void ZemloFrame::OnFullScreen(wxCommandEvent&)
         ShowFullScreen(true, wxFULLSCREEN_ALL);
     } else {
         ShowFullScreen(false, wxFULLSCREEN_ALL);
-        m_palette->Show(m_paletteWanted);
+        ShowPalette(m_paletteWanted);
         if (m_profile->menubar)
             SetMenuBar(m_menuBar);
         UpdateStatusBar();
@@ -884,11 +950,22 @@ void ZemloFrame::OnKeyPalette(wxCommandEvent&)
 void ZemloFrame::ShowKeyPalette()
 {
     const int before = PaletteHeight();
-    m_palette->Show(m_paletteWanted && !m_fullScreen);
+    ShowPalette(m_paletteWanted && !m_fullScreen);
     if (m_fullScreen)
         return;
     const wxSize client = GetClientSize();
     SetClientSize(client.x, client.y - before + PaletteHeight());
+}
+
+// The palette's buttons are made when it is first shown: most windows never
+// show it, and its dozens of buttons are a good part of a window's start.
+void ZemloFrame::ShowPalette(bool show)
+{
+    if (!m_palette && !show)
+        return;
+    if (!m_palette)
+        m_palette = new ZemloKeyPalette(this, [this](int key) { SendPaletteKey(key); });
+    m_palette->Show(show);
 }
 
 // Sent as typing the key sends it; the keyboard goes back to the display.
@@ -896,6 +973,12 @@ void ZemloFrame::SendPaletteKey(int key)
 {
     SendKeySequence(SingleKey(key));
     m_canvas->SetFocus();
+}
+
+// MicroTutor windows and the help window run from a floppy, not a host.
+bool ZemloFrame::BootsFromFloppy()
+{
+    return m_profile->MTUTORBOOT || (Connection() && Connection()->ConnType() == ConnTypeLocal);
 }
 
 void ZemloFrame::OnConnectAgain(wxCommandEvent&)
@@ -917,7 +1000,7 @@ void ZemloFrame::UpdateStatusBar()
         ZemloConnection* connection = Connection();
         if (connection)
             connectionText = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
-        bar->SetStatusText(InitialConnectionStatusText(m_profile->MTUTORBOOT, connection != nullptr,
+        bar->SetStatusText(InitialConnectionStatusText(BootsFromFloppy(), connection != nullptr,
                                                        connection && connection->m_connected, connectionText),
                            kFieldConnection);
         bar->SetStatusText(m_zoomNotice, kFieldSelection);

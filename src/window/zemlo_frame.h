@@ -23,7 +23,8 @@
 // than a frame ago; then everything changed meanwhile is painted when that
 // frame is over (a one-shot timer). So one echoed character costs a tiny
 // paint without waiting for a frame, and a flood at most one paint per
-// frame.
+// frame. A change found by any paint (a toolkit paint clipped to an
+// expose, say) stays unpainted (UnpaintedArea) until a paint reaches it.
 //
 // Threading: GUI thread, except WakeUp, which any thread may call.
 #pragma once
@@ -40,12 +41,14 @@
 #include <wx/timer.h>
 
 #include "engine/zemlo_terminal.h"
+#include "profiles/profile_consent.h"
 #include "window/display_damage.h"
 #include "window/display_surface.h"
 #include "window/frame_host.h"
 #include "window/gui_waker.h"
 #include "window/paint_timing.h"
 #include "window/screen_output_settings.h"
+#include "window/unpainted_area.h"
 #include "window/window_geometry.h"
 #include "window/window_placement.h"
 
@@ -105,11 +108,14 @@ public:
     bool PaintDisplaySurface(cairo_t* cr);
     wxBitmap& HiResBitmap() { return m_hiResBitmap; }
     wxMenu* ContextMenu() { return m_contextMenu.get(); }
-    // Every paint of the canvas, from the toolkit or from RefreshDisplay.
+    // Every paint of the canvas, from the toolkit or from RefreshDisplay;
+    // clip is the part of the canvas it reached.
     void PaintBegins();
-    void PaintEnds() { m_paintTiming.PaintEnds(); }
+    void PaintEnds(const wxRect& clip);
 
     void UpdateDisplayScale();
+    // Where a dialog of that size opens without covering the display.
+    wxPoint BesidePosition(const wxSize& dialog);
     void UpdateSelection(int x, int y, int startX, int startY);
     void BuildMenuBar();
     void BuildContextMenu();
@@ -141,6 +147,7 @@ public:
     bool TimerRunning(int id) const override;
     void ShowError(const std::string& message) override;
     void ShowFloppyError(const std::string& text) override;
+    bool FloppyImageAllowed(int drive, const std::string& path) override;
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override;
     void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override;
     void ShowConnectionFailure(int code, const std::string& text) override;
@@ -163,10 +170,12 @@ private:
     void CheckScaleItem();
     void UpdateAccelerators();
     void SetStatus(int field, const wxString& text);
+    bool BootsFromFloppy();
     void RunFailureDialog(int code, wxString text);
     void UpdateProfileFile(const std::function<void(ProfileSettings&)>& change);
     // The zoom this window's screen can show for the chosen one.
     double ZoomForScreen();
+    void ShowZoomNotice(double shown);
     void SnapClientSize(const wxSize& size);
     void FitStatusFields();
 
@@ -174,6 +183,7 @@ private:
     void OnWoken();
     bool RunDriverLoop();
     void PaintUnpainted();
+    void PaintWhenFrameIsOver();
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);
@@ -195,6 +205,7 @@ private:
     void OnKeyPalette(wxCommandEvent& event);
     void SendPaletteKey(int key);
     void ShowKeyPalette();
+    void ShowPalette(bool show);
     int PaletteHeight() const;
     void OnResetMtutor(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
@@ -220,7 +231,9 @@ private:
     std::unique_ptr<wxPrintout> MakePrintout();
     void SetScale(double scale);
     void RunShellFirst();
-    bool ShellFirstAllowed(const wxString& command);
+    // The stored answer about a profile file's command or image, or the
+    // user's, asked now and kept.
+    bool ProfileAllows(ConsentSubject subject, const wxString& value);
     // The display's changes since the last call, also noted for the bitmap.
     DamageRect TakeDamage();
 
@@ -228,7 +241,7 @@ private:
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
     ZemloCanvas* m_canvas = nullptr;
-    ZemloKeyPalette* m_palette = nullptr;
+    ZemloKeyPalette* m_palette = nullptr;  // made when first shown
     bool m_paletteWanted = false;
     wxMenuBar* m_menuBar = nullptr;  // owned while hidden, by the frame while shown
     std::unique_ptr<wxMenu> m_contextMenu;
@@ -239,7 +252,8 @@ private:
     DisplayDamage m_damage;
     DamageRect m_unshownDamage;  // changed since the bitmap was filled
     DisplaySurface m_displaySurface;
-    wxRect m_unpaintedArea;  // canvas pixels changed since the last paint
+    UnpaintedArea m_unpaintedArea;
+    bool m_painting = false;
     wxTimer m_framePaintTimer;  // paints what waits when the frame is over
     bool m_selectionStale = true;
 

@@ -5,9 +5,11 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "profiles/profile_settings.h"
+#include "window/save_dialog_entry.h"
 #include "window/screen_image_writer.h"
 #include "window/screen_output.h"
 #include "window/selection_commands.h"
@@ -17,6 +19,7 @@
 namespace {
 constexpr int kPreviewX = 100, kPreviewY = 100;
 constexpr int kPreviewWidth = 600, kPreviewHeight = 650;
+constexpr int kPreviewMinHeight = 300;
 }  // namespace
 
 wxImage ZemloFrame::ScreenImage()
@@ -82,8 +85,13 @@ void ZemloFrame::OnPrintPreview(wxCommandEvent&)
     auto* frame = new wxPreviewFrame(preview, this, _("Zemlo Print Preview"), wxPoint(kPreviewX, kPreviewY),
                                      wxSize(kPreviewWidth, kPreviewHeight),
                                      wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, "frame");
+    // The terminal stays usable while the preview is open.
+    frame->InitializeWithModality(wxPreviewFrame_NonModal);
+    // GTK may first lay the frame out at a size that does not hold its
+    // controls, and leave it squeezed to a strip: it never gets less than
+    // what they and a page need.
+    frame->SetMinClientSize(wxSize(frame->GetSizer()->GetMinSize().x, kPreviewMinHeight));
     frame->Centre(wxBOTH);
-    frame->Initialize();
     frame->Show();
 }
 
@@ -92,6 +100,7 @@ void ZemloFrame::OnSaveScreen(wxCommandEvent&)
     ScreenOutputSettings& shared = ScreenOutput();
     wxFileDialog dialog(this, _("Save screen to"), shared.saveDirectory, wxEmptyString, ScreenImageWildcard(),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    SaveOnReturn(dialog);
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     const wxImage image = ScreenImage();

@@ -19,6 +19,7 @@ void ZemloFrame::ApplySessionSettings(const ProfileSettings& edited, bool floppy
     // Only what the dialog shows: zoom, bars and location changed in the
     // window meanwhile stay as they are.
     CopyKeys(edited, *m_profile, PrefUse::Session, true);
+    m_profile->m_chosenFloppy = edited.m_chosenFloppy;
     ApplySettings(ToTerminalSettings(*m_profile));
     if (floppy0Changed)
         SyncFloppy(0);

@@ -95,6 +95,17 @@ TEST(ConnectionFailureTexts, ReasonByCode)
     EXPECT_EQ(FailedConnectionText("h", 5004), "\nFailed: h:5004\n\nFor more information, see: ");
 }
 
+// A host of megabytes (the dialog laid it all out and hung) or of several
+// lines is shown as one short line.
+TEST(ConnectionFailureTexts, AHostIsShownAsOneShortLine)
+{
+    const wxString host = wxString(wxUniChar('h'), 10 << 20) + "\nsecond";
+    const wxString text = FailedConnectionText(host, 5004);
+    EXPECT_LT(text.length(), 150u);
+    EXPECT_TRUE(text.StartsWith("\nFailed: hhh")) << text;
+    EXPECT_NE(text.Find("second:5004\n"), wxNOT_FOUND) << text;
+}
+
 TEST(StartOptions, AnswersAndUnknownOptionsWhereverTheyStand)
 {
     struct Case {

@@ -2,7 +2,11 @@
 // the file's bytes. The file is loaded, saved and loaded again: the second
 // load must give every stored setting as the first (as the file shows it),
 // and nothing may be written outside the profiles directory, whatever the
-// name holds.
+// name holds. What a window and the dialogs make of the loaded profile is
+// built too: the loaded values must lie within their limits, the window's
+// geometry for its zoom must be a window the toolkit can show, and the
+// texts of the connection-failed dialog and of the consent questions must
+// be made of short lines.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,9 +21,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
+#include "profiles/profile_consent.h"
 #include "profiles/profile_directory.h"
+#include "profiles/profile_ranges.h"
 #include "profiles/profile_settings.h"
 #include "profiles/profile_values.h"
+#include "window/window_geometry.h"
+#include "window/window_placement.h"
 
 #include <wx/debug.h>
 
@@ -116,6 +125,65 @@ void CheckNothingElseWritten(const Directories& dirs, std::string_view profileFi
         std::abort();
 }
 
+// Every text value within the limit of its key; every number one the
+// program can act on.
+void CheckLimits(const ProfileSettings& p)
+{
+    if (p.host.length() > kLongestHostName)
+        std::abort();
+    for (const wxString* text : {&p.ShellFirst, &p.SearchURL, &p.FLOPPY0NAM, &p.FLOPPY1NAM})
+        if (text->length() > kLongestProfileText)
+            std::abort();
+    if (!(p.scale == -1 || p.scale == 0 || (p.scale >= kSmallestZoom && p.scale <= 3)))
+        std::abort();
+    if (p.port < 0 || p.port > 65535)
+        std::abort();
+    if (!p.MTUTORBOOT && (p.ProfileKind() == ProfileHost) != (!p.host.empty() && p.port != 0))
+        std::abort();
+}
+
+// The window for the profile's zoom, in a window and in full screen, on a
+// screen of normal and of twice the density: a size the toolkit can give a
+// window, never none (the toolkit stops on a minimum above the maximum).
+void CheckGeometry(const ProfileSettings& p)
+{
+    constexpr int kSmallestWindow = 261;  // 522 dots at half size
+    constexpr int kLargestWindow = 1566;
+    for (const bool fullScreen : {false, true}) {
+        const DisplayGeometry g = ComputeDisplayGeometry(p.scale, fullScreen, 1920, 1080);
+        // A zoom is at most 3; fitted to the screen, the display grows with it.
+        const float largestScale = p.scale > 0 ? 3.0f : 1920.0f / 522;
+        if (!(g.xScale > 0 && g.yScale > 0 && g.xScale <= largestScale && g.yScale <= largestScale))
+            std::abort();
+        if (g.snapClient && (g.clientWidth < kSmallestWindow || g.clientHeight < kSmallestWindow ||
+                             g.clientWidth > kLargestWindow || g.clientHeight > kLargestWindow))
+            std::abort();
+    }
+    if (p.scale > 0)
+        for (const double density : {1.0, 2.0})
+            if (FittingZoom(ZoomFactors(density), p.scale, {10, 60}, {0, 0, 800, 600}) < kSmallestZoom)
+                std::abort();
+}
+
+// No line of a dialog's text longer than a few dialog lines' worth.
+void CheckShortLines(const wxString& text)
+{
+    constexpr size_t kLongestLine = 4 * 80;
+    for (const wxString& line : wxSplit(text, '\n', '\0'))
+        if (line.length() > kLongestLine)
+            std::abort();
+}
+
+void CheckDialogTexts(const ProfileSettings& p)
+{
+    CheckShortLines(FailedConnectionText(p.host, p.port));
+    const wxString file = p.m_profileFile.GetFullPath();
+    for (const auto& [subject, value] : {std::pair{ConsentSubject::ShellFirst, &p.ShellFirst},
+                                         std::pair{ConsentSubject::FloppyImage, &p.FLOPPY0NAM},
+                                         std::pair{ConsentSubject::FloppyImage, &p.FLOPPY1NAM}})
+        CheckShortLines(ConsentQuestionOf(subject, p.m_profileName, file, *value).message);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -145,6 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!WriteFile(file.c_str(), contents, contentSize))
         return 0;  // a name the file system refuses (too long, say)
     if (first.LoadProfile()) {
+        CheckLimits(first);
+        CheckGeometry(first);
+        CheckDialogTexts(first);
         // A file that loads can be saved, whatever its name or text holds.
         if (!first.SaveProfile())
             std::abort();

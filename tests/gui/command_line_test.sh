@@ -63,7 +63,7 @@ mkdir -p "$HOME/.local/share/zemlo"
 printf 'host=127.0.0.1\nport=%s\n' "$PORT" > "$HOME/.local/share/zemlo/a.ppf"
 start_zemlo a.ppf extra
 box=$(wait_for_window '^Usage$' 10) || fail "no usage box"
-[ "$(window_count '^Zemlo$')" -eq 1 ] || fail "the profile's window did not open"
+[ "$(window_count "$TERMINAL_TITLE")" -eq 1 ] || fail "the profile's window did not open"
 dismiss "$box"
 sleep 1
 [ "$(window_count '^Usage$')" -eq 0 ] || fail "the usage box stayed"
@@ -88,19 +88,19 @@ started_with() {
 }
 autoconnect=1
 printf 'autoconnect=1\nhost=127.0.0.1\nport=%s\n' "$PORT" > "$profile"
-expected='^Zemlo$' unexpected='Open a new terminal window' started_with
-expected='Open a new terminal window' unexpected='^Zemlo$' started_with --dialog
+expected=$TERMINAL_TITLE unexpected='Open a new terminal window' started_with
+expected='Open a new terminal window' unexpected=$TERMINAL_TITLE started_with --dialog
 # The server lets the key go when the client that pressed it leaves, so
 # xdotool holds it while the program starts.
 xdotool keydown shift sleep 4 keyup shift &
 SHIFT_PID=$!
 PIDS="$PIDS $SHIFT_PID"
 sleep 0.3
-expected='Open a new terminal window' unexpected='^Zemlo$' started_with
+expected='Open a new terminal window' unexpected=$TERMINAL_TITLE started_with
 wait "$SHIFT_PID"
 autoconnect=0
 printf 'autoconnect=0\nhost=127.0.0.1\nport=%s\n' "$PORT" > "$profile"
-expected='Open a new terminal window' unexpected='^Zemlo$' started_with
+expected='Open a new terminal window' unexpected=$TERMINAL_TITLE started_with
 echo "start-up without arguments opens the profile that connects at start-up"
 
 # A trace file with nothing readable in it: an error box instead of a

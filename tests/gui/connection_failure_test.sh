@@ -11,7 +11,7 @@ python3 "$GENERATOR" "$capture" || fail "generator"
 # A slow stream that is still running when the host is stopped.
 start_host "$capture" 0 --rate 30
 start_zemlo 127.0.0.1 "$PORT"
-first=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+first=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 1
 kill "$HOST_PID"
 dialog=$(wait_for_window ' on ' 10) || fail "no connection-failed dialog"
@@ -25,8 +25,8 @@ tries=100
 while [ "$tries" -gt 0 ] && [ "$(window_count ' on ')" -ne 0 ]; do sleep 0.1; tries=$((tries - 1)); done
 [ "$(window_count ' on ')" -eq 0 ] || fail "the dialog did not close"
 sleep 2
-[ "$(window_count '^Zemlo$')" -eq 1 ] || fail "expected one terminal window, found $(window_count '^Zemlo$')"
-[ "$(wait_for_window '^Zemlo$' 1)" != "$first" ] || fail "the failed window is still open"
+[ "$(window_count "$TERMINAL_TITLE")" -eq 1 ] || fail "expected one terminal window, found $(window_count "$TERMINAL_TITLE")"
+[ "$(wait_for_window "$TERMINAL_TITLE" 1)" != "$first" ] || fail "the failed window is still open"
 [ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "New Connection was chosen instead"
 [ "$(window_count ' on ')" -eq 0 ] || fail "the reconnected window failed too"
 kill -0 "$ZEMLO_PID" || fail "the program ended"

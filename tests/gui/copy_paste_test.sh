@@ -20,7 +20,7 @@ mkdir -p "$HOME/.local/share/zemlo"
 printf 'host=127.0.0.1\nport=%s\nUseAccel=1\ncharDelay=60\nlineDelay=400\n' "$PORT" \
     > "$HOME/.local/share/zemlo/paste.ppf"
 start_zemlo paste.ppf
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 2
 offset=$(display_offset "$window" "$WORK/reference.png") || fail "display not found: $offset"
 ox=${offset% *} oy=${offset#* }

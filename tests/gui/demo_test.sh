@@ -11,7 +11,7 @@ mkdir -p "$WORK/tmp"
 TMPDIR="$WORK/tmp" sh "$RUN_DEMO" "$BUILD" > "$WORK/demo.out" 2>&1 &
 demo=$!
 PIDS="$PIDS $demo"
-window=$(wait_for_window '^Zemlo$' 15) || fail "no demo window: $(cat "$WORK/demo.out")"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no demo window: $(cat "$WORK/demo.out")"
 port=$(sed -n 's/^demo host on 127.0.0.1 port \([0-9]*\)$/\1/p' "$WORK/demo.out")
 [ -n "$port" ] || fail "the demo named no host: $(cat "$WORK/demo.out")"
 sleep 1

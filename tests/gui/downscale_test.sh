@@ -25,7 +25,7 @@ profiles="$HOME/.local/share/zemlo"
 mkdir -p "$profiles"
 printf 'host=127.0.0.1\nport=%s\nscale=-1\nmenubar=0\nstatusbar=0\n' "$PORT" > "$profiles/small.ppf"
 start_zemlo small.ppf
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 xdotool windowsize "$window" 313 313
 sleep 2
 import -depth 8 -window "$window" "$WORK/shot.ppm" || fail "no screenshot"

@@ -24,7 +24,7 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/played.raw"
 start_host "$capture" 0 --keep-open --rate 600
 cd "$WORK" || fail "no work directory"   # the file dialog opens here
 start_zemlo 127.0.0.1 "$PORT"
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 0.5
 xdotool mousemove --window "$window" 20 10 click 1   # the File menu
 sleep 0.5

@@ -20,7 +20,7 @@ else
 fi
 start_host "$capture" 0 --keep-open
 start_zemlo 127.0.0.1 "$PORT"
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 
 # The tune and the screen words after it take about 3.5 s at 60 words a second.
 tries=40

@@ -6,12 +6,6 @@
 ZEMLO=$1 REPLAY=$2 FIND_DISPLAY=$3 IMAGE=$4
 . "$(dirname "$0")/lib.sh"
 
-# compare WINDOW REFERENCE WHAT: the window shows the reference somewhere.
-compare() {
-    import -window "$1" "$WORK/shot.png" || fail "screen capture of $3"
-    "$FIND_DISPLAY" "$WORK/shot.png" "$2" > /dev/null || fail "$3 differs from zemlo-replay --boot"
-}
-
 cp "$IMAGE" "$WORK/disk.mte"
 "$REPLAY" --boot "$WORK/disk.mte" --png "$WORK/index.png" || fail "zemlo-replay index"
 "$REPLAY" --boot "$IMAGE" --topic 1 --png "$WORK/keyboard.png" || fail "zemlo-replay keyboard"
@@ -20,7 +14,7 @@ cp "$IMAGE" "$WORK/disk.mte"
 start_zemlo "$WORK/disk.mte"
 local_window=$(wait_for_window '^Zemlo local$' 15) || fail "no local window"
 sleep 1
-compare "$local_window" "$WORK/index.png" "the booted floppy"
+compare_with_replay "$local_window" "$WORK/index.png" "the booted floppy"
 
 # Help > Zemlo keyboard: open the first menu, wrap round to the last one.
 xdotool mousemove --window "$local_window" 15 10 click 1
@@ -30,11 +24,14 @@ sleep 0.3
 xdotool key Down Down Return
 help_window=$(wait_for_window '^Zemlo help$' 15) || fail "no help window"
 sleep 1
-compare "$help_window" "$WORK/keyboard.png" "the keyboard topic"
+compare_with_replay "$help_window" "$WORK/keyboard.png" "the keyboard topic"
+# The help window is laid out as a terminal window is, status bar included.
+[ "$(frame_geometry "$help_window" | cut -d' ' -f3-)" = "$(frame_geometry "$local_window" | cut -d' ' -f3-)" ] ||
+    fail "help window $(frame_geometry "$help_window"), terminal window $(frame_geometry "$local_window")"
 
 xdotool windowfocus --sync "$help_window" 2>/dev/null || xdotool windowfocus "$help_window"
 xdotool key --window "$help_window" Return
 sleep 1
-compare "$help_window" "$WORK/keyboard2.png" "the keyboard topic's second page"
+compare_with_replay "$help_window" "$WORK/keyboard2.png" "the keyboard topic's second page"
 assert_no_error_box
 echo "local boot and help window match zemlo-replay --boot"

@@ -59,7 +59,7 @@ rate=""
 start_host "$WORK/stream.bin" 0 --keep-open $rate
 cd "$WORK" || fail "no work directory"
 start_zemlo 127.0.0.1 "$PORT"
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 sleep 2
 trace="$WORK/zemlo$ZEMLO_PID.trc"

@@ -9,7 +9,7 @@ capture="$WORK/capture.bin"
 python3 "$GENERATOR" "$capture" || fail "generator"
 start_host "$capture" 0 --keep-open
 start_zemlo 127.0.0.1 "$PORT"
-wait_for_window '^Zemlo$' 15 > /dev/null || fail "no terminal window"
+wait_for_window "$TERMINAL_TITLE" 15 > /dev/null || fail "no terminal window"
 sleep 3
 ticks_per_second=$(getconf CLK_TCK)
 before=$(cpu_ticks "$ZEMLO_PID")

@@ -13,7 +13,7 @@ mkdir -p "$HOME/.local/share/zemlo" "$HOME/.config/zemlo"
 printf 'host=127.0.0.1\nport=%s\nmenubar=0\nstatusbar=0\n' "$PORT" > "$HOME/.local/share/zemlo/keys.ppf"
 echo "keyPalette=1" > "$HOME/.config/zemlo/zemlo.conf"
 start_zemlo keys.ppf
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 1
 set -- $(frame_geometry "$window")
 width=$3 height=$4

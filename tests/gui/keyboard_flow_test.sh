@@ -27,7 +27,7 @@ next=$(grep '^Return	' "$WORK/expected.txt" | cut -f2)
 
 start_host "$WORK/setup.bin" 0 --keep-open --record "$WORK/sent.hex"
 start_zemlo 127.0.0.1 "$PORT"
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
 # wait_for_line PATTERN SECONDS: until a receive of the host matches.

@@ -19,7 +19,7 @@ mkdir -p "$profiles"
     for setting in "$@"; do echo "$setting"; done
 } > "$profiles/keys.ppf"
 start_zemlo keys.ppf
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
 # The bytes the host received, one per line.

@@ -9,7 +9,7 @@ capture="$WORK/capture.bin"
 python3 "$GENERATOR" "$capture" || fail "generator"
 start_host "$capture" 0 --keep-open --record "$WORK/sent.hex"
 start_zemlo 127.0.0.1 "$PORT"
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 1
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool type --window "$window" --delay 100 ab
@@ -25,4 +25,4 @@ echo "$sent" | grep -q "00 c1.*00 c2" || fail "the typed keys did not arrive"
 # the window (it is no PLATO key either, so nothing is sent).
 xdotool key --window "$window" ctrl+w
 sleep 1
-[ "$(window_count '^Zemlo$')" -ge 1 ] || fail "Ctrl+W closed the window"
+[ "$(window_count "$TERMINAL_TITLE")" -ge 1 ] || fail "Ctrl+W closed the window"

@@ -18,6 +18,10 @@ fail() {
     exit 1
 }
 
+# The title of a terminal window on the loopback host: "Zemlo" until it
+# connects, then the host, as the default title settings say.
+TERMINAL_TITLE='^(Zemlo|127\.0\.0\.1)$'
+
 # wait_for_window NAME-PATTERN [SECONDS]: prints the first matching window id.
 wait_for_window() {
     tries=$(( ${2:-10} * 10 ))
@@ -75,6 +79,22 @@ display_offset() {
     "$FIND_DISPLAY" "$WORK/shot.png" "$2"
 }
 
+# start_local_window IMAGE: boots a copy of the floppy IMAGE in a local
+# window, sets LOCAL_WINDOW once the boot had a second to draw.
+start_local_window() {
+    cp "$1" "$WORK/disk.mte"
+    start_zemlo "$WORK/disk.mte"
+    LOCAL_WINDOW=$(wait_for_window '^Zemlo local$' 15) || fail "no local window"
+    sleep 1
+}
+
+# compare_with_replay WINDOW REFERENCE.png WHAT: the window shows what
+# zemlo-replay rendered, pixel for pixel. Needs FIND_DISPLAY.
+compare_with_replay() {
+    import -window "$1" "$WORK/shot.png" || fail "screen capture of $3"
+    "$FIND_DISPLAY" "$WORK/shot.png" "$2" > /dev/null || fail "$3 differs from zemlo-replay"
+}
+
 # cpu_ticks PID: user plus system time of a process, in clock ticks.
 cpu_ticks() {
     awk '{ print $14 + $15 }' "/proc/$1/stat"
@@ -110,4 +130,14 @@ wait_for_geometry() {
         [ "$tries" -gt 0 ] || { echo "$got"; return 1; }
         sleep 0.1
     done
+}
+
+# serve_demo_screen: a zemlo-testhost that serves the demo screen made by
+# GENERATOR and keeps the connection open; sets PORT. PROFILES becomes the
+# profiles directory, made.
+serve_demo_screen() {
+    python3 "$GENERATOR" "$WORK/capture.bin" || fail "generator"
+    start_host "$WORK/capture.bin" 0 --keep-open
+    PROFILES="$HOME/.local/share/zemlo"
+    mkdir -p "$PROFILES"
 }

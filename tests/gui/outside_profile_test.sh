@@ -19,7 +19,7 @@ printf 'host=127.0.0.1\nport=%s\nShowSignon=1\n' "$PORT" > "$mail"
 cp "$mail" "$WORK/mail.orig"
 
 start_zemlo --dialog "$mail"
-wait_for_window '^Zemlo$' 10 > /dev/null || fail "the profile from elsewhere opened no window"
+wait_for_window "$TERMINAL_TITLE" 10 > /dev/null || fail "the profile from elsewhere opened no window"
 dialog=$(wait_for_window 'Open a new terminal window' 10) || fail "no connection dialog for --dialog"
 [ ! -e "$PROFILES/My Host.ppf" ] || fail "opening the profile copied it into the profiles directory"
 click "$dialog" 40 -28
@@ -41,6 +41,6 @@ printf 'host=127.0.0.1\nport=%s\n' "$PORT" > "$WORK/Downloads/here.ppf"
 (cd "$WORK/Downloads" && exec "$ZEMLO" here.ppf > "$WORK/here.out" 2>&1) &
 ZEMLO_PID=$!
 PIDS="$PIDS $ZEMLO_PID"
-wait_for_window '^Zemlo$' 10 > /dev/null || fail "a bare name was not found in the current directory"
+wait_for_window "$TERMINAL_TITLE" 10 > /dev/null || fail "a bare name was not found in the current directory"
 assert_no_error_box
 echo "a profile from elsewhere opens, and Save makes it one's own"

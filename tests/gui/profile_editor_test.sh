@@ -75,8 +75,10 @@ click "$confirm" -90 -20
 sleep 0.5
 [ ! -e "$file" ] || fail "Delete left the file"
 [ "$(window_count '^Confirm$')" -eq 0 ] || fail "the question stayed"
+wait_for_window '^Profile editor$' 5 > /dev/null || fail "the editor still names the deleted profile"
 # Help opens the help window.
 click "$editor" 139 -28
 wait_for_window '^Zemlo help$' 10 > /dev/null || fail "Help opened no help window"
+! grep -q "Gtk-CRITICAL" "$WORK/zemlo.out" || fail "GTK complained: $(grep -m 1 Gtk-CRITICAL "$WORK/zemlo.out")"
 assert_no_error_box
 echo "profile created, saved with host, port and colour, reopened and deleted"

@@ -1,5 +1,6 @@
 // What an in-process test window needs from the application: a pixel
-// layout and empty answers to everything else.
+// layout and empty answers to everything else; and a host connection in
+// classic mode that never connects.
 #pragma once
 
 #include <memory>
@@ -29,4 +30,12 @@ private:
     wxIcon m_icon;
     PixelLayout m_layout;
     ScreenOutputSettings m_output;
+};
+
+class IdleClassicConnection : public ZemloConnection {
+public:
+    IdleClassicConnection() { m_connMode = ConnModeClassic; }
+    int ConnType() override { return ConnTypeHost; }
+    int NextWord() override { return WordNone; }
+    void Connect() override {}
 };

@@ -26,7 +26,7 @@ else
     start_zemlo zoomed.ppf
     convert "$WORK/reference.png" -scale "$((ZOOM * 100))%" "$WORK/reference.png" || fail "scaling the reference"
 fi
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 # Give the window time to receive, decode and paint everything.
 sending=0
 [ "$RATE" -gt 0 ] && sending=$(( $(wc -c < "$capture") / RATE + 1 ))

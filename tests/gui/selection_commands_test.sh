@@ -35,16 +35,18 @@ mkdir -p "$HOME/.local/share/zemlo"
 printf 'host=127.0.0.1\nport=%s\nUseAccel=1\nTutorColor=1\nSearchURL=https://search.example/?q=\n' "$PORT" \
     > "$HOME/.local/share/zemlo/accel.ppf"
 start_zemlo accel.ppf
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 2
 offset=$(display_offset "$window" "$WORK/reference.png") || fail "display not found ($offset)"
 ox=${offset% *} oy=${offset#* }
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
-# select ROW CHARACTERS: drags over the cells from column 2 along the row.
+# select ROW CHARACTERS [COLUMN]: drags over the cells from COLUMN (2, where
+# the lines start, by default) along the row.
 select_text() {
+    first=$(( ${3:-2} * 8 ))
     top=$((oy + 511 - ($1 * 16 + 13))) bottom=$((oy + 511 - ($1 * 16 + 2)))
-    left=$((ox + 17)) right=$((ox + 16 + $2 * 8 - 1))
+    left=$((ox + first + 1)) right=$((ox + first + $2 * 8 - 1))
     xdotool mousemove --window "$window" "$left" "$top" mousedown 1 \
         mousemove --window "$window" $((left + 20)) $((top + 5)) \
         mousemove --window "$window" "$right" "$bottom" mouseup 1
@@ -62,7 +64,8 @@ run() {
 
 select_text 28 26
 run ctrl+x
-select_text 26 23
+# From the blank cell before the address: the blank is not part of it.
+select_text 26 24 1
 run ctrl+m
 select_text 24 13
 run ctrl+g

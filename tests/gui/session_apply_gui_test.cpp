@@ -6,23 +6,15 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/fileconf.h>
 #include <wx/menu.h>
 
 #include "test_files.h"
+#include "profiles/profile_consent.h"
 #include "profiles/profile_settings.h"
 #include "quiet_frame_host.h"
-#include "window/zemlo_frame.h"
 
 namespace {
-
-// A host connection in classic mode that never connects.
-class IdleClassicConnection : public ZemloConnection {
-public:
-    IdleClassicConnection() { m_connMode = ConnModeClassic; }
-    int ConnType() override { return ConnTypeHost; }
-    int NextWord() override { return WordNone; }
-    void Connect() override {}
-};
 
 class SessionApplyTest : public testing::Test {
 protected:
@@ -96,6 +88,35 @@ TEST_F(SessionApplyTest, AChangedFloppyDriveOpensAndCloses)
     edited.FLOPPY1M = false;
     m_frame->ApplySessionSettings(edited, false, true);
     EXPECT_FALSE(m_frame->Drive(1).HasImage());
+}
+
+// A window whose profile came from a file: an image the user picked in the
+// session settings opens, whatever the store says about that file and path;
+// one the file names follows the stored answer (a refusal here, so that no
+// question comes up).
+TEST_F(SessionApplyTest, AnImageTheUserPickedNeedsNoConsent)
+{
+    const wxString picked = wxString::FromUTF8(TestFilePath("picked.mte"));
+    const wxString named = wxString::FromUTF8(TestFilePath("named.mte"));
+    for (const wxString& image : {picked, named})
+        std::fclose(std::fopen(image.utf8_str(), "w"));
+    wxFileConfig store("Zemlo", wxEmptyString, TestFilePath("zemlo.conf"), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    wxConfigBase* const previous = wxConfigBase::Set(&store);
+    m_frame->Profile().m_profileFile = wxFileName(TestFilePath("received.ppf"));
+    const wxString file = m_frame->Profile().m_profileFile.GetFullPath();
+    for (const wxString& image : {picked, named})
+        RememberConsent(&store, ConsentSubject::FloppyImage, file, image, false);
+
+    ProfileSettings edited = m_frame->Profile();
+    edited.FLOPPY1M = true;
+    edited.FLOPPY1NAM = picked;
+    edited.m_chosenFloppy[1] = picked;
+    m_frame->ApplySessionSettings(edited, false, true);
+    EXPECT_TRUE(m_frame->Drive(1).HasImage());
+    edited.FLOPPY1NAM = named;
+    m_frame->ApplySessionSettings(edited, false, true);
+    EXPECT_FALSE(m_frame->Drive(1).HasImage());
+    wxConfigBase::Set(previous);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ mkdir -p "$PROFILES"
 printf 'host=127.0.0.1\nport=%s\n' "$PORT" > "$PROFILES/session.ppf"
 cp "$PROFILES/session.ppf" "$WORK/session.ppf"
 start_zemlo session.ppf
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 2
 
 # File menu: "Session Settings..." comes third from the bottom, above
@@ -26,6 +26,11 @@ sleep 2
 click "$window" 19 12
 xdotool key Up Up Up Return
 settings=$(wait_for_window '^Session settings: session$' 10) || fail "no session settings dialog"
+# Beside the window, not over the display whose colours it changes.
+set -- $(frame_geometry "$window")
+right=$(( $1 + $3 ))
+set -- $(frame_geometry "$settings")
+[ "$1" -ge "$right" ] || fail "Session Settings opened at x $1, over the window that ends at $right"
 click "$settings" 148 23
 click "$settings" 23 123
 pick_colour Foreground '#00FF00'
@@ -36,7 +41,7 @@ sleep 1
 
 offset=$(display_offset "$window" "$WORK/green.png") || fail "display not repainted in green ($offset)"
 kill -0 "$HOST_PID" 2>/dev/null || fail "the test host has gone"
-[ "$(window_count '^Zemlo$')" -eq 1 ] || fail "another window opened"
+[ "$(window_count "$TERMINAL_TITLE")" -eq 1 ] || fail "another window opened"
 assert_no_error_box
 cmp -s "$PROFILES/session.ppf" "$WORK/session.ppf" || fail "Apply wrote the profile file"
 echo "display repainted in the new foreground colour at $offset, same connection"

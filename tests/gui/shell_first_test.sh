@@ -21,7 +21,7 @@ write_profile() {
 answer() {
     start_zemlo tunnel.ppf
     box=$(wait_for_window "$ask" 15) || fail "no question before running the command"
-    [ "$(window_count '^Zemlo$')" -eq 0 ] || fail "the window opened before the answer"
+    [ "$(window_count "$TERMINAL_TITLE")" -eq 0 ] || fail "the window opened before the answer"
     # A key pressed before the dialog takes input is lost: press until it goes.
     tries=20
     while [ "$tries" -gt 0 ] && xdotool search --onlyvisible --name "$ask" 2>/dev/null | grep -qx "$box"; do
@@ -30,13 +30,13 @@ answer() {
         sleep 0.3
         tries=$((tries - 1))
     done
-    wait_for_window '^Zemlo$' 15 > /dev/null || fail "no terminal window after the answer"
+    wait_for_window "$TERMINAL_TITLE" 15 > /dev/null || fail "no terminal window after the answer"
 }
 
 # reopen: opens the profile again; no question may come.
 reopen() {
     start_zemlo tunnel.ppf
-    wait_for_window '^Zemlo$' 15 > /dev/null || fail "no terminal window"
+    wait_for_window "$TERMINAL_TITLE" 15 > /dev/null || fail "no terminal window"
     [ "$(window_count "$ask")" -eq 0 ] || fail "asked again about an answered command"
 }
 

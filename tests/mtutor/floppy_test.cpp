@@ -1,4 +1,7 @@
 // Floppy drives, the controller and local boot, on scratch image files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "mtutor/floppy.h"
@@ -182,6 +185,46 @@ TEST(FloppyDriveTest, AnImageInUseCannotBeOpenedTwice)
     EXPECT_FALSE(OpenFloppyImageFile(image.Path() + ".missing", error));
 }
 
+// A profile can name any path as an image: only a regular file, or a link
+// to one, is ever opened; a FIFO, a device or a directory is refused before
+// any open, with the reason in the error text.
+TEST(FloppyDriveTest, OnlyRegularFilesAreOpened)
+{
+    ScratchImage image("regular", std::vector<uint8_t>(16, 0x5A));
+    const std::string fifo = TestFilePath("fifo");
+    const std::string directory = TestFilePath("directory");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+    const auto link = [](const std::string& target, const std::string& tag) {
+        const std::string path = TestFilePath(tag);
+        EXPECT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+        return path;
+    };
+    const struct {
+        const char* what;
+        std::string path;
+        bool opens;
+    } cases[] = {
+        {"regular file", image.Path(), true},
+        {"link to a regular file", link(image.Path(), "to-regular"), true},
+        {"FIFO", fifo, false},
+        {"link to a FIFO", link(fifo, "to-fifo"), false},
+        {"directory", directory, false},
+        {"character device", "/dev/null", false},
+        {"link to a device", link("/dev/zero", "to-device"), false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(IsFloppyImageFile(c.path, error), c.opens) << c.what;
+        auto store = OpenFloppyImageFile(c.path, error);
+        EXPECT_EQ(store != nullptr, c.opens) << c.what;
+        if (!c.opens) {
+            EXPECT_EQ(error, "not a regular file") << c.what;
+        }
+    }
+    EXPECT_EQ(image.Read(), std::vector<uint8_t>(16, 0x5A));
+}
+
 // The controller's command pairing, sector addressing and answers.
 TEST(FloppyControllerTest, CommandPairsParametersAndAnswers)
 {
@@ -338,6 +381,36 @@ TEST(LocalBootTest, DrivesFollowTheirSettings)
     EXPECT_TRUE(t.Drive(0).InMemory());  // the help window's drive keeps the help image
     EXPECT_EQ(HelpImage()[125], 3);
     EXPECT_TRUE(t.floppyErrors.empty());
+}
+
+// A terminal whose window refuses every image it is asked about.
+class RefusingTerminal : public MtutorTerminal {
+public:
+    bool FloppyImageAllowed(int drive, const std::string& path) override
+    {
+        asked.emplace_back(drive, path);
+        return false;
+    }
+    std::vector<std::pair<int, std::string>> asked;
+};
+
+TEST(LocalBootTest, AnImageTheWindowRefusesIsNeitherOpenedNorReported)
+{
+    ScratchImage image("refused", std::vector<uint8_t>(16, 0x11));
+    RefusingTerminal t;
+    testing::internal::CaptureStdout();
+    t.ApplyFloppySettings(1, true, image.Path());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(t.Drive(1).HasImage());
+    EXPECT_TRUE(t.floppyErrors.empty());
+    ASSERT_EQ(t.asked.size(), 1u);
+    EXPECT_EQ(t.asked[0], std::make_pair(1, image.Path()));
+    EXPECT_EQ(out, "floppy 1: image " + image.Path() + " not opened, the user did not allow it\n");
+    // What is no image is refused before the window is asked about it.
+    t.ApplyFloppySettings(0, true, "/dev/null");
+    EXPECT_EQ(t.asked.size(), 1u);
+    ASSERT_EQ(t.floppyErrors.size(), 1u);
+    EXPECT_NE(t.floppyErrors[0].find("/dev/null:\nnot a regular file"), std::string::npos) << t.floppyErrors[0];
 }
 
 // Settings that boot the image file.

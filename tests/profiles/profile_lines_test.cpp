@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "profile_test_support.h"
+#include "profiles/profile_ranges.h"
 #include "profiles/profile_settings.h"
 
 namespace {
@@ -77,7 +78,7 @@ const LineCase kLineCases[] = {
          p.port = 65535;
          p.scale = 3;
      }},
-    {"NumbersBelowTheDialogRanges", "charDelay=0\nlineDelay=-5\nautoLF=-1\nport=0\nscale=-2\n",
+    {"NumbersBelowTheDialogRanges", "charDelay=0\nlineDelay=-5\nautoLF=-1\nport=-3\nscale=-2\n",
      [](ProfileSettings& p) {
          p.charDelay = 1;
          p.lineDelay = 1;
@@ -85,6 +86,13 @@ const LineCase kLineCases[] = {
          p.port = 1;
          p.scale = -1;
      }},
+    // Port 0 names no port: it stays, and the profile cannot connect.
+    {"PortZeroStays", "port=0\n", [](ProfileSettings& p) { p.port = 0; }},
+    // Zooms the window cannot show are read as the nearest it can.
+    {"TinyZoomIsTheSmallest", "scale=0.0000001\n", [](ProfileSettings& p) { p.scale = 0.5; }},
+    {"ZoomOfAHalfStays", "scale=0.5\n", [](ProfileSettings& p) { p.scale = 0.5; }},
+    {"NegativeNearStretchStretches", "scale=-0.75\n", [](ProfileSettings& p) { p.scale = -1; }},
+    {"NegativeNearZeroKeepsAspect", "scale=-0.25\n", [](ProfileSettings& p) { p.scale = 0; }},
     {"NumbersAtTheDialogRangeEnds", "charDelay=1000\nlineDelay=1\nautoLF=120\nport=65535\nscale=-1\n",
      [](ProfileSettings& p) {
          p.charDelay = 1000;
@@ -107,6 +115,56 @@ TEST_F(ProfileDirTest, AKeptNumberIsReportedWithItsKey) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(1000, loaded.charDelay);
     EXPECT_EQ("profile " + ProfilePath("slow.ppf") + ": charDelay=2147483647 is outside 1 to 1000, 1000 used\n", out);
+}
+
+TEST_F(ProfileDirTest, AZoomTheWindowCannotShowIsReported) {
+    WriteBytes(ProfilePath("tiny.ppf"), "scale=0.0000001\n");
+    testing::internal::CaptureStdout();
+    ProfileSettings loaded("tiny", true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("profile " + ProfilePath("tiny.ppf") + ": scale=0.0000001 is no value the program offers, 0.500000 used\n",
+              out);
+}
+
+TEST_F(ProfileDirTest, PortZeroLoadsAsAnUnusableProfile) {
+    WriteBytes(ProfilePath("nowhere.ppf"), "port=0\n");
+    ProfileSettings loaded("nowhere", true);
+    ASSERT_TRUE(loaded.m_valid);
+    EXPECT_EQ(0, loaded.port);
+    EXPECT_EQ(ProfileInvalid, loaded.ProfileKind());
+}
+
+// A hostile file's texts are cut when loaded (a host of 10 MB hung the
+// connection-failed dialog), each cut reported once.
+TEST_F(ProfileDirTest, LongTextsAreCutToTheirKeysLimits) {
+    const std::string longHost(10 << 20, 'h');
+    const std::string longCommand(kLongestProfileText + 1, 'c');
+    const std::string longestImage(kLongestProfileText, 'i');
+    WriteBytes(ProfilePath("long.ppf"), "host=" + longHost + "\nShellFirst=" + longCommand + "\nFLOPPY0NAM=" +
+                                            longestImage + "\nSearchURL=" + longCommand + "\n");
+    testing::internal::CaptureStdout();
+    ProfileSettings loaded("long", true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded.m_valid);
+    EXPECT_EQ(loaded.host, wxString(longHost.substr(0, kLongestHostName)));
+    EXPECT_EQ(loaded.ShellFirst.length(), kLongestProfileText);
+    EXPECT_EQ(loaded.FLOPPY0NAM, wxString(longestImage));
+    EXPECT_EQ(loaded.SearchURL.length(), kLongestProfileText);
+    const std::string file = "profile " + ProfilePath("long.ppf") + ": ";
+    EXPECT_EQ(file + "host has 10485760 characters, more than 253, the first 253 used\n" + file +
+                  "ShellFirst has 4097 characters, more than 4096, the first 4096 used\n" + file +
+                  "SearchURL has 4097 characters, more than 4096, the first 4096 used\n",
+              out);
+}
+
+// Found by the fuzzer: a cut ending in blanks saved a value that loaded
+// back without them.
+TEST_F(ProfileDirTest, ACutTextLosesTheBlanksItEndsIn) {
+    WriteBytes(ProfilePath("blanks.ppf"), "host=" + std::string(kLongestHostName - 1, 'h') + "  x\n");
+    testing::internal::CaptureStdout();
+    ProfileSettings loaded("blanks", true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(loaded.host, wxString(std::string(kLongestHostName - 1, 'h')));
 }
 
 TEST_F(ProfileDirTest, ColourReadFromFileIsSet) {

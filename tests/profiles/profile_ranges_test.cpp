@@ -41,7 +41,8 @@ TEST_P(ProfileRangeCaseTest, ContainsAndClamp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, ProfileRangeCaseTest, testing::Values(
-    RangeCase{"port", 0, false, 1},
+    RangeCase{"port", 0, false, 0},
+    RangeCase{"port", -1, false, 1},
     RangeCase{"port", 1, true, 1},
     RangeCase{"port", 65535, true, 65535},
     RangeCase{"port", 65536, false, 65535},
@@ -60,6 +61,19 @@ TEST(ProfileRangesTest, ScaleClampsAsADouble) {
     EXPECT_DOUBLE_EQ(2.5, scale->Clamp(2.5));
     EXPECT_DOUBLE_EQ(3.0, scale->Clamp(7.25));
     EXPECT_DOUBLE_EQ(-1.0, scale->Clamp(-1e9));
+}
+
+TEST(ProfileRangesTest, ScaleStandsForAZoomTheWindowShows) {
+    const ProfileKeyRange* scale = FindProfileKeyRange("scale");
+    ASSERT_NE(nullptr, scale);
+    const struct {
+        double read;
+        double shown;
+    } cases[] = {{-1, -1}, {-0.51, -1}, {-0.5, 0}, {-1e-9, 0}, {0, 0}, {1e-7, 0.5}, {0.49, 0.5},
+                 {0.5, 0.5}, {1.5, 1.5}, {3, 3}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(c.shown, scale->Clamp(c.read)) << c.read;
+    }
 }
 
 TEST(ProfileRangesTest, KeysWithoutARange) {

@@ -63,7 +63,10 @@ TEST(ScreenImageFile, ExtensionRule)
         {"/tmp/shot.jpg", 0, "/tmp/shot.jpg.png", ScreenImageFormat::Png},
         {"/tmp/shot.tiff", 1, "/tmp/shot.tiff", ScreenImageFormat::Tiff},
         {"/tmp/shot.TIF", 1, "/tmp/shot.TIF", ScreenImageFormat::Tiff},
-        {"/tmp/shot.png", 2, "/tmp/shot.png.bmp", ScreenImageFormat::Bmp},
+        {"/tmp/shot.png", 2, "/tmp/shot.png", ScreenImageFormat::Png},
+        {"/tmp/save3.tif", 0, "/tmp/save3.tif", ScreenImageFormat::Tiff},
+        {"/tmp/shot.Xpm", 1, "/tmp/shot.Xpm", ScreenImageFormat::Xpm},
+        {"/tmp/shot.jpg", 2, "/tmp/shot.jpg.bmp", ScreenImageFormat::Bmp},
         {"/tmp/shot.pnm", 3, "/tmp/shot.pnm", ScreenImageFormat::Pnm},
         {"/tmp/a.b/shot", 4, "/tmp/a.b/shot.xpm", ScreenImageFormat::Xpm},
     };

@@ -15,7 +15,9 @@ TEST(MailAddress, RewritesTheCommonDisguises)
         {"jane*@*example.org", "mailto:jane@example.org"},
         {"janeNOSPAM@example.org", "mailto:janeNOSPAM@example.org"},
         {"jane AT example.org", "mailto:jane AT example.org"},
-        {"jane at\r\nexample.org\r\n", "mailto:jane at\r\nexample.org\r\n"},
+        {"jane at\r\nexample.org\r\n", "mailto:jane at\r\nexample.org"},
+        {" jane@example.org  ", "mailto:jane@example.org"},
+        {"  jane at example dot org\r\n", "mailto:jane@example.org"},
     };
     for (const auto& [text, address] : cases)
         EXPECT_EQ(MailAddressFromSelection(text), address) << text;

@@ -87,6 +87,33 @@ TEST(CascadePosition, WrapsToTheTopLeftAndStaysOnTheScreen)
     }
 }
 
+// The session settings dialog (470 x 475) beside the terminal whose colours
+// it changes.
+TEST(PlaceBeside, ADialogKeepsOffTheDisplay)
+{
+    const struct {
+        ScreenRect area, window, display;
+        int x, y;
+    } cases[] = {
+        // Room on the right of the window.
+        {{0, 0, 1600, 1400}, {50, 50, 524, 571}, {55, 75, 512, 512}, 582, 50},
+        // Window at the right edge: on its left.
+        {{0, 0, 1600, 1400}, {1070, 50, 524, 571}, {1075, 75, 512, 512}, 592, 50},
+        // A window low on the screen: beside it, pulled up into the area.
+        {{0, 0, 1600, 1000}, {50, 700, 524, 571}, {55, 725, 512, 512}, 582, 525},
+        // A maximized window: below its display area.
+        {{0, 0, 1280, 1024}, {0, 0, 1280, 1000}, {400, 30, 480, 480}, 400, 510},
+        // No room anywhere: right of the window, kept on the screen.
+        {{0, 0, 1024, 768}, {0, 0, 1024, 740}, {256, 60, 512, 512}, 554, 0},
+    };
+    for (const auto& c : cases) {
+        int x = -1, y = -1;
+        PlaceBeside(c.window, c.display, 470, 475, c.area, x, y);
+        EXPECT_EQ(x, c.x) << "window at " << c.window.x << "," << c.window.y;
+        EXPECT_EQ(y, c.y) << "window at " << c.window.x << "," << c.window.y;
+    }
+}
+
 TEST(StatusFieldWeight, ALongTextGetsTheLargerShare)
 {
     EXPECT_GT(StatusFieldWeight(180), StatusFieldWeight(60));
