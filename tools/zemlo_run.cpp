@@ -141,7 +141,17 @@ bool ApplyProfile(Options& options, TerminalSettings& settings)
         return false;
     }
     settings = ToTerminalSettings(profile);
-    if (profile.MTUTORBOOT && options.boot.empty()) options.boot = profile.FLOPPY0NAM.utf8_str().data();
+    // A profile file can come from anywhere, and the window opens the
+    // images it names only with the user's consent; a run cannot ask, so
+    // it opens only the image given with --boot.
+    settings.FLOPPY0M = settings.FLOPPY1M = false;
+    settings.FLOPPY0NAM.clear();
+    settings.FLOPPY1NAM.clear();
+    if (profile.MTUTORBOOT && options.boot.empty()) {
+        std::fprintf(stderr, "zemlo-run: the profile %s boots a floppy: give the image with --boot IMAGE.mte\n",
+                     file.utf8_str().data());
+        return false;
+    }
     if (!profile.MTUTORBOOT) {
         options.host = profile.host.utf8_str().data();
         options.port = profile.port;

@@ -93,6 +93,14 @@ std::vector<HostTurn> SignOnTurns(const Protocol& protocol)
 // The sign-on example of the README.
 const std::string kSignOnScript = ReadTestFile(ZEMLO_SIGNON_EXAMPLE);
 
+// The help floppy, copied: a booted image is the run's own, as in a window.
+std::string HelpImageCopy()
+{
+    const std::string copy = TestFilePath("help.mte");
+    std::filesystem::copy_file(ZEMLO_HELP_IMAGE, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+}
+
 void PrintTo(const Protocol& protocol, std::ostream* out) { *out << protocol.name; }
 
 class ZemloRunProtocolTest : public ::testing::TestWithParam<Protocol> {};
@@ -153,6 +161,18 @@ TEST(ZemloRunTest, ProfileGivesTheHostAndThePace)
     EXPECT_LT(TraceMs(traced, last) - TraceMs(traced, first), 2000) << traced;
 }
 
+TEST(ZemloRunTest, ProfileFloppiesOpenOnlyWhenGivenWithBoot)
+{
+    const std::string image = HelpImageCopy(), profile = TestFilePath("local.ppf");
+    std::ofstream(profile) << "MTUTORBOOT=1\nFLOPPY0M=1\nFLOPPY0NAM=" << image << "\n";
+    const RunResult refused = ZemloRun("--profile " + profile, "wait \"Press a letter\"\n");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("boots a floppy: give the image with --boot IMAGE.mte"), std::string::npos)
+        << refused.err;
+    const RunResult booted = ZemloRun("--profile " + profile + " --boot " + image, "wait \"Press a letter\"\n");
+    EXPECT_EQ(booted.status, 0) << booted.err;
+}
+
 TEST_P(ZemloRunProtocolTest, UnmetWaitFailsWithItsLineAndTheScreenText)
 {
     const Protocol& protocol = GetParam();
@@ -191,14 +211,6 @@ TEST(ZemloRunTest, HostThatCannotBeReachedGivesStatus2)
     const RunResult run = ZemloRun("no-such-host.invalid 5004", "wait x\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("cannot connect to no-such-host.invalid port 5004"), std::string::npos) << run.err;
-}
-
-// The help floppy, copied: a booted image is the run's own, as in a window.
-std::string HelpImageCopy()
-{
-    const std::string copy = TestFilePath("help.mte");
-    std::filesystem::copy_file(ZEMLO_HELP_IMAGE, copy, std::filesystem::copy_options::overwrite_existing);
-    return copy;
 }
 
 TEST(ZemloRunTest, BootedHelpFloppyPagesThroughATopic)
