@@ -27,7 +27,10 @@ void ZemloTerminal::SendKey(int key)
 {
     if (!CanSend())
         return;
-    TraceFile::Instance().TraceLineFormatted("key to plato %03o", key);
+    if (m_maskKeysInTrace)
+        TraceFile::Instance().TraceLine("key to plato ****");
+    else
+        TraceFile::Instance().TraceLineFormatted("key to plato %03o", key);
 
     // A locally booted MicroTutor gets the keyboard's keys: there is no
     // host to take them. Keys for MicroTutor take the ASCII path, whatever
@@ -81,7 +84,9 @@ void ZemloTerminal::DeliverToMtutor(int key)
     const int mtutorKey = MtutorKeyFor(key);
     if (mtutorKey < 0)
         return;
-    if (m_tracing)
+    if (m_tracing && m_maskKeysInTrace)
+        TraceFile::Instance().TraceLine("key to mtutor ****");
+    else if (m_tracing)
         TraceFile::Instance().TraceLineFormatted("key to mtutor 0x%02x", mtutorKey);
     if (mtutorKey == m_lastMtutorKey && mtutorKey == kMtutorStop1) {
         m_lastMtutorKey = -1;
@@ -100,6 +105,8 @@ void ZemloTerminal::TraceAsciiKey(int key, const KeyBytes& bytes)
     TraceFile& trace = TraceFile::Instance();
     if (key == KeyXoff || key == KeyXon)
         trace.TraceLineFormatted("ascii mode key to plato %s", key == KeyXoff ? "XOFF" : "XON");
+    else if (m_maskKeysInTrace)
+        trace.TraceLine("ascii mode key to plato ****");
     else if (bytes.length == 1)
         trace.TraceLineFormatted("ascii mode key to plato 0x%02x", bytes.data[0]);
     else if (bytes.length == 2)

@@ -263,6 +263,9 @@ public:
     void TraceMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void SetTracing(bool on);
     bool Tracing() const { return m_tracing; }
+    // While set, the trace shows typed keys as "****" (a password typed
+    // by a script).
+    bool m_maskKeysInTrace = false;
 
     // --- terminal registers -------------------------------------------------
     uint8_t ModeByte() const { return m_memory[AddrModeByte]; }

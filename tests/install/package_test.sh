@@ -24,7 +24,7 @@ dpkg-deb -x "$deb" "$WORK/root" || fail "dpkg-deb -x"
 (cd "$WORK/root" && find . -type f | sort) > "$WORK/packaged.txt"
 diff "$WORK/installed.txt" "$WORK/packaged.txt" > "$WORK/files.diff" ||
     { cat "$WORK/files.diff" >&2; fail "the package and make install differ (< install, > package)"; }
-for f in usr/bin/zemlo usr/bin/zemlo-replay usr/bin/zemlo-testhost usr/share/mime/packages/zemlo.xml \
+for f in usr/bin/zemlo usr/bin/zemlo-replay usr/bin/zemlo-testhost usr/bin/zemlo-run usr/share/mime/packages/zemlo.xml \
          usr/share/locale/de/LC_MESSAGES/zemlo.mo usr/share/doc/zemlo/copyright usr/share/zemlo/zemlohelp.mte; do
     [ -f "$WORK/root/$f" ] || fail "$f is not in the package"
 done
@@ -63,7 +63,7 @@ for page in "$WORK"/root/usr/share/man/man1/*.1.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 > /dev/null)
     [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
-[ "$(ls "$WORK"/root/usr/share/man/man1/*.1.gz | wc -l)" -eq 3 ] || fail "expected three manual pages"
+[ "$(ls "$WORK"/root/usr/share/man/man1/*.1.gz | wc -l)" -eq 4 ] || fail "expected four manual pages"
 
 version=$(DISPLAY= "$WORK/root/usr/bin/zemlo" --version) || fail "the packaged zemlo does not run"
 [ "$version" = "zemlo $(dpkg-deb -f "$deb" Version)" ] || fail "version $version, package $(dpkg-deb -f "$deb" Version)"
