@@ -129,12 +129,20 @@ void ZemloTerminal::DecodeOrResume(bool fromTimer)
             return;
         StopTimer(TimerMtutorResume);
     }
-    const Slice slice(*this);
-    ResumeMtutor();
+    ResumeInSlice();
 }
 
 void ZemloTerminal::OnMtutorResumeTimer()
 {
+    ResumeInSlice();
+}
+
+// Only MicroTutor and a host routine under way go on: a host routine that
+// has ended stays ended, whatever timer is left from it.
+void ZemloTerminal::ResumeInSlice()
+{
+    if (!m_localBooted && !m_hostRoutine)
+        return;
     const Slice slice(*this);
     ResumeMtutor();
 }

@@ -190,7 +190,10 @@ public:
     // The steady clock of the slices, in nanoseconds.
     virtual int64_t SteadyNanoseconds() const;
     bool SliceOver() const;
-    bool HostRoutineRunning() const { return m_hostRoutine && m_processorBudget > 0; }
+    // A host routine is under way and has not yielded: the words behind it
+    // wait until it ends (a sleep of it included), or until it yields
+    // through r.execx, when they are decoded before it goes on.
+    bool HostRoutineRunning() const { return m_hostRoutine && !m_hostRoutineYielded; }
     // Starts a host routine's processor run, as far as the slice allows.
     void StartHostRoutine();
     // Sends external data values, each followed by a pause of charDelay
@@ -395,7 +398,8 @@ public:
     bool m_bootRequest = false;
     int64_t m_sliceDeadline = 0;  // steady-clock end of this slice; 0 = none
     int m_processorBudget = 0;    // T-states left to the processor run under way
-    bool m_hostRoutine = false;   // that run was started by a host word
+    bool m_hostRoutine = false;   // a routine started by a host word is under way
+    bool m_hostRoutineYielded = false;  // it yielded (r.execx) and waits to go on
     bool m_decoderBehind = false; // the last run ended with its slice, words may wait
     bool m_pausing = false;       // a pause of the decoder is under way
     int64_t m_processorWakeAt = 0;  // steady-clock end of a resident sleep; 0 = none
@@ -451,7 +455,9 @@ protected:
     bool ControlKey(int k, uint32_t s, bool shiftHeld);
     bool SpecialKey(int k, uint32_t s, bool controlHeld);
     void DecodeOrResume(bool fromTimer);
+    void ResumeInSlice();
     int RunProcessorSlices();
+    void EndHostRoutine();
     bool StillAsleep();
     void StartPause();
     bool EndPause();
