@@ -49,7 +49,7 @@ tsan:
 # libFuzzer need not re-read its corpus directory for other workers' finds
 # (-reload=0): with thousands of inputs grown, that was a twentieth of the
 # time.
-FUZZERS            := ascii classic floppy host_framing paste profile test_data
+FUZZERS            := ascii classic driver_loop floppy host_framing paste profile test_data
 FUZZ_SECONDS       ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_MAX_LEN       ?= 8192
