@@ -403,6 +403,8 @@ public:
     bool m_decoderBehind = false; // the last run ended with its slice, words may wait
     bool m_pausing = false;       // a pause of the decoder is under way
     int64_t m_processorWakeAt = 0;  // steady-clock end of a resident sleep; 0 = none
+    int64_t m_busySince = 0;        // steady clock: MicroTutor has run without yielding since; 0 = it yielded
+    bool m_programBusy = false;     // ...for more than a second: it runs on the resume timer only
     std::deque<int> m_pausedSends;  // external data waiting for its pause
 
     // Position of the last character stored unmerged in the text shadow.
@@ -456,6 +458,8 @@ protected:
     bool SpecialKey(int k, uint32_t s, bool controlHeld);
     void DecodeOrResume(bool fromTimer);
     void ResumeInSlice();
+    void FollowBusyProgram();
+    void SetProgramBusy(bool busy);
     int RunProcessorSlices();
     void EndHostRoutine();
     bool StillAsleep();
@@ -609,6 +613,8 @@ protected:
     virtual void ShowFloppyError(const std::string& text) { (void)text; }
 
     void ReportFloppyOpenError(const std::string& path, const std::string& error);
+    bool BootFloppyWhole(int level);
+    void AbandonBoot();
     int WildJump(uint16_t address);
     void ResidentChars(uint16_t address);
     void ResidentSpecialFunction();

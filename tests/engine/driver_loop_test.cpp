@@ -290,4 +290,47 @@ TEST(DriverLoopTest, AResumeTimerLeftByAnEndedRoutineResumesNothing)
     EXPECT_EQ(t.m_PC, 0x3D);
 }
 
+// A MicroTutor program that runs for more than a second without yielding
+// goes on, but only for a slice at each resume timer, not at every idle
+// event, and the status bar says it is busy; once it yields again it is
+// resumed as before.
+TEST(DriverLoopTest, ABusyMicroTutorProgramRunsOnTheResumeTimerOnly)
+{
+    SteppedClockTerminal t(100 * kMillisecond);
+    LoadRoutine(t, {0x23,              // loop: INC HL
+                    0x3A, 0x00, 0x40,  // LD A,(4000h)
+                    0xB7,              // OR A
+                    0x28, 0xF9,        // JR Z,loop
+                    0xCD, 0x79, 0x00,  // CALL r.execx
+                    0x18, 0xF4});      // JR loop
+    t.m_PC = 0x3000;
+    t.m_runActive = true;
+    t.m_localBooted = true;
+    int runs = 0;
+    while (t.OnIdle() && runs < 100)
+        ++runs;
+    EXPECT_GT(runs, 1);
+    EXPECT_LT(runs, 100);
+    EXPECT_EQ(t.connectionStatus, " Program busy");
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 36);
+
+    const uint16_t count = t.Reg(Z80::RegHL);
+    EXPECT_FALSE(t.OnIdle());
+    EXPECT_EQ(t.Reg(Z80::RegHL), count);
+    t.StopTimer(ZemloTerminal::TimerMtutorResume);  // it fired
+    t.OnMtutorResumeTimer();
+    EXPECT_NE(t.Reg(Z80::RegHL), count);
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 36);
+
+    t.WriteRAM(0x4000, 1);  // the program yields from now on
+    t.StopTimer(ZemloTerminal::TimerMtutorResume);
+    t.OnMtutorResumeTimer();
+    EXPECT_EQ(t.connectionStatus, " Booted from floppy");
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 30);
+    const uint16_t yielded = t.Reg(Z80::RegHL);
+    t.OnIdle();  // the yield its slice ended before
+    t.OnIdle();
+    EXPECT_NE(t.Reg(Z80::RegHL), yielded);
+}
+
 }  // namespace
