@@ -183,6 +183,9 @@ public:
     void UseDriveOneDisk(std::function<std::unique_ptr<FloppyImageStore>()> maker) { m_driveOneDisk = std::move(maker); }
     // This input's processor may take `runs` whole runs instead.
     void AllowRuns(int runs) { m_inputBudget = runs * FuzzRunBudget; }
+    // Whether the processor may still run: a run under way, or budget for
+    // another.
+    bool BudgetLeft() const { return m_processorBudget > 0 || m_inputBudget > 0; }
 
     void Pause(long) override {}
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
