@@ -113,8 +113,8 @@ public:
         FuzzTerminal& terminal;
     };
 
-    // Events of the window's loop a harmless unit may take to be decoded:
-    // a paced word or a pause waits for a tick, a sleeping routine for its
+    // Events of the window's loop that may pass without a unit decoded: a
+    // paced word or a pause waits for a tick, a sleeping routine for its
     // wake-up (each sleep at least one call, 17 T-states, of the input's
     // budget).
     static constexpr int LivenessEvents = 2000;
@@ -148,14 +148,22 @@ public:
     // The host's data arrived: the window runs the driver loop.
     void Woken() { m_idleWanted = true; }
     // Steps until decoded() says the unit the host sent last is decoded;
-    // aborts when it is not within LivenessEvents.
+    // aborts when LivenessEvents pass without a unit decoded (words still
+    // waiting, paced ones one a tick, are taken as they come), or when
+    // nothing is left to happen.
     template <typename Decoded>
     void ExpectLive(Decoded decoded)
     {
         Woken();
-        for (int events = 0; !decoded(); ++events)
+        uint32_t decodedBefore = m_seq;
+        for (int events = 0; !decoded(); ++events) {
+            if (m_seq != decodedBefore) {
+                decodedBefore = m_seq;
+                events = 0;
+            }
             if (events == LivenessEvents || !Step())
                 std::abort();  // the terminal stopped decoding
+        }
     }
     // For the targets that decode the input directly: the unit, delivered
     // by the connection after the input, reaches the decoder.
