@@ -153,14 +153,14 @@ void ZemloTerminal::ResumeInSlice()
         return;
     const Slice slice(*this);
     ResumeMtutor();
-    if (m_localBooted)
+    if (!m_hostRoutine)
         FollowBusyProgram();
 }
 
 // After a slice of a MicroTutor program: one that has run for more than a
 // second without yielding or stopping is busy, and says so in the status
-// bar, until it yields or stops. A yield whose stop is still to come (the
-// slice ended at its resident call) counts.
+// bar, until it yields or stops (a wild jump included). A yield whose stop
+// is still to come (the slice ended at its resident call) counts.
 void ZemloTerminal::FollowBusyProgram()
 {
     if (!m_runActive || m_stoppedOnRequest || m_stopRequest) {

@@ -129,6 +129,8 @@ int ZemloTerminal::BootMtutor()
     SyncFloppy(1);
     Reset();
     m_processorWakeAt = 0;  // a sleep of the program before is not the new one's
+    m_busySince = 0;        // nor is its time without a yield
+    SetProgramBusy(false);
     FloppyDrive& drive = m_drives[0];
     drive.Seek(kBootableOffset);
     const bool routerSet = drive.ReadByte() != 0;

@@ -290,13 +290,11 @@ TEST(DriverLoopTest, AResumeTimerLeftByAnEndedRoutineResumesNothing)
     EXPECT_EQ(t.m_PC, 0x3D);
 }
 
-// A MicroTutor program that runs for more than a second without yielding
-// goes on, but only for a slice at each resume timer, not at every idle
-// event, and the status bar says it is busy; once it yields again it is
-// resumed as before.
-TEST(DriverLoopTest, ABusyMicroTutorProgramRunsOnTheResumeTimerOnly)
+// A locally booted MicroTutor program that loops (counting in HL) until
+// the byte at 4000h is set, then yields at every round; run through idle
+// events until it is busy. The clock moves on by 100 ms at every reading.
+void MakeBusy(SteppedClockTerminal& t)
 {
-    SteppedClockTerminal t(100 * kMillisecond);
     LoadRoutine(t, {0x23,              // loop: INC HL
                     0x3A, 0x00, 0x40,  // LD A,(4000h)
                     0xB7,              // OR A
@@ -311,6 +309,16 @@ TEST(DriverLoopTest, ABusyMicroTutorProgramRunsOnTheResumeTimerOnly)
         ++runs;
     EXPECT_GT(runs, 1);
     EXPECT_LT(runs, 100);
+}
+
+// A MicroTutor program that runs for more than a second without yielding
+// goes on, but only for a slice at each resume timer, not at every idle
+// event, and the status bar says it is busy; once it yields again it is
+// resumed as before.
+TEST(DriverLoopTest, ABusyMicroTutorProgramRunsOnTheResumeTimerOnly)
+{
+    SteppedClockTerminal t(100 * kMillisecond);
+    MakeBusy(t);
     EXPECT_EQ(t.connectionStatus, " Program busy");
     EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 36);
 
@@ -331,6 +339,21 @@ TEST(DriverLoopTest, ABusyMicroTutorProgramRunsOnTheResumeTimerOnly)
     t.OnIdle();  // the yield its slice ended before
     t.OnIdle();
     EXPECT_NE(t.Reg(Z80::RegHL), yielded);
+}
+
+// A busy program that jumps wild is no longer busy, and nothing resumes it.
+TEST(DriverLoopTest, ABusyProgramThatJumpsWildIsOver)
+{
+    SteppedClockTerminal t(100 * kMillisecond);
+    MakeBusy(t);
+    ASSERT_EQ(t.connectionStatus, " Program busy");
+    LoadRoutine(t, {0xC3, 0x00, 0x00});  // JP 0000h where the loop goes round
+    t.StopTimer(ZemloTerminal::TimerMtutorResume);
+    t.OnMtutorResumeTimer();
+    EXPECT_FALSE(t.m_runActive);
+    EXPECT_EQ(t.connectionStatus, " Booted from floppy");
+    EXPECT_FALSE(t.TimerRunning(ZemloTerminal::TimerMtutorResume));
+    EXPECT_FALSE(t.OnIdle());
 }
 
 }  // namespace
