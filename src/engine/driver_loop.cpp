@@ -185,16 +185,21 @@ void ZemloTerminal::SetProgramBusy(bool busy)
     SetConnectionStatusText(Translate(busy ? " Program busy" : " Booted from floppy"));
 }
 
-// The boot's first run is a slice too; the program goes on from the idle
-// events.
 void ZemloTerminal::ServeBootRequest()
 {
     if (m_bootRequest) {
         m_bootRequest = false;
-        const Slice slice(*this);
-        BootMtutor();
-        FollowBusyProgram();
+        BootInSlice();
     }
+}
+
+// The boot's first run is a slice too; the program goes on from the idle
+// events.
+void ZemloTerminal::BootInSlice()
+{
+    const Slice slice(*this);
+    BootMtutor();
+    FollowBusyProgram();
 }
 
 void ZemloTerminal::OnDisplayTick()

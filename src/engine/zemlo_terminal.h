@@ -584,6 +584,9 @@ public:
     // Boots MicroTutor from the image in drive 0 and starts it; returns the
     // T-states of its first run (0 when it did not boot).
     int BootMtutor();
+    // The same in the window: the first run is one driver-loop slice, and
+    // the program goes on from the window's events.
+    void BootInSlice();
     // The 17 ms tick (timer 52) and the one-second tick (timer 53).
     void OnMtutorTick();
     void OnSecondTick();
