@@ -145,11 +145,12 @@ void ZemloTerminal::OnMtutorResumeTimer()
     ResumeInSlice();
 }
 
-// Only MicroTutor and a host routine under way go on: a host routine that
-// has ended stays ended, whatever timer is left from it.
+// Only MicroTutor and a host routine under way go on, and only while they
+// run: a program that has stopped (r.main, r.init, a wild jump, the end of a
+// host routine) stays stopped, whatever timer is left from it.
 void ZemloTerminal::ResumeInSlice()
 {
-    if (!m_localBooted && !m_hostRoutine)
+    if (!m_runActive || (!m_localBooted && !m_hostRoutine))
         return;
     const Slice slice(*this);
     ResumeMtutor();

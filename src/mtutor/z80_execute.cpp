@@ -105,7 +105,11 @@ bool Z80::ResidentTransferStops()
         const int result = ResidentCall();
         m_PC &= 0xFFFF;  // the hook may have moved PC
         if (result == ResidentStop) {
+            // Stopped: a request to stop it (a yield just before) is done
+            // with, and must not stop the next program at its first
+            // instruction.
             m_runActive = false;
+            m_stopRequest = false;
             return true;
         }
         if (result != ResidentReturn) {

@@ -356,4 +356,48 @@ TEST(DriverLoopTest, ABusyProgramThatJumpsWildIsOver)
     EXPECT_FALSE(t.OnIdle());
 }
 
+// A routine that yields as it returns to r.main (a jump to r.execx, whose
+// return lands on r.main): the next host word's routine runs in full, and
+// the resume timer left behind starts nothing.
+TEST(DriverLoopTest, ARoutineAfterOneThatYieldedAtItsEndRuns)
+{
+    RecordingTerminal t;
+    LoadRoutine(t, {0xC3, 0x79, 0x00});  // JP r.execx
+    t.WriteRAM(0x3100, 0x3C);          // INC A
+    t.WriteRAM(0x3101, 0xC9);          // RET
+    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+    ScriptedConnection* host =
+        t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1)});
+    IdleUntilQuiet(t);
+    EXPECT_EQ(t.m_PC, 0x3D);
+    t.SetRegHigh(Z80::RegAF, 0);
+    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3100);
+    host->words.assign({static_cast<int>(Data | 2)});
+    IdleUntilQuiet(t);
+    EXPECT_EQ(t.RegHigh(Z80::RegAF), 1);
+    EXPECT_EQ(t.m_PC, 0x3D);
+    EXPECT_FALSE(t.m_runActive);
+}
+
+// A MicroTutor program that yields and then ends with r.init stays ended
+// when the resume timer its yield started fires.
+TEST(DriverLoopTest, AnEndedMicroTutorProgramIsNotResumed)
+{
+    RecordingTerminal t;
+    LoadRoutine(t, {0xCD, 0x79, 0x00,   // CALL r.execx
+                    0xC3, 0x40, 0x00});  // JP r.init
+    t.m_PC = 0x3000;
+    t.m_localBooted = true;
+    t.m_runActive = true;  // as the boot's first run leaves it
+    t.OnMtutorResumeTimer();  // runs to the yield
+    t.OnMtutorResumeTimer();  // runs to r.init
+    EXPECT_EQ(t.m_PC, 0x40);
+    EXPECT_FALSE(t.m_runActive);
+    t.OnMtutorResumeTimer();
+    EXPECT_EQ(t.m_PC, 0x40);
+    EXPECT_FALSE(t.m_runActive);
+    EXPECT_FALSE(t.OnIdle());
+    EXPECT_EQ(t.m_PC, 0x40);
+}
+
 }  // namespace

@@ -361,6 +361,7 @@ TEST(ResidentTest, AMicroTutorProgramSleepsOnTheResumeTimer)
     SleepingTerminal t;
     t.AdoptConnection(std::make_unique<ZemloLocalConnection>());
     t.m_localBooted = true;
+    t.m_runActive = true;  // as the boot's first run leaves it
     t.Load("sleeper");
     t.OnMtutorResumeTimer();
     EXPECT_TRUE(t.pauses.empty());
