@@ -59,11 +59,19 @@ void BM_LinesRandomEndpoints(benchmark::State& state)
 }
 BENCHMARK(BM_LinesRandomEndpoints);
 
+// Every iteration erases a block that holds something: foreground and
+// background trade places each time, so no pixel already holds the erase
+// value, whichever the mode gives (a whole-screen erase leaves such pixels
+// alone).
 void BM_BlockErase(benchmark::State& state)
 {
     ZemloTerminal terminal;
     const int size = static_cast<int>(state.range(0));
+    const RgbColor colors[] = {RgbColor::Of(255, 144, 0), RgbColor::Of(0, 0, 96)};
+    int turn = 0;
     for (auto _ : state) {
+        terminal.SetColors(colors[turn], colors[turn ^ 1]);
+        turn ^= 1;
         terminal.BlockErase(10, 10, 10 + size - 1, 10 + size - 1);
         benchmark::DoNotOptimize(terminal.DisplayPixels()[0]);
     }

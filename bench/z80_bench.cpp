@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <z80ex/z80ex.h>
-
 #include "mtutor/z80.h"
+#include "z80ex_machine.h"
 
 namespace {
 
@@ -45,26 +44,10 @@ std::unique_ptr<Z80> ZemloWithMixedLoop()
     return cpu;
 }
 
-// A z80ex core with a flat 64 KiB memory.
-struct Z80exMachine {
-    uint8_t memory[65536] = {};
-    Z80EX_CONTEXT* cpu = nullptr;
-
-    static Z80EX_BYTE Read(Z80EX_CONTEXT*, Z80EX_WORD address, int, void* self)
+// The z80ex core with the mixed loop loaded.
+struct Z80exWithMixedLoop : Z80exMachine {
+    Z80exWithMixedLoop()
     {
-        return static_cast<Z80exMachine*>(self)->memory[address];
-    }
-    static void Write(Z80EX_CONTEXT*, Z80EX_WORD address, Z80EX_BYTE value, void* self)
-    {
-        static_cast<Z80exMachine*>(self)->memory[address] = value;
-    }
-    static Z80EX_BYTE PortRead(Z80EX_CONTEXT*, Z80EX_WORD, void*) { return 0; }
-    static void PortWrite(Z80EX_CONTEXT*, Z80EX_WORD, Z80EX_BYTE, void*) {}
-    static Z80EX_BYTE InterruptVector(Z80EX_CONTEXT*, void*) { return 0xFF; }
-
-    Z80exMachine()
-    {
-        cpu = z80ex_create(Read, this, Write, this, PortRead, this, PortWrite, this, InterruptVector, this);
         std::memcpy(&memory[kCodeAddress], kMixedLoop, sizeof kMixedLoop);
         for (auto r : {regAF, regBC, regDE, regHL}) {
             z80ex_set_reg(cpu, r, 0);
@@ -72,11 +55,9 @@ struct Z80exMachine {
         z80ex_set_reg(cpu, regSP, kStackTop);
         z80ex_set_reg(cpu, regPC, kCodeAddress);
     }
-    ~Z80exMachine() { z80ex_destroy(cpu); }
-    Z80exMachine(const Z80exMachine&) = delete;
-    Z80exMachine& operator=(const Z80exMachine&) = delete;
 
-    // Runs whole instructions until at least `budget` T-states are used.
+    // Runs whole instructions until at least `budget` T-states are used
+    // (the loop has no prefixes, so each step is an instruction).
     long long Run(long long budget)
     {
         long long elapsed = 0;
@@ -107,7 +88,7 @@ BENCHMARK(BM_MixedLoop_Zemlo)->Unit(benchmark::kMillisecond);
 
 void BM_MixedLoop_Z80ex(benchmark::State& state)
 {
-    auto machine = std::make_unique<Z80exMachine>();
+    auto machine = std::make_unique<Z80exWithMixedLoop>();
     long long tstates = 0;
     for (auto _ : state) {
         tstates += machine->Run(kSlice);
@@ -142,7 +123,7 @@ BENCHMARK(BM_Ldir64K_Zemlo)->Unit(benchmark::kMillisecond);
 bool CoresAgree()
 {
     auto zemlo = ZemloWithMixedLoop();
-    auto other = std::make_unique<Z80exMachine>();
+    auto other = std::make_unique<Z80exWithMixedLoop>();
     const long long budget = 3000000;
     const long long zemloTStates = zemlo->Run(static_cast<int>(budget));
     const long long otherTStates = other->Run(budget);

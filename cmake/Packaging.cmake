@@ -11,12 +11,13 @@ if(ZEMLO_GUI)
 endif()
 
 # A Debian package of the installed files, under /usr: runtime
-# dependencies from the shared-library scan, binaries stripped.
+# dependencies from the shared-library scan and xdg-utils (Execute URL and
+# Mail to open addresses with xdg-open), binaries stripped.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zemlo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_CONTACT "The Zemlo developers <zemlo@zemlo.invalid>")
+set(CPACK_PACKAGE_CONTACT "Zemlo developers <zemlo@zemlo.invalid>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "terminal emulator for the PLATO education system")
 # The synopsis comes from the summary; this is the extended description.
@@ -28,6 +29,7 @@ traces without a window, and zemlo-testhost, a stand-in host.")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)

@@ -23,7 +23,7 @@ struct PcKeyLabel {
 const PcKeyLabel kPcKeyLabels[] = {
     {PcKeyBack, "Backspace"}, {PcKeyTab, "Tab"},           {PcKeyReturn, "Enter"},  {PcKeyEscape, "Esc"},
     {PcKeyDelete, "Delete"},  {PcKeyInsert, "Insert"},     {PcKeyPause, "Pause"},   {PcKeyHome, "Home"},
-    {PcKeyPageUp, "Page Up"}, {PcKeyPageDown, "Page Down"}, {PcKeyMultiply, "Keypad *"},
+    {PcKeyPageUp, "Page Up"}, {PcKeyPageDown, "Page Down"}, {PcKeyLeft, "Left"},  {PcKeyMultiply, "Keypad *"},
     {PcKeyDivide, "Keypad /"}, {PcKeyAdd, "Keypad +"},     {PcKeySubtract, "Keypad -"},
     {PcKeyF1, "F1"},          {PcKeyF2, "F2"},             {PcKeyF3, "F3"},         {PcKeyF4, "F4"},
     {PcKeyF5, "F5"},          {PcKeyF6, "F6"},             {PcKeyF7, "F7"},         {PcKeyF8, "F8"},
@@ -85,22 +85,67 @@ std::string Footer(int topic, int page, int pages)
 
 }  // namespace
 
-std::string PcKeysFor(int platoKey)
+std::vector<HelpKeyStroke> HelpKeyStrokesFor(int platoKey)
 {
-    std::string keys;
+    std::vector<HelpKeyStroke> strokes;
+    auto press = [&strokes](std::string name, int pcKey, bool control, bool alt) {
+        HelpKeyStroke stroke;
+        stroke.name = std::move(name);
+        stroke.event.code = pcKey;
+        stroke.event.control = control;
+        stroke.event.alt = alt;
+        strokes.push_back(stroke);
+    };
     for (const KeyMapping& m : kSpecialKeys)
         if (m.platoKey == platoKey)
             if (const char* label = LabelOf(m.pcKey))
-                Add(keys, label);
+                press(label, m.pcKey, false, false);
+    if (platoKey == kModifiedAssignKey.platoKey) {
+        const std::string arrow = LabelOf(kModifiedAssignKey.pcKey);
+        press("Ctrl-" + arrow, kModifiedAssignKey.pcKey, true, false);
+        press("Alt-" + arrow, kModifiedAssignKey.pcKey, false, true);
+    }
     for (int c = 1; c <= 26; ++c)
         if (kCharacterKeys[c] == SingleKey(platoKey))
-            Add(keys, std::string("Ctrl-") + static_cast<char>('A' + c - 1));
+            press(std::string("Ctrl-") + static_cast<char>('A' + c - 1), 'A' + c - 1, true, false);
     for (const KeyMapping& m : kAltKeys)
         if (m.platoKey == platoKey)
-            Add(keys, std::string("Alt-") + static_cast<char>(std::toupper(m.pcKey)));
+            press(std::string("Alt-") + static_cast<char>(std::toupper(m.pcKey)), std::toupper(m.pcKey), false, true);
     for (int c = 33; c < 127; ++c)
-        if (kCharacterKeys[c] == SingleKey(platoKey) && !std::isalnum(c))
-            Add(keys, std::string(1, static_cast<char>(c)));
+        if (kCharacterKeys[c] == SingleKey(platoKey) && !std::isalnum(c)) {
+            HelpKeyStroke stroke;
+            stroke.name = std::string("the ") + static_cast<char>(c) + " key";
+            stroke.event.code = c;
+            stroke.typed = true;
+            strokes.push_back(stroke);
+        }
+    if (strokes.empty() && (platoKey & kShifted) != 0) {
+        for (HelpKeyStroke& stroke : HelpKeyStrokesFor(platoKey - kShifted))
+            if (!stroke.typed) {
+                stroke.event.shift = true;
+                strokes.push_back(stroke);
+            }
+    }
+    return strokes;
+}
+
+std::string PcKeysFor(int platoKey)
+{
+    std::string keys;
+    for (const HelpKeyStroke& stroke : HelpKeyStrokesFor(platoKey))
+        Add(keys, stroke.name);
+    return keys;
+}
+
+std::vector<HelpArrowKey> KeypadArrowKeys()
+{
+    std::vector<HelpArrowKey> keys;
+    for (int digit = 1; digit <= 9; ++digit) {
+        const int pcKey = PcKeyNumpad0 + digit;
+        const int platoKey = LookUpKey(kNumpadArrowKeys, kNumpadArrowKeyCount, pcKey);
+        if (platoKey >= 0)
+            keys.push_back({digit, pcKey, platoKey});
+    }
     return keys;
 }
 
@@ -110,10 +155,29 @@ std::vector<std::string> KeyboardLines()
     for (const PlatoKeyName& k : kPlatoKeyNames) {
         std::string name = k.name;
         name.resize(10, ' ');
-        const std::string keys = PcKeysFor(k.platoKey);
-        lines.push_back(name + (keys.empty() ? std::string("Shift with ") + PcKeysFor(k.platoKey - kShifted)
-                                             : keys));
+        const std::vector<HelpKeyStroke> strokes = HelpKeyStrokesFor(k.platoKey);
+        const bool shifted = !strokes.empty() && strokes.front().event.shift;
+        lines.push_back(name + (shifted ? "Shift with " : "") + PcKeysFor(k.platoKey));
     }
+    // The arrows as the key pad lays them out: 7 8 9 on top.
+    std::string pad[3], typed[3];
+    for (int digit = 1; digit <= 9; ++digit) {
+        const int row = 2 - (digit - 1) / 3;
+        pad[row] += (pad[row].empty() ? "" : " ");
+        typed[row] += (typed[row].empty() ? "" : " ");
+        pad[row] += ' ';
+        typed[row] += ' ';
+        for (const HelpArrowKey& key : KeypadArrowKeys())
+            if (key.digit == digit) {
+                pad[row].back() = static_cast<char>('0' + digit);
+                typed[row].back() = static_cast<char>(kKeyToAscii[key.platoKey]);
+            }
+    }
+    lines.push_back("");
+    lines.push_back("While \"Enable numeric keypad for arrow operation\" is");
+    lines.push_back("on, the key pad's digits type the PLATO arrow keys:");
+    for (int row = 0; row < 3; ++row)
+        lines.push_back("  Keypad " + pad[row] + "    " + typed[row]);
     return lines;
 }
 

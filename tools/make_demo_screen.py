@@ -8,8 +8,8 @@ classic protocol, 19-bit words framed in three bytes each, and shows what
 the terminal does: text in both character sizes, horizontal, vertical and
 reverse writing, upper and lower case, lines, a block erase and a character
 loaded into the terminal's character memory. With --ascii it speaks the
-ASCII protocol instead: text in both sizes and directions, lines and a
-block erase. With --music a short GSW tune comes first (classic protocol):
+ASCII protocol instead: text in both sizes and directions, lines, a
+block erase and a line in an outline font. With --music a short GSW tune comes first (classic protocol):
 one voice playing about 440 Hz for half a second, then about 880 Hz for
 half a second, then a rest; the screen is drawn after it.
 """
@@ -136,6 +136,8 @@ ASCII_TEXT, ASCII_LINES, ASCII_BLOCK_ERASE = b"\x1f", b"\x1d", b"\x19"
 ASCII_VERTICAL, ASCII_HORIZONTAL = bytes([ESC, ord("K")]), bytes([ESC, ord("J")])
 ASCII_REVERSE, ASCII_FORWARD = bytes([ESC, ord("M")]), bytes([ESC, ord("L")])
 ASCII_SIZE2, ASCII_SIZE1 = bytes([ESC, ord("O")]), bytes([ESC, ord("N")])
+# Metadata "F": an outline font, Courier (family 5), 24 dots, no style flags.
+ASCII_OUTLINE_FONT = bytes([ESC, ord("X")]) + b"F" + bytes([0x45, 0x58, 0x40])
 
 
 def ascii_coordinate(x, y):
@@ -157,6 +159,7 @@ def ascii_demo_bytes():
                                   ((80, 100), (432, 100), (432, 340), (80, 340), (80, 100), (432, 340)))
     out += ASCII_BLOCK_ERASE + ascii_coordinate(300, 90) + ascii_coordinate(420, 40)
     out += ASCII_ERASE_MODE + ASCII_BLOCK_ERASE + ascii_coordinate(320, 75) + ascii_coordinate(400, 55)
+    out += ASCII_WRITE_MODE + ascii_text(110, 280, "Outline font", ASCII_OUTLINE_FONT)
     return out
 
 

@@ -1,13 +1,27 @@
 #!/bin/sh
 # Shows the terminal working without a network: serves the bundled demo
 # screen from zemlo-testhost on a free loopback port and opens a Zemlo
-# window connected to it. The host goes away when the window is closed.
+# window connected to it. Closing the window ends the demo: the host goes
+# away with the connection (or is stopped here), the work directory is
+# removed and the exit status is the terminal's.
 #   run_demo.sh BUILD_DIR
 set -eu
 build=$1
 here=$(dirname "$0")
 work=$(mktemp -d)
-trap 'kill "$host" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+host=""
+# The host usually ends by itself when the window closes, so a failing kill
+# is no error here.
+cleanup() {
+    if [ -n "$host" ]; then
+        kill "$host" 2>/dev/null || true
+        wait "$host" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 python3 "$here/make_demo_screen.py" "$work/demo.bin"
 "$build/tools/zemlo-testhost" --port 0 --serve "$work/demo.bin" --keep-open > "$work/port" &

@@ -17,7 +17,10 @@
 // With --trace 1 Zemlo traces while it is measured (Ctrl+] before and
 // after) and the tool adds the medians of the steps that its display timing
 // trace lines name: receive to wake-up, decode, refresh to paint, paint.
-// A measurement, not a test: it exits 0 unless it could not measure.
+// X errors (a window gone while it is searched, as under a window
+// manager) are counted, not fatal; the programs it starts end with it.
+// A measurement, not a test: it exits 0 unless it could not measure; a
+// run without samples says "no figure" and exits 1.
 //
 // Threading: the host runs on a thread of its own; X and the programs
 // under test are driven from the main thread.
@@ -48,6 +51,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "launched_program.h"
+#include "loopback_listener.h"
 
 namespace {
 
@@ -88,30 +94,17 @@ class EchoHost {
 public:
     bool Listen()
     {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof local;
-        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-            listen(m_listener, 1) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-            return false;
-        m_port = ntohs(local.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-        return true;
+        return m_server.Start(1, [this](int listener) { Serve(listener); });
     }
     ~EchoHost()
     {
-        shutdown(m_listener, SHUT_RDWR);
         if (m_socket >= 0)
             shutdown(m_socket, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-        close(m_listener);
+        m_server.Stop();
         if (m_socket >= 0)
             close(m_socket);
     }
-    int Port() const { return m_port; }
+    int Port() const { return m_server.Port(); }
     bool Connected() const { return m_connected.load(); }
     // Keys answered so far.
     int Echoes() const { return m_echoes.load(); }
@@ -119,9 +112,9 @@ public:
     void Draw() { Toggle(); }
 
 private:
-    void Serve()
+    void Serve(int listener)
     {
-        const int s = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int s = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (s < 0)
             return;
         int on = 1;
@@ -155,14 +148,12 @@ public:
     std::atomic<bool> m_answerKeys{false};
 
 private:
-    int m_listener = -1;
     int m_socket = -1;
-    int m_port = 0;
     std::atomic<bool> m_connected{false};
     std::atomic<int> m_echoes{0};
     std::mutex m_writeLock;
     bool m_letter = false;
-    std::thread m_thread;
+    LoopbackServer m_server;  // last: its thread goes before the members it uses
 };
 
 // --- X side ----------------------------------------------------------------------
@@ -262,7 +253,7 @@ private:
             XWindowAttributes a;
             if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable)
                 continue;
-            if (OwnedBy(children[i], pidAtom, pid)) {
+            if (WindowOfProcess(m_display, children[i], pidAtom, pid)) {
                 int x = 0, y = 0;
                 Window child;
                 XTranslateCoordinates(m_display, children[i], m_root, 0, 0, &x, &y, &child);
@@ -276,58 +267,11 @@ private:
         return found;
     }
 
-    bool OwnedBy(Window w, Atom pidAtom, pid_t pid) const
-    {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        const bool owned = XGetWindowProperty(m_display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                              &after, &data) == Success &&
-                           data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
-        if (data)
-            XFree(data);
-        return owned;
-    }
-
     Display* m_display;
     Window m_root;
 };
 
 // --- programs under test ---------------------------------------------------------
-
-class Program {
-public:
-    explicit Program(const std::vector<std::string>& argv, const std::string& home)
-    {
-        m_pid = fork();
-        if (m_pid == 0) {
-            setenv("HOME", home.c_str(), 1);
-            if (chdir(home.c_str()) != 0)
-                _exit(127);
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("XDG_DATA_HOME");
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            std::perror(args[0]);
-            _exit(127);
-        }
-    }
-    ~Program()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-};
 
 template <class Condition>
 bool WaitUntil(Condition condition, std::chrono::seconds limit)
@@ -353,17 +297,20 @@ struct Figures {
     int missed = 0;
 };
 
-void Report(const char* what, Figures f)
+// One line of figures; false when there are none.
+bool Report(const char* what, Figures f)
 {
     if (f.samples.empty()) {
-        std::printf("%-32s no samples (%d missed)\n", what, f.missed);
-        return;
+        std::printf("%-32s no figure (%d missed)\n", what, f.missed);
+        std::fflush(stdout);
+        return false;
     }
     std::sort(f.samples.begin(), f.samples.end());
     const auto at = [&](double q) { return f.samples[static_cast<size_t>(q * (f.samples.size() - 1) + 0.5)]; };
     std::printf("%-32s median %6.2f ms   p90 %6.2f ms   (%zu samples, %d missed)\n", what, at(0.5), at(0.9),
                 f.samples.size(), f.missed);
     std::fflush(stdout);
+    return true;
 }
 
 // One sample per stimulus: poll the region until it changes.
@@ -431,7 +378,7 @@ bool MeasureZemlo(ScreenProbe& screen, const std::string& program, const std::st
         std::perror("zemlo-latency: listen");
         return false;
     }
-    Program zemlo({program, "127.0.0.1", std::to_string(host.Port())}, home);
+    LaunchedProgram zemlo({program, "127.0.0.1", std::to_string(host.Port())}, home);
     const auto window = AwaitWindow(screen, zemlo.Pid());
     if (!window || !WaitUntil([&] { return host.Connected(); }, std::chrono::seconds(20))) {
         std::fprintf(stderr, "zemlo-latency: no Zemlo window or no connection\n");
@@ -450,9 +397,9 @@ bool MeasureZemlo(ScreenProbe& screen, const std::string& program, const std::st
     };
     if (trace)
         toggleTrace();
-    Report("zemlo host to pixels", Measure(screen, *cell, keys, [&](int) { host.Draw(); }));
+    bool figures = Report("zemlo host to pixels", Measure(screen, *cell, keys, [&](int) { host.Draw(); }));
     host.m_answerKeys = true;
-    Report("zemlo key to echo", Measure(screen, *cell, keys, [&](int) { screen.Key(XK_x); }));
+    figures = Report("zemlo key to echo", Measure(screen, *cell, keys, [&](int) { screen.Key(XK_x); })) && figures;
     host.m_answerKeys = false;
     if (host.Echoes() < keys)
         std::fprintf(stderr, "zemlo-latency: the host answered %d of %d keys\n", host.Echoes(), keys);
@@ -460,12 +407,12 @@ bool MeasureZemlo(ScreenProbe& screen, const std::string& program, const std::st
         toggleTrace();
         ReportTraceSteps(home + "/zemlo" + std::to_string(zemlo.Pid()) + ".trc");
     }
-    return true;
+    return figures;
 }
 
 bool MeasureXterm(ScreenProbe& screen, const std::string& program, const std::string& home, int keys)
 {
-    Program xterm({program, "-geometry", "20x3", "-e", "cat"}, home);
+    LaunchedProgram xterm({program, "-geometry", "20x3", "-e", "cat"}, home);
     const auto window = AwaitWindow(screen, xterm.Pid());
     if (!window) {
         std::fprintf(stderr, "zemlo-latency: no xterm window\n");
@@ -479,8 +426,8 @@ bool MeasureXterm(ScreenProbe& screen, const std::string& program, const std::st
         return false;
     }
     // The letter is there; BackSpace and the letter take turns.
-    Report("xterm key to echo", Measure(screen, *cell, keys, [&](int i) { screen.Key(i % 2 ? XK_x : XK_BackSpace); }));
-    return true;
+    return Report("xterm key to echo",
+                  Measure(screen, *cell, keys, [&](int i) { screen.Key(i % 2 ? XK_x : XK_BackSpace); }));
 }
 
 int Usage()
@@ -516,6 +463,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zemlo-latency: cannot open the X display\n");
         return 2;
     }
+    XErrorCount();  // a window gone while it is searched is no reason to end
     int event, error, major, minor;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
         std::fprintf(stderr, "zemlo-latency: the X server has no XTest extension\n");
@@ -530,6 +478,10 @@ int main(int argc, char** argv)
     bool ok = MeasureZemlo(screen, zemlo, home, keys, trace);
     if (!xterm.empty())
         ok = MeasureXterm(screen, xterm, home, keys) && ok;
+    if (XErrorCount() > 0)
+        std::printf("%d X errors ignored (windows gone while searched)\n", XErrorCount());
+    if (!ok)
+        std::printf("zemlo-latency: a run gave no figure\n");
     XCloseDisplay(display);
     std::filesystem::remove_all(home);
     return ok ? 0 : 1;

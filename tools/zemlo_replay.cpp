@@ -5,12 +5,15 @@
 //   zemlo-replay --bytes CAPTURE [the same outputs] [--wav OUT.wav|.aiff|.au]
 //   zemlo-replay --boot IMAGE.mte [--drive1 IMAGE.mte] [--topic N]
 //                [--key CODE]... [the same outputs]
+//   zemlo-replay --help | --version
 //
 // Replays a trace file through the terminal engine with default settings
 // and writes the resulting display, text shadow and the bytes the terminal
-// sent back. With --bytes, a raw capture of what a host sent is served on a
+// sent back. A trace skips the ASCII plain-terminal phase unless --plain
+// asks for it. With --bytes, a raw capture of what a host sent is served on a
 // loopback socket to a real host connection instead, so it goes through
-// protocol detection, framing and flow control as a live host's bytes do.
+// protocol detection, the plain-terminal phase, framing and flow control as
+// a live host's bytes do.
 // With --wav, the GSW music of the capture is played through the sound
 // engine as the window plays it, but without an audio device: every word
 // lasts 1/60 s at 22,050 samples per second, rendered as fast as the words
@@ -31,6 +34,7 @@
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
 #include "host_replay.h"
+#include "info_options.h"
 #include "net/test_connection.h"
 #include "net/test_host.h"
 #include "screen_export.h"
@@ -107,14 +111,36 @@ private:
     PangoFontRenderer m_fonts;
 };
 
+const char kUsage[] =
+    "usage: zemlo-replay FILE.trc [--png OUT.png] [--text OUT.txt] [--sent OUT.hex] [--trace OUT.trc] [--plain]\n"
+    "       zemlo-replay --bytes CAPTURE [the same options] [--wav OUT.wav|.aiff|.au]\n"
+    "       zemlo-replay --boot IMAGE.mte [--drive1 IMAGE.mte] [--topic N] [--key CODE]... [the same options]\n"
+    "       zemlo-replay --help | --version\n";
+
+const char kOptions[] =
+    "\n"
+    "Renders PLATO host output without a window: a trace file, a raw capture of\n"
+    "what a host sent, or MicroTutor booted from a floppy image.\n"
+    "\n"
+    "  --png OUT.png       write the display as a 512 by 512 image\n"
+    "  --text OUT.txt      write the screen text: 32 lines of 64 cells\n"
+    "  --sent OUT.hex      write the replies the terminal sent, a line of hex bytes each\n"
+    "  --trace OUT.trc     write a trace of the replay\n"
+    "  --plain             keep the plain-terminal phase of the ASCII protocol\n"
+    "  --bytes CAPTURE     replay a raw capture through a loopback host connection\n"
+    "  --wav OUT           with --bytes: write the first piece of GSW music to OUT\n"
+    "                      (WAV, AIFF or AU by the extension)\n"
+    "  --boot IMAGE.mte    boot MicroTutor from the floppy image in drive 0\n"
+    "  --drive1 IMAGE.mte  with --boot: the floppy image in drive 1\n"
+    "  --topic N           with --boot: IMAGE.mte is the help floppy, shown at topic N (0-255)\n"
+    "  --key CODE          with --boot: type the PLATO key CODE (0-0x3FF) when the program\n"
+    "                      waits for a key; may be given more than once\n"
+    "  -h, --help          show this help and exit\n"
+    "  -V, --version       show the version and exit\n";
+
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: zemlo-replay FILE.trc [--png OUT.png] [--text OUT.txt] [--sent OUT.hex] "
-                 "[--trace OUT.trc] [--plain]\n"
-                 "       zemlo-replay --bytes CAPTURE [the same options] [--wav OUT.wav|.aiff|.au]\n"
-                 "       zemlo-replay --boot IMAGE.mte [--drive1 IMAGE.mte] [--topic N] [--key CODE]... "
-                 "[the same options]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -305,6 +331,8 @@ int ReplayBoot(const Options& options)
 
 int main(int argc, char** argv)
 {
+    if (AnsweredInfoOption(argc, argv, "zemlo-replay", (std::string(kUsage) + kOptions).c_str()))
+        return 0;
     Options options;
     if (!ParseOptions(argc, argv, options))
         return Usage();
@@ -323,7 +351,9 @@ int main(int argc, char** argv)
         TraceFile::Instance().Open(options.trace);
 
     ReplayTerminal terminal;
-    terminal.m_asciiPlainPhase = options.plain;
+    // A host's bytes start in the plain terminal, as in a window; a trace
+    // starts where the window's tracing began, normally in PLATO mode.
+    terminal.m_asciiPlainPhase = options.plain || fromHost;
     OfflineSound sound;
     if (fromHost) {
         HostReplayHooks hooks;

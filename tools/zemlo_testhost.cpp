@@ -3,6 +3,7 @@
 //
 //   zemlo-testhost --port N --serve FILE [--rate BYTES_PER_SECOND]
 //                  [--record OUT.hex] [--stamp] [--keep-open]
+//   zemlo-testhost --help | --version
 //
 // Listens on 127.0.0.1:N (N = 0 picks a free port and prints it on standard
 // output), sends FILE's bytes to the first connection at the rate (default:
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "info_options.h"
 #include "net/test_host.h"
 #include "screen_export.h"
 
@@ -30,10 +32,29 @@ struct Options {
     bool portGiven = false;
 };
 
+const char kUsage[] =
+    "usage: zemlo-testhost --port N --serve FILE [--rate BYTES_PER_SECOND] [--record OUT.hex] [--stamp] "
+    "[--keep-open]\n"
+    "       zemlo-testhost --help | --version\n";
+
+const char kOptions[] =
+    "\n"
+    "A stand-in PLATO host on 127.0.0.1: sends FILE's bytes to the first terminal\n"
+    "that connects, honouring its flow control, and records what it sends.\n"
+    "\n"
+    "  --port N                  listen on port N; 0 picks a free one and prints it\n"
+    "  --serve FILE              the host output to send (classic or ASCII protocol)\n"
+    "  --rate BYTES_PER_SECOND   send at this rate instead of as fast as the terminal takes it\n"
+    "  --record OUT.hex          write every receive, a line of hex bytes each\n"
+    "  --stamp                   with --record: start each line with the milliseconds since\n"
+    "                            the host started listening\n"
+    "  --keep-open               keep the connection open after the last byte\n"
+    "  -h, --help                show this help and exit\n"
+    "  -V, --version             show the version and exit\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: zemlo-testhost --port N --serve FILE [--rate BYTES_PER_SECOND] "
-                         "[--record OUT.hex] [--stamp] [--keep-open]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -79,6 +100,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
 
 int main(int argc, char** argv)
 {
+    if (AnsweredInfoOption(argc, argv, "zemlo-testhost", (std::string(kUsage) + kOptions).c_str())) return 0;
     Options options;
     if (!ParseOptions(argc, argv, options)) return Usage();
 

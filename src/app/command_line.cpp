@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 
 #include "net/zemlo_connection.h"
+#include "profiles/profile_settings.h"
 
 const char kUsageText[] = wxTRANSLATE("usage: zemlo [ hostname [ portnum [ termtype ]]]\n   or: zemlo [ filename.ppf ]\n");
 
@@ -61,6 +64,16 @@ wxString ProfileNameOfArgument(const wxString& argument)
     return dot == wxNOT_FOUND ? name : name.Left(dot);
 }
 
+wxString ProfileArgumentFile(const wxString& argument)
+{
+    if (wxFileName(argument).HasVolume() || !wxFileName(argument).GetPath().empty())
+        return argument;
+    const wxString own = ProfileSettings::ProfileFileName(ProfileNameOfArgument(argument)).GetFullPath();
+    if (!wxFileExists(own) && wxFileExists(argument))
+        return argument;
+    return own;
+}
+
 wxString ConnectionFailureText(int code)
 {
     wxString reason;
@@ -78,33 +91,68 @@ wxString FailedConnectionText(const wxString& host, long port)
     return wxString::Format(_("\nFailed: %s:%ld"), host, port) + _("\n\nFor more information, see: ");
 }
 
-InfoOption InfoOptionOf(int argc, const char* const* argv)
+wxString NothingReadableText(const wxString& path, const std::string& firstLine)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return InfoHelp;
-        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0)
-            return InfoVersion;
-    }
-    return InfoNone;
+    const wxString text = wxString::Format(_("Nothing in %s could be read as a trace."), path);
+    if (firstLine.empty())
+        return text + "\n" + _("The file holds no text.");
+    // A line that is not UTF-8 is shown byte for byte.
+    wxString line = wxString::FromUTF8(firstLine);
+    if (line.empty())
+        line = wxString::From8BitData(firstLine.data(), firstLine.size());
+    return text + "\n" + wxString::Format(_("Its first line: %s"), line);
 }
 
-std::string InfoOptionText(InfoOption option, const char* version)
+const char kDialogOption[] = "--dialog";
+
+namespace {
+// The forms of the command line beyond the usage box's two.
+const char kMoreForms[] =
+    "   or: zemlo [ file.ppf | file.mte | file.trc ] ...\n"
+    "   or: zemlo --dialog\n";
+}  // namespace
+
+StartOptions StartOptionsOf(int argc, const char* const* argv)
 {
-    if (option == InfoVersion)
-        return std::string("zemlo ") + version + "\n";
-    if (option != InfoHelp)
-        return std::string();
-    return std::string(kUsageText) +
-           "   or: zemlo [ file.ppf | file.mte | file.trc ] ...\n"
+    StartOptions options;
+    for (int i = 1; i < argc && options.info == InfoNone; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+            options.info = InfoHelp;
+        else if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0)
+            options.info = InfoVersion;
+        else if (std::strcmp(arg, kDialogOption) == 0)
+            options.dialog = true;
+        else if (IsOption(wxString::FromUTF8(arg))) {
+            options.info = InfoUnknown;
+            options.unknownOption = arg;
+        }
+    }
+    return options;
+}
+
+std::string InfoOptionText(const StartOptions& options, const char* version)
+{
+    switch (options.info) {
+    case InfoNone: return std::string();
+    case InfoVersion: return std::string("zemlo ") + version + "\n";
+    case InfoUnknown:
+        return "zemlo: unknown option '" + options.unknownOption + "'\n" + kUsageText + kMoreForms +
+               "Try 'zemlo --help' for more information.\n";
+    case InfoHelp: break;
+    }
+    return std::string(kUsageText) + kMoreForms +
            "\n"
            "Opens a PLATO terminal window: connected to a host (classic port 5004,\n"
-           "ASCII port 8005), for a profile (.ppf, looked up by name in the profiles\n"
+           "ASCII port 8005), for a profile (.ppf: a path, or a name in the profiles\n"
            "directory), booting a MicroTutor floppy image (.mte), or replaying a\n"
-           "trace (.trc). Without arguments it shows the connection dialog.\n"
+           "trace (.trc). Without arguments it opens the current profile when that\n"
+           "is set to connect at start-up, and shows the connection dialog otherwise.\n"
            "\n"
            "  -h, --help     show this help and exit\n"
-           "  -V, --version  show the version and exit\n";
+           "  -V, --version  show the version and exit\n"
+           "      --dialog   show the connection dialog, also when the current profile\n"
+           "                 connects at start-up (so does holding Shift)\n";
 }
 
 bool IsOption(const wxString& argument)

@@ -33,13 +33,42 @@
 
 wxIMPLEMENT_APP_NO_MAIN(ZemloApp);
 
-// --help and --version answer without a display.
+namespace {
+constexpr char kGdkGl[] = "GDK_GL";
+bool g_gdkGlSetHere = false;
+
+// Zemlo draws no OpenGL. Unless told otherwise, the toolkit of the first
+// GTK program on a display loads the GL driver only to choose a visual (on
+// a machine without a GPU, Mesa's software renderer with LLVM: 50 MB
+// resident and 100-200 ms). A user's own GDK_GL stays as it is.
+void SkipToolkitGl()
+{
+    g_gdkGlSetHere = std::getenv(kGdkGl) == nullptr && setenv(kGdkGl, "disable", 0) == 0;
+}
+
+// Once the toolkit has started, so that programs run from Zemlo (ShellFirst,
+// the browser) get the environment the user gave it.
+void RestoreToolkitGl()
+{
+    if (g_gdkGlSetHere)
+        unsetenv(kGdkGl);
+    g_gdkGlSetHere = false;
+}
+}  // namespace
+
+// --help, --version and unknown options answer without a display.
 int main(int argc, char** argv)
 {
-    if (const InfoOption option = InfoOptionOf(argc, argv); option != InfoNone) {
-        std::fputs(InfoOptionText(option, ZEMLO_VERSION).c_str(), stdout);
+    const StartOptions options = StartOptionsOf(argc, argv);
+    if (options.info == InfoUnknown) {
+        std::fputs(InfoOptionText(options, ZEMLO_VERSION).c_str(), stderr);
+        return kUnknownOptionStatus;
+    }
+    if (options.info != InfoNone) {
+        std::fputs(InfoOptionText(options, ZEMLO_VERSION).c_str(), stdout);
         return 0;
     }
+    SkipToolkitGl();
     return wxEntry(argc, argv);
 }
 
@@ -86,6 +115,7 @@ wxEND_EVENT_TABLE()
 
 bool ZemloApp::OnInit()
 {
+    RestoreToolkitGl();
     SetAppName("Zemlo");
     SetExitOnFrameDelete(false);
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
@@ -120,11 +150,19 @@ bool ZemloApp::OnInit()
     LoadWindowIcon();
 
     wxArrayString args;
-    for (int i = 1; i < argc; ++i)
-        args.Add(argv[i]);
-    if (args.empty())
+    bool dialogAsked = false;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == kDialogOption)
+            dialogAsked = true;
+        else
+            args.Add(argv[i]);
+    }
+    // Without arguments the current profile opens at once when it connects
+    // at start-up, unless the user asks for the dialog (--dialog, or Shift
+    // held while the program starts).
+    if (dialogAsked || (args.empty() && wxGetKeyState(WXK_SHIFT)))
         ShowConnectDialog();
-    else
+    if (!args.empty() || !m_connDialog)
         ProcessArguments(args);
     return true;
 }
@@ -220,16 +258,12 @@ void ZemloApp::ProcessArguments(const wxArrayString& args)
     for (size_t i = 0; i < args.size(); ++i) {
         const wxString& arg = args[i];
         const ArgumentKind kind = KindOfArgument(arg);
-        if (IsOption(arg)) {
-            wxMessageBox(wxGetTranslation(kUsageText), _("Usage"), wxOK | wxICON_ERROR | wxCENTRE);
-            break;
-        }
         if (kind == ArgumentProfile) {
-            const wxString name = ProfileNameOfArgument(arg);
-            if (!ReadableOrReported(ProfileSettings::ProfileFileName(name).GetFullPath(), _("Error opening profile file ")))
+            const wxString file = ProfileArgumentFile(arg);
+            if (!ReadableOrReported(file, _("Error opening profile file ")))
                 continue;
-            auto profile = std::make_unique<ProfileSettings>(name, true);
-            if (profile->m_valid)
+            auto profile = std::make_unique<ProfileSettings>(ProfileNameOfArgument(arg), false);
+            if (profile->LoadProfileFrom(file))
                 DoConnect(std::move(profile));
         } else if (kind == ArgumentFloppy) {
             if (!ReadableOrReported(arg, _("Error opening floppy image file ")))
@@ -261,10 +295,15 @@ void ZemloApp::OpenTestFile(const wxString& path)
         ErrorBox(_("Error opening test data file ") + path + ":\n" + wxSysErrorMsgStr(error));
         return;
     }
+    auto connection = std::make_unique<ZemloTestConnection>(file);
+    std::string firstLine;
+    if (!connection->HasWords(firstLine)) {
+        ErrorBox(NothingReadableText(path, firstLine));
+        return;
+    }
     m_traceFileName.clear();
     TraceFile::Instance().SetFileName(m_traceFileName);
-    ZemloFrame* frame = OpenWindow(_("Test: ") + path, std::make_unique<ProfileSettings>(),
-                                   std::make_unique<ZemloTestConnection>(file));
+    ZemloFrame* frame = OpenWindow(_("Test: ") + path, std::make_unique<ProfileSettings>(), std::move(connection));
     frame->SetTracing(true);
     frame->m_asciiPlainPhase = false;
 }
@@ -282,7 +321,11 @@ void ZemloApp::OpenHostForm(const wxArrayString& args)
 
 void ZemloApp::DoConnect(std::unique_ptr<ProfileSettings> profile)
 {
-    if (!profile->m_profileName.empty())
+    // A profile read from elsewhere is not among the profiles yet: the
+    // profile editor offers it for saving, and it becomes current then.
+    if (profile->IsFromElsewhere())
+        m_outsideProfile = std::make_unique<ProfileSettings>(*profile);
+    else if (!profile->m_profileName.empty())
         m_curProfile = profile->m_profileName;
     m_config->Write(kCurProfileKey, m_curProfile);
     m_config->Flush();
@@ -356,6 +399,14 @@ void ZemloApp::ShowSessionSettings(ZemloFrame* frame)
     m_sessionDialog->CentreOnParent();
     m_sessionDialog->Raise();
     m_sessionDialog->Show();
+}
+
+void ZemloApp::OutsideProfileSaved(const wxString& name)
+{
+    m_outsideProfile.reset();
+    m_curProfile = name;
+    m_config->Write(kCurProfileKey, m_curProfile);
+    m_config->Flush();
 }
 
 void ZemloApp::PrefDialogGone(ZemloPrefDialog* dialog)
@@ -478,7 +529,14 @@ void ZemloApp::ShowAbout()
     info.SetVersion(ZEMLO_VERSION);
     info.SetDescription(wxString::Format(_("A PLATO terminal emulator.\nBuilt with %s on %s."), wxVERSION_STRING,
                                          __DATE__));
-    info.SetCopyright(_("Free software; see the licence that came with the program."));
+    info.SetCopyright(_("Copyright 2026 Zemlo developers\nFree software under the GNU General Public License, "
+                        "version 3 or later"));
+    info.SetLicence(_("Zemlo is free software: you can redistribute it and/or modify it under the terms of the GNU "
+                      "General Public License as published by the Free Software Foundation, either version 3 of the "
+                      "License, or (at your option) any later version.\n\nZemlo is distributed in the hope that it "
+                      "will be useful, but WITHOUT ANY WARRANTY; without even the implied warranty of "
+                      "MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. See the GNU General Public License for "
+                      "more details."));
     info.AddDeveloper(_("The Zemlo developers"));
     info.AddArtist(_("The Zemlo developers"));
     wxAboutBox(info);

@@ -5,9 +5,12 @@
 // file name, the list of terminal windows, the help window, the connection
 // dialog and the two modeless preferences dialogs (profile editor, session
 // settings). It
-// starts the program from the command line (or shows the connection
-// dialog), opens terminal windows for profiles (DoConnect) and ends the
-// main loop when the last window or dialog has gone (WindowGone).
+// starts the program from the command line (without arguments: the current
+// profile when it connects at start-up, else the connection dialog), opens
+// terminal windows for profiles (DoConnect) and ends the main loop when the
+// last window or dialog has gone (WindowGone). A profile opened from a file
+// outside the profiles directory is kept aside for the profile editor,
+// which saves it among the profiles; it becomes current only then.
 //
 // Threading: GUI thread only.
 #pragma once
@@ -20,6 +23,7 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include "profiles/profile_settings.h"
 #include "window/frame_host.h"
 
 class ProfileSettings;
@@ -82,6 +86,11 @@ public:
     const wxIcon& WindowIcon() const override { return m_windowIcon; }
     const PixelLayout& DisplayPixelLayout() const override { return m_pixelLayout; }
     void SetCurProfile(const wxString& name) { m_curProfile = name; }
+    // The profile last opened from a file outside the profiles directory,
+    // until the profile editor saves it among the profiles; or null.
+    const ProfileSettings* OutsideProfile() const { return m_outsideProfile.get(); }
+    // The editor saved it: it becomes the current profile, in the store too.
+    void OutsideProfileSaved(const wxString& name);
     // Whether new terminal windows show the key palette; kept in the store.
     bool KeyPaletteShown() const override;
     void SetKeyPaletteShown(bool shown) override;
@@ -110,6 +119,7 @@ private:
     wxString m_profileDir;
     wxString m_resourceDir;
     wxString m_curProfile;
+    std::unique_ptr<ProfileSettings> m_outsideProfile;
     bool m_profileDirReported = false;  // its problem has been shown
     std::string m_traceFileName;
     ZemloConnDialog* m_connDialog = nullptr;

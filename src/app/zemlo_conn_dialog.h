@@ -33,6 +33,8 @@ public:
     // The profile editor opened from here saved, added or deleted a
     // profile: the list is read again and the selected profile reloaded.
     void ProfilesChanged();
+    // A profile of the list is selected (and loaded).
+    bool HasSelectedProfile() const { return m_profile != nullptr; }
 
 private:
     void OnSelect(wxCommandEvent& event);

@@ -40,6 +40,7 @@ enum {
 constexpr int kBorder = 5;
 constexpr int kColourButtonWidth = 25;
 constexpr size_t kLongLabel = 24;
+constexpr int kStatusWrapWidth = 270;
 const RgbColor kUnfilledColour = RgbColor::Of(255, 128, 0);
 
 const PrefControl* ControlOfId(int id)
@@ -101,7 +102,13 @@ ZemloPrefDialog::ZemloPrefDialog(ZemloConnDialog* connDialog, wxWindowID id, con
 {
     BuildDialog();
     m_profileList->FillProfileList(wxGetApp().CurProfile());
-    LoadSelectedProfile(m_profileList->GetSelection());
+    // A profile opened from elsewhere is offered for saving, unless the
+    // connection dialog asks for the profile selected there.
+    const ProfileSettings* outside = wxGetApp().OutsideProfile();
+    if (outside && !(connDialog && connDialog->HasSelectedProfile()))
+        ShowOutsideProfile(*outside);
+    else
+        LoadSelectedProfile(m_profileList->GetSelection());
     m_ready = true;
     ShowProfile();
     m_model.MarkSaved();
@@ -315,6 +322,15 @@ bool ZemloPrefDialog::LoadSelectedProfile(int index)
     return false;
 }
 
+// A profile opened from a file elsewhere: edited as it came, with a note
+// that Save puts it among the profiles.
+void ZemloPrefDialog::ShowOutsideProfile(const ProfileSettings& profile)
+{
+    m_profileList->SetSelection(wxNOT_FOUND);
+    m_model.ReplaceProfile(profile);
+    SetStatusText(OutsideProfileNote(profile));
+}
+
 void ZemloPrefDialog::ShowProfile()
 {
     const bool ready = m_ready;
@@ -359,8 +375,12 @@ void ZemloPrefDialog::UpdateDialogTitle()
 
 void ZemloPrefDialog::SetStatusText(const wxString& text)
 {
-    if (m_statusText)
-        m_statusText->SetLabel(text);
+    if (!m_statusText)
+        return;
+    m_statusText->SetLabel(text);
+    // A long note wraps beside the buttons.
+    m_statusText->Wrap(kStatusWrapWidth);
+    m_statusText->GetParent()->Layout();
 }
 
 void ZemloPrefDialog::OnCheckBox(wxCommandEvent& event)
@@ -495,8 +515,11 @@ void ZemloPrefDialog::Save()
                      _("Problem"), wxOK | wxICON_ERROR, this);
         return;
     }
+    const bool fromElsewhere = profile.IsFromElsewhere();
     if (!WriteProfile(profile))
         return;
+    if (fromElsewhere)
+        wxGetApp().OutsideProfileSaved(profile.m_profileName);
     m_model.MarkSaved();
     ShowProfile();
     SetStatusText(_("Profile saved."));
@@ -583,8 +606,11 @@ void ZemloPrefDialog::SaveAs()
     ProfileSettings named = m_model.Profile();
     if (!named.SetName(name) || !WriteProfile(named))
         return;
+    const bool fromElsewhere = m_model.Profile().IsFromElsewhere();
     ProfileSettings& profile = m_model.Profile();
-    profile.SetName(name);
+    profile = named;
+    if (fromElsewhere)
+        wxGetApp().OutsideProfileSaved(profile.m_profileName);
     m_model.MarkSaved();
     wxGetApp().SetCurProfile(profile.m_profileName);
     UpdateDialogTitle();

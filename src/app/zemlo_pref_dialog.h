@@ -55,6 +55,7 @@ public:
     bool LoadSelectedProfile(int index);
     void ShowProfile();
     void UpdateDialogTitle();
+    void ShowOutsideProfile(const ProfileSettings& profile);
 
 private:
     void BuildDialog();

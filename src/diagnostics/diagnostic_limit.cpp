@@ -1,15 +1,52 @@
 #include "diagnostics/diagnostic_limit.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <vector>
+
+namespace {
+
+// The live limits of the process. Made by the first limit's constructor, so
+// it outlives every limit, function-local statics included.
+struct LiveLimits {
+    std::mutex lock;
+    std::vector<DiagnosticLimit*> limits;
+};
+
+LiveLimits& Live()
+{
+    static LiveLimits live;
+    return live;
+}
+
+}  // namespace
 
 DiagnosticLimit::DiagnosticLimit(std::string kind, std::FILE* out, Clock clock)
     : m_kind(std::move(kind)), m_out(out), m_clock(std::move(clock))
 {
+    LiveLimits& live = Live();
+    std::lock_guard<std::mutex> guard(live.lock);
+    live.limits.push_back(this);
 }
 
 DiagnosticLimit::~DiagnosticLimit()
 {
+    {
+        LiveLimits& live = Live();
+        std::lock_guard<std::mutex> guard(live.lock);
+        live.limits.erase(std::find(live.limits.begin(), live.limits.end(), this));
+    }
     Flush();
+}
+
+void DiagnosticLimit::StartAllAfresh()
+{
+    LiveLimits& live = Live();
+    std::lock_guard<std::mutex> guard(live.lock);
+    for (DiagnosticLimit* limit : live.limits) {
+        std::lock_guard<std::mutex> limitGuard(limit->m_lock);
+        limit->StartAfreshLocked(limit->Now());
+    }
 }
 
 std::chrono::steady_clock::time_point DiagnosticLimit::Now() const
@@ -22,10 +59,7 @@ void DiagnosticLimit::Print(const char* format, ...)
     std::FILE* out = m_out ? m_out : stdout;
     std::lock_guard<std::mutex> guard(m_lock);
     const auto now = Now();
-    if (m_printed > 0 && now - m_last >= QuietReset) {
-        SummaryLocked(now);
-        m_printed = 0;
-    }
+    if (m_printed > 0 && now - m_last >= QuietReset) StartAfreshLocked(now);
     m_last = now;
     if (m_printed < FirstLines) {
         ++m_printed;
@@ -45,6 +79,12 @@ void DiagnosticLimit::Flush()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     SummaryLocked(Now());
+}
+
+void DiagnosticLimit::StartAfreshLocked(std::chrono::steady_clock::time_point now)
+{
+    SummaryLocked(now);
+    m_printed = 0;
 }
 
 void DiagnosticLimit::SummaryLocked(std::chrono::steady_clock::time_point now)

@@ -11,9 +11,13 @@
 //
 // Interface: one object per kind, usually a function-local static; Print
 // formats like printf. Output stream and clock are given for tests.
+// StartAllAfresh makes every live limit of the process start afresh at once:
+// the test programs call it before each test, so that the lines one test
+// provoked never hide those another expects.
 //
 // Threading: Print may be called from any thread (the network receiver
-// threads and the GUI thread share kinds); a lock guards the counters.
+// threads and the GUI thread share kinds); a lock guards the counters, and
+// another the process's list of live limits.
 #pragma once
 
 #include <chrono>
@@ -39,10 +43,14 @@ public:
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Prints the summary of lines counted but not yet summed up.
     void Flush();
+    // Every live limit prints its summary and prints its next lines in full
+    // again, as after a quiet spell.
+    static void StartAllAfresh();
 
 private:
     std::chrono::steady_clock::time_point Now() const;
     void SummaryLocked(std::chrono::steady_clock::time_point now);
+    void StartAfreshLocked(std::chrono::steady_clock::time_point now);
 
     const std::string m_kind;
     std::FILE* const m_out;

@@ -30,6 +30,7 @@ void ZemloTerminal::StartHostRoutine()
     m_hostRoutineYielded = false;
     m_processorWakeAt = 0;
     m_processorBudget = m_runBudget;
+    StartMtutorClocks();
     RunProcessor();
 }
 

@@ -78,7 +78,7 @@ void ZemloTerminal::RunDecoder()
             m_decoderBehind = !m_pausing && !ProcessorAsleep();
             break;
         }
-        c = m_connection->NextWord();
+        c = NextInput();
         if (EndsTheRun(c))
             break;
         if (c < WordPaced) {

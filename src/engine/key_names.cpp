@@ -58,6 +58,8 @@ std::vector<PcKeyStroke> PcKeyStrokesFor(int platoKey)
         for (const KeyMapping& m : kSpecialKeys)
             if (m.platoKey == wanted && LookUpKey(kNumpadArrowKeys, kNumpadArrowKeyCount, m.pcKey) < 0)
                 add({m.pcKey, shift});
+        if (wanted == kModifiedAssignKey.platoKey)
+            add({kModifiedAssignKey.pcKey, shift, true});
         for (char letter = 'A'; letter <= 'Z'; ++letter)
             if (kCharacterKeys[letter & 0x1F] == SingleKey(wanted))
                 add({letter, shift, true});

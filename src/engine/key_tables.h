@@ -41,6 +41,8 @@ constexpr int kSpecialKeyCount = 56;
 extern const KeyMapping kSpecialKeys[kSpecialKeyCount];
 constexpr int kNumpadArrowKeyCount = 16;
 extern const KeyMapping kNumpadArrowKeys[kNumpadArrowKeyCount];
+// Ctrl or Alt with this PC key sends ASSIGN (with Shift, its shifted form).
+constexpr KeyMapping kModifiedAssignKey = {PcKeyLeft, 015};
 
 // The names of the PLATO keys that are not letters, digits or signs.
 struct PlatoKeyName {

@@ -8,7 +8,6 @@
 
 namespace {
 constexpr uint32_t kShift = 040;
-constexpr int kKeyAssign = 015;
 constexpr int kKeyEquals = 0133;
 constexpr int kKeyComma = 0137;
 
@@ -98,8 +97,8 @@ bool ZemloTerminal::HandleKeyDown(const KeyEvent& event)
         k = std::tolower(k);
     uint32_t s = event.shift ? kShift : 0;
 
-    if ((event.control || event.alt) && k == PcKeyLeft) {
-        SendKey(static_cast<int>(kKeyAssign | s));
+    if ((event.control || event.alt) && k == kModifiedAssignKey.pcKey) {
+        SendKey(static_cast<int>(kModifiedAssignKey.platoKey | s));
         return true;
     }
     if (event.alt)

@@ -20,6 +20,8 @@ constexpr long kBootableOffset = 25;
 constexpr long kLevelOffset = 36;
 constexpr long kMtutorImageOffset = 0x5400;
 constexpr int kFloppyIdleTicks = 6;
+constexpr int kMtutorTickMs = 17;
+constexpr int kSecondMs = 1000;
 
 constexpr int kLargestImageSectors = 82;
 
@@ -155,11 +157,20 @@ int ZemloTerminal::BootMtutor()
         drive.ReadSector(&m_memory[address]);
     m_PC = kMtutorEntryAddress;
     m_localBooted = true;
+    StartMtutorClocks();
     if (m_tracing)
         TraceFile::Instance().TraceLine("boot to mtutor");
     m_savedFg = m_hostFg;
     m_savedBg = m_hostBg;
     return RunProcessor();
+}
+
+void ZemloTerminal::StartMtutorClocks()
+{
+    if (!TimerRunning(TimerMtutorTick))
+        StartTimer(TimerMtutorTick, kMtutorTickMs, false);
+    if (!TimerRunning(TimerSecond))
+        StartTimer(TimerSecond, kSecondMs, false);
 }
 
 void ZemloTerminal::OnMtutorTick()

@@ -125,16 +125,27 @@ struct PangoFontRenderer::State {
     }
 };
 
-PangoFontRenderer::PangoFontRenderer() : m_state(std::make_unique<State>()) {}
+PangoFontRenderer::PangoFontRenderer() = default;
+
+// The font map and layout are made at the first outline character: most
+// windows never show one, and each window would otherwise pay for them at
+// start.
+PangoFontRenderer::State& PangoFontRenderer::Started()
+{
+    if (!m_state)
+        m_state = std::make_unique<State>();
+    return *m_state;
+}
 
 PangoFontRenderer::~PangoFontRenderer() = default;
 
 bool PangoFontRenderer::Measure(const OutlineFont& font, char32_t ch, int& width, int& height)
 {
     width = height = 0;
-    if (!m_state->Ready())
+    State& state = Started();
+    if (!state.Ready())
         return false;
-    const PangoRectangle extent = m_state->Extent(font, ch);
+    const PangoRectangle extent = state.Extent(font, ch);
     width = extent.width;
     height = extent.height;
     return true;
@@ -142,9 +153,10 @@ bool PangoFontRenderer::Measure(const OutlineFont& font, char32_t ch, int& width
 
 void PangoFontRenderer::Draw(const FontDrawRequest& request, uint32_t* pixels, const PixelLayout& layout)
 {
-    if (!m_state->Ready() || !request.font)
+    State& state = Started();
+    if (!state.Ready() || !request.font)
         return;
-    const PangoRectangle extent = m_state->Extent(*request.font, request.character);
+    const PangoRectangle extent = state.Extent(*request.font, request.character);
     if (extent.width <= 0 || extent.height <= 0)
         return;
 
@@ -156,7 +168,7 @@ void PangoFontRenderer::Draw(const FontDrawRequest& request, uint32_t* pixels, c
     cairo_t* cr = cairo_create(mask);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_move_to(cr, -extent.x, -extent.y);
-    pango_cairo_show_layout(cr, m_state->layout);
+    pango_cairo_show_layout(cr, state.layout);
     cairo_destroy(cr);
     cairo_surface_flush(mask);
 

@@ -21,6 +21,8 @@
 // Every pixel written carries the layout's alpha mask. Drawing is clipped
 // to the 512 x 512 buffer.
 //
+// The font map is made when the first character is measured or drawn.
+//
 // Threading: one renderer per terminal, used on the GUI thread only.
 #pragma once
 
@@ -45,5 +47,6 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> m_state;
+    State& Started();
+    std::unique_ptr<State> m_state;  // made at the first character
 };

@@ -4,10 +4,13 @@
 //
 // A save copies the full 512 x 512 display into the slot; a restore copies
 // back only the slot's region and then releases the image, so a slot is
-// restored once per save. The terminal keeps the storage of the image
-// released last and gives it to the next save that needs one: lessons save
-// and restore windows over and over, and each save would otherwise allocate
-// and clear a fresh megabyte. The region's edges are display coordinates and
+// restored once per save. Released images keep their storage among the
+// terminal's spares, and a save that needs an image takes a spare first:
+// lessons save and restore windows over and over (thousands a second), and
+// each save would otherwise allocate and clear a fresh megabyte, which the
+// allocator does not always give back. A new image is allocated only when
+// no spare is left, so the slots and the spares together never hold more
+// images than were saved at one time: at most one per slot. The region's edges are display coordinates and
 // inclusive: left 0, right 511 restores every column, top 100, bottom 0
 // restores rows 0 to 100. The copies are memcpy: a slot's image never
 // overlaps the display, and under AddressSanitizer the memmove that a
@@ -30,8 +33,10 @@ void ZemloTerminal::SaveWindowImage(int slot)
     TraceMessage("CWS: process save; window %d", slot);
     WindowSlot& s = m_windowSlots[slot];
     s.saved = true;
-    if (s.image.empty())
-        s.image.swap(m_releasedWindowImage);
+    if (s.image.empty() && !m_spareWindowImages.empty()) {
+        s.image = std::move(m_spareWindowImages.back());
+        m_spareWindowImages.pop_back();
+    }
     s.image.resize(m_display.size());
     std::memcpy(s.image.data(), m_display.data(), m_display.size() * sizeof(uint32_t));
 }
@@ -56,6 +61,15 @@ void ZemloTerminal::RestoreWindowImage(int slot)
         std::memcpy(&m_display[first], &s.image[first], size_t(columns) * sizeof(uint32_t));
     }
     s.saved = false;
-    m_releasedWindowImage.swap(s.image);
-    std::vector<uint32_t>().swap(s.image);  // the storage released before it
+    m_spareWindowImages.push_back(std::move(s.image));
+}
+
+size_t ZemloTerminal::WindowImageStorage() const
+{
+    size_t bytes = 0;
+    for (const WindowSlot& s : m_windowSlots)
+        bytes += s.image.capacity() * sizeof(uint32_t);
+    for (const std::vector<uint32_t>& spare : m_spareWindowImages)
+        bytes += spare.capacity() * sizeof(uint32_t);
+    return bytes;
 }

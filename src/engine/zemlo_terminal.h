@@ -40,6 +40,8 @@
 #include "net/key_frames.h"
 #include "net/zemlo_connection.h"
 
+struct KeyEncoding;
+
 // One text-shadow cell: the character and up to two overstruck marks.
 struct ShadowCell {
     uint16_t character = 0;  // 0 = the cell holds nothing
@@ -452,6 +454,13 @@ protected:
     void BlankShadowCells(int xa, int ya, int xb, int yb);
     uint32_t DotValue(uint32_t old) const;
     void SendBytes(const unsigned char* data, int length);
+    void SendAsciiKeyboardKey(int key, const KeyEncoding& encoding);
+    void DeliverToMtutor(int key);
+    void TraceAsciiKey(int key, const KeyBytes& bytes);
+    // The driver loop's next unit: a typed character's local echo once the
+    // host words that had arrived before the key are taken, else the host's.
+    int NextInput();
+    int TakeLocalEcho();
     void ReportConnectionFailure(int code);
     bool AltKey(int k, uint32_t s);
     bool ControlKey(int k, uint32_t s, bool shiftHeld);
@@ -487,6 +496,15 @@ protected:
     DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display and m_selection
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
     std::unique_ptr<ZemloConnection> m_connection;
+    // Bytes typed in the ASCII plain-terminal phase, to be shown as if the
+    // host had echoed them, each after the words that had arrived before
+    // its key: `after` counts the words taken from the connection by then.
+    struct LocalEcho {
+        uint8_t byte;
+        uint64_t after;
+    };
+    std::deque<LocalEcho> m_localEcho;
+    uint64_t m_wordsTaken = 0;
     bool m_tracing = false;
     PasteEngine m_paste;
     uint32_t m_selectionBlack = 0;
@@ -526,6 +544,8 @@ public:
     void PaintFill(int pattern);
     void SaveWindowImage(int slot);
     void RestoreWindowImage(int slot);
+    // Bytes held for window images, in the slots and as spares.
+    size_t WindowImageStorage() const;
 
     int m_asciiField = FieldData;
     int m_asciiByteCount = 0;
@@ -540,8 +560,8 @@ public:
     int m_cwsCounter = 0;
     int m_cwsWindow = 0;
     std::array<WindowSlot, WindowSlotCount> m_windowSlots;
-    // The storage of the image a restore released last, for the next save.
-    std::vector<uint32_t> m_releasedWindowImage;
+    // The storage of images that restores released, for the next saves.
+    std::vector<std::vector<uint32_t>> m_spareWindowImages;
 
 protected:
     bool DecodePlainUnit(int unit);
@@ -587,7 +607,10 @@ public:
     // The same in the window: the first run is one driver-loop slice, and
     // the program goes on from the window's events.
     void BootInSlice();
-    // The 17 ms tick (timer 52) and the one-second tick (timer 53).
+    // The 17 ms tick (timer 52) and the one-second tick (timer 53), and
+    // their start (if not running) when a processor run begins: a boot or
+    // a host routine.
+    void StartMtutorClocks();
     void OnMtutorTick();
     void OnSecondTick();
     // Opens drive 0 or 1 on an image file (false, after ShowFloppyError,

@@ -16,8 +16,11 @@
 // costs the hook one comparison and no call.
 //
 // Decoding is table-driven (z80_tables.h): one class lookup and one switch
-// per instruction; register operands go through a RegisterSelector, so the
-// DD and FD forms share the code of the HL forms.
+// per instruction, generated from the class list (z80_class_list.h), whose
+// every class X has its member ExecuteX; the members live in one file per
+// instruction group (z80_exec_*.inc), which z80_execute.cpp puts together
+// so that the switch inlines them. Register operands go through a
+// RegisterSelector, so the DD and FD forms share the code of the HL forms.
 #pragma once
 
 #include <cstdint>
@@ -105,8 +108,9 @@ private:
         uint16_t* wordReg[8];
     };
     enum SelectorKind { SelectPlain, SelectIX, SelectIY, SelectorCount };
-    // How an instruction leaves the run loop.
-    enum class Flow { Next, Halt, Stop };
+    // How an instruction leaves the run loop; Prefix: a DD or FD prefix
+    // chose the index register, the instruction follows.
+    enum class Flow { Next, Halt, Stop, Prefix };
 
     void BuildSelectors();
 
@@ -135,15 +139,25 @@ private:
     void PushWord(uint16_t value);
     uint16_t PopWord();
     uint16_t MemoryOperandAddress(int indexCost);
+    uint8_t ImmediateOperand();
+    uint8_t MemoryOperand();
+    int Carry() { return F() & 0x01; }
 
+    // One instruction from its first opcode byte; the three opcode maps'
+    // dispatch switches, each given the class and the opcode.
     Flow Execute(uint8_t opcode);
-    Flow ExecuteCb();
-    Flow ExecuteEd();
-    void ExecuteIndexedCb();
-    void ExecuteCbClass(uint8_t opcode, uint8_t cls, uint16_t address);
-    void StoreCbResult(uint8_t opcode, uint16_t address, uint8_t value);
+    Flow ExecutePlainClass(uint8_t cls, uint8_t opcode);
+    Flow ExecuteCbClass(uint8_t cls, uint8_t opcode);
+    Flow ExecuteEdClass(uint8_t cls, uint8_t opcode);
+    // The instruction classes, one member each.
+#define Z80_PLAIN(name) Flow Execute##name(uint8_t opcode);
+#define Z80_CB(name) Z80_PLAIN(name)
+#define Z80_ED(name) Z80_PLAIN(name)
+#include "mtutor/z80_class_list.h"
+    void StoreCbResult(uint8_t opcode, uint8_t value);
     Flow TransferTo(uint16_t target);
     Flow CallTo(uint16_t target);
+    uint16_t RelativeTarget();
     bool ResidentTransferStops();
     bool Condition(int cc) const;
     void RaiseBudget();
@@ -188,11 +202,14 @@ private:
     void RepeatingFlags();
     void RepeatingIoFlags(uint8_t value, unsigned sum);
     template <bool (Z80::*Step)(int, bool)>
-    void Repeat(int direction);
+    Flow Repeat(uint8_t opcode);
+    template <bool (Z80::*Step)(int, bool)>
+    Flow Once(uint8_t opcode);
 
     RegisterSelector m_selector[SelectorCount];
     const RegisterSelector* m_sel = &m_selector[SelectPlain];
     int m_elapsed = 0;
     int m_budget = 0;
     bool m_flagsWritten = false;  // by the instruction under way
+    uint16_t m_cbAddress = 0;     // (HL) or (IX+d)/(IY+d) of the CB instruction under way
 };

@@ -10,29 +10,14 @@
 
 namespace z80 {
 
-// The Z80 instruction groups. Each opcode of the plain, CB and ED maps
-// belongs to exactly one class; "M" stands for the (HL) operand form, which
-// becomes (IX+d) or (IY+d) after a DD or FD prefix.
+// The Z80 instruction classes (z80_class_list.h). Each opcode of the plain,
+// CB and ED maps belongs to exactly one class; "M" stands for the (HL)
+// operand form, which becomes (IX+d) or (IY+d) after a DD or FD prefix.
 enum InstructionClass : uint8_t {
-    LdRR, LdRN, LdRM, LdMR, LdMN,
-    LdABc, LdADe, LdANn, LdBcA, LdDeA, LdNnA,
-    LdAIR, LdIRA,
-    LdRrNn, LdHlNnInd, LdRrNnInd, LdNnHl, LdNnRr, LdSpHl,
-    Push, Pop, ExDeHl, ExAf, Exx, ExSpHl,
-    Ldi, Ldir, Cpi, Cpir,
-    AddR, AddN, AddM, AdcR, AdcN, AdcM, SubR, SubN, SubM, SbcR, SbcN, SbcM,
-    AndR, AndN, AndM, XorR, XorN, XorM, OrR, OrN, OrM, CpR, CpN, CpM,
-    IncR, IncM, DecR, DecM,
-    AddHlRr, AdcHlRr, SbcHlRr, IncRr, DecRr,
-    Daa, Cpl, Neg, Ccf, Scf, Nop, Halt, Di, Ei, Im,
-    Rlca, Rla, Rrca, Rra,
-    RlcR, RlcM, RlR, RlM, RrcR, RrcM, RrR, RrM,
-    SlaR, SlaM, SllR, SllM, SraR, SraM, SrlR, SrlM,
-    Rld,
-    BitR, BitM, SetR, SetM, ResR, ResM,
-    Jp, JpCc, Jr, JrCc, JpHl, Djnz, Call, CallCc, Ret, RetCc, Retn, Rst,
-    InAN, InRC, Ini, Inir, OutNA, OutCR, Outi, Otir,
-    PrefixCb, PrefixDd, PrefixFd, PrefixEd, EdUndefined,
+#define Z80_PLAIN(name) name,
+#define Z80_CB(name) name,
+#define Z80_ED(name) name,
+#include "mtutor/z80_class_list.h"
     InstructionClassCount
 };
 static_assert(InstructionClassCount == 124, "the opcode maps use 124 instruction classes");

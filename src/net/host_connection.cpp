@@ -37,9 +37,12 @@ DiagnosticLimit& OutOfSync()
     return limit;
 }
 
-DiagnosticLimit& RingFull()
+constexpr char kHostWaits[] = "host output waits while the display catches up";
+constexpr std::chrono::seconds kHostWaitEpisodeGap{1};
+
+DiagnosticLimit& HostWaits()
 {
-    static DiagnosticLimit limit("ring is full");
+    static DiagnosticLimit limit(kHostWaits);
     return limit;
 }
 
@@ -204,6 +207,17 @@ void ZemloHostConnection::OnData(SocketLink* link, int count, void* user)
     self->m_framingInCallback = false;
 }
 
+// The host is held back. Under a flood, waits follow each other as the
+// display takes words and framing goes on; one that begins within
+// kHostWaitEpisodeGap of the last one's end belongs to the same episode,
+// which is told once.
+void ZemloHostConnection::NoteHostWait()
+{
+    if (!m_lastHostWaitEnd || std::chrono::steady_clock::now() - *m_lastHostWaitEnd >= kHostWaitEpisodeGap)
+        HostWaits().Print("%s\n", kHostWaits);
+    m_hostWaiting = true;
+}
+
 void ZemloHostConnection::FrameReceivedBytes(SocketLink* link)
 {
     std::lock_guard<std::mutex> guard(m_framingLock);
@@ -213,10 +227,13 @@ void ZemloHostConnection::FrameReceivedBytes(SocketLink* link)
 void ZemloHostConnection::ReceiveWords(SocketLink* link)
 {
     if (m_linkLost) return;
+    if (m_hostWaiting) {
+        m_hostWaiting = false;
+        m_lastHostWaitEnd = std::chrono::steady_clock::now();
+    }
     for (;;) {
         if ((m_ringIn.load(std::memory_order_relaxed) + 1) % WordRingSize == m_ringOut.load(std::memory_order_acquire)) {
-            if (!m_ringFullReported) RingFull().Print("ring is full\n");
-            m_ringFullReported = true;
+            NoteHostWait();
             m_framingStalled = true;
             break;
         }
@@ -226,10 +243,7 @@ void ZemloHostConnection::ReceiveWords(SocketLink* link)
         case ConnModeAscii: value = ReadAsciiWord(link); break;
         default: value = DetectProtocol(link); break;
         }
-        if (value == WordNone) {
-            m_ringFullReported = false;
-            break;
-        }
+        if (value == WordNone) break;
         if (value == ClassicDiscardWord && m_connMode == ConnModeClassic) {
             RequestGswReset();
             EmptyWordRing();

@@ -17,7 +17,10 @@
 // that empties the ring resumes the host too). A host word is never
 // dropped: when the word ring is full, framing stops and the bytes stay in
 // the socket's receive ring, so TCP holds the host back until the terminal
-// has caught up; "ring is full" is printed once for each such stop.
+// has caught up. "host output waits while the display catches up" is
+// printed once for each episode of such waits: a wait that begins less than
+// a second after the last one ended (as under a flood, however often
+// framing stops and resumes) belongs to the same episode.
 //
 // While GSW sound plays, words go to the sound engine first (GswNextWord on
 // its thread) and reach the display through a 100-entry GSW ring. The
@@ -27,10 +30,9 @@
 // out behind the host's last words.
 //
 // Threads and locks:
-// - GUI thread: construction, Connect, NextWord, SendData, StoreWord (typed
-//   characters echoed by the ASCII plain terminal), ApplySettings,
-//   destruction. All calls into the owner's hooks (ConnectionOwner) except
-//   WakeUp happen here.
+// - GUI thread: construction, Connect, NextWord, SendData, StoreWord,
+//   ApplySettings, destruction. All calls into the owner's hooks
+//   (ConnectionOwner) except WakeUp happen here.
 // - connect thread: resolution, connect attempts, the status codes.
 // - receiver thread: framing, flow-control keys, WordConnLost.
 // - GSW producer thread: GswNextWord.
@@ -52,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,7 +92,9 @@ public:
     int NextWord() override;
     int SendData(const unsigned char* data, int length) override;
     int PendingWords() override;
-    void StoreWord(int word) override;
+    // Queues a word behind those framed so far (status codes; tests feed
+    // words so).
+    void StoreWord(int word);
     void Connect() override;
     void ApplySettings(const ConnectionSettings& settings) override;
 
@@ -122,6 +127,7 @@ private:
 
     // Framing; the caller holds m_framingLock.
     void ReceiveWords(SocketLink* link);
+    void NoteHostWait();
     int DetectProtocol(SocketLink* link);
     int ReadClassicWord(SocketLink* link);
     int ReadAsciiWord(SocketLink* link);
@@ -173,7 +179,9 @@ private:
     std::mutex m_sendLock;
     std::atomic<bool> m_linkLost{false};
     std::atomic<bool> m_framingStalled{false};
-    bool m_ringFullReported = false;
+    // Under m_framingLock: the host is held back now; when the last wait ended.
+    bool m_hostWaiting = false;
+    std::optional<std::chrono::steady_clock::time_point> m_lastHostWaitEnd;
     std::atomic<bool> m_gswResetPending{false};
     std::atomic<bool> m_asciiFlowKeys{false};
     // Where flow control stands; changed under m_sendLock, read without it

@@ -27,17 +27,69 @@ ZemloTestConnection::~ZemloTestConnection()
 
 int ZemloTestConnection::NextWord()
 {
+    return ReadWord(nullptr);
+}
+
+namespace {
+// A line as a message shows it: without its line end, control characters
+// as "?", cut to `limit` bytes.
+std::string ShownLine(const char* line, size_t limit)
+{
+    std::string shown(line, std::min(std::strlen(line), limit));
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
+        shown.pop_back();
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return shown;
+}
+
+bool IsBlank(const char* line)
+{
+    return std::all_of(line, line + std::strlen(line), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+}
+}  // namespace
+
+int ZemloTestConnection::ReadWord(std::string* firstLine)
+{
     char line[kLineChunk + 1];
     while (m_testFile && std::fgets(line, sizeof line, m_testFile)) {
-        if (m_lineStarts)
+        const bool starts = m_lineStarts;
+        if (starts)
             ++m_lineNumber;
         const size_t length = std::strlen(line);
         m_lineStarts = length > 0 && line[length - 1] == '\n';
         const int word = WordFromLine(line);
         if (word != WordNone)
             return word;
+        if (firstLine && firstLine->empty() && starts && !IsBlank(line))
+            *firstLine = ShownLine(line, kShownLineLength);
     }
     return WordNone;
+}
+
+bool ZemloTestConnection::HasWords(std::string& firstUnreadLine)
+{
+    firstUnreadLine.clear();
+    if (!m_testFile || std::ftell(m_testFile) < 0)
+        return true;
+    m_quiet = true;
+    const bool found = ReadWord(&firstUnreadLine) != WordNone;
+    m_quiet = false;
+    Restart();
+    if (found)
+        firstUnreadLine.clear();
+    return found;
+}
+
+void ZemloTestConnection::Restart()
+{
+    std::clearerr(m_testFile);
+    std::rewind(m_testFile);
+    m_lastSeq = -1;
+    m_lineNumber = 0;
+    m_lineStarts = true;
+    m_connMode = ConnModeUnknown;
 }
 
 namespace {
@@ -103,7 +155,8 @@ int ZemloTestConnection::WordFromLine(const char* line)
         return WordNone;
     }
     if (word < 0 || word > kLargestWord) {
-        SkippedLines().Print("test data line %ld skipped: word %s out of range\n", m_lineNumber, wordText.c_str());
+        if (!m_quiet)
+            SkippedLines().Print("test data line %ld skipped: word %s out of range\n", m_lineNumber, wordText.c_str());
         return WordNone;
     }
     if (seq == m_lastSeq)

@@ -46,7 +46,6 @@ public:
         return 0;
     }
     virtual int PendingWords() { return 0; }
-    virtual void StoreWord(int word) { (void)word; }
     virtual void Connect();
     // The owner's settings, now and whenever they change (GUI thread).
     virtual void ApplySettings(const ConnectionSettings& settings) { (void)settings; }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <variant>
 
+#include <wx/filename.h>
 #include <wx/translation.h>
 
 #include "profiles/profile_keys.h"
@@ -53,6 +54,7 @@ const std::array<PrefControl, kPrefControlCount> kPrefControls = {{
     Text(P::Connection, wxTRANSLATE("Default Host"), "host"),
     NumberCombo(P::Connection, wxTRANSLATE("Default Port*"), "port", nullptr, 75, {"5004", "8005", nullptr}),
     Note(P::Connection, wxTRANSLATE("* NOTE: 5004=Classic, 8005=Color Terminal")),
+    Check(P::Connection, wxTRANSLATE("Connect at start-up"), "autoconnect"),
 
     Note(P::Title, wxTRANSLATE("Settings on this page configure the text shown in the window title.")),
     Check(P::Title, wxTRANSLATE("Show name/group in frame title"), "ShowSignon"),
@@ -207,6 +209,18 @@ wxString ComposeDialogTitle(const wxString& modeName, bool modified, const wxStr
     title += modeName;
     if (!profileName.empty()) title += ": " + profileName;
     return title;
+}
+
+wxString OutsideProfileNote(const ProfileSettings& profile) {
+    // The home directory as "~", as a shell user writes it.
+    wxString from = profile.SourceFile().GetFullPath();
+    const wxString home = wxFileName::DirName(wxFileName::GetHomeDir()).GetFullPath();
+    if (from.StartsWith(home))
+        from = "~/" + from.Mid(home.length());
+    if (profile.m_profileFile.FileExists())
+        return wxString::Format(_("Read from %s. Save replaces your profile '%s' with it."), from,
+                                profile.m_profileName);
+    return wxString::Format(_("Read from %s. Save adds it to your profiles as '%s'."), from, profile.m_profileName);
 }
 
 PrefDialogModel::PrefDialogModel(PrefUse use, const ProfileSettings& profile) : m_use(use), m_profile(profile) {}

@@ -60,7 +60,7 @@ struct PrefControl {
     const char* pickerTitle;  // the floppy's open-file dialog title
 };
 
-constexpr size_t kPrefControlCount = 53;
+constexpr size_t kPrefControlCount = 54;
 extern const std::array<PrefControl, kPrefControlCount> kPrefControls;
 
 // The labels of the zoom radio box, item 0 (stretch) to 4 (3x).
@@ -95,6 +95,11 @@ bool ParseNumber(const ProfileKeyRange& range, const wxString& text, long* value
 // "Session settings".
 wxString ComposeDialogTitle(const wxString& modeName, bool modified, const wxString& profileName);
 
+// The profile editor's note on a profile read from a file outside the
+// profiles directory: where it came from, and that Save puts it among the
+// profiles under its name (replacing the profile of that name, if any).
+wxString OutsideProfileNote(const ProfileSettings& profile);
+
 class PrefDialogModel {
 public:
     PrefDialogModel(PrefUse use, const ProfileSettings& profile);
@@ -102,7 +107,9 @@ public:
     PrefUse Use() const { return m_use; }
     const ProfileSettings& Profile() const { return m_profile; }
     ProfileSettings& Profile() { return m_profile; }
-    bool Modified() const { return m_modified; }
+    // A profile read from elsewhere counts as modified until it is saved
+    // among the profiles.
+    bool Modified() const { return m_modified || m_profile.IsFromElsewhere(); }
     bool FloppyChanged(int drive) const { return m_floppyChanged[drive & 1]; }
     int HelpTopic() const { return m_helpTopic; }
 

@@ -275,11 +275,26 @@ bool ProfileSettings::SetName(const wxString& name) {
 }
 
 bool ProfileSettings::LoadProfile() {
-    m_valid = false;
+    m_sourceFile.Clear();
     if (!IsUsable(m_profileFile)) {
+        m_valid = false;
         return false;
     }
-    const wxString path = m_profileFile.GetFullPath();
+    return ReadSettingsFrom(m_profileFile.GetFullPath());
+}
+
+bool ProfileSettings::LoadProfileFrom(const wxString& path) {
+    m_sourceFile.Clear();
+    const wxFileName source(path);
+    if (!IsUsable(m_profileFile) || !source.SameAs(m_profileFile)) {
+        m_sourceFile = source;
+        m_sourceFile.MakeAbsolute();
+    }
+    return ReadSettingsFrom(path);
+}
+
+bool ProfileSettings::ReadSettingsFrom(const wxString& path) {
+    m_valid = false;
     const wxScopedCharBuffer fileName = path.fn_str();
     std::string bytes;
     if (fileName.length() == 0 || !ReadRegularFile(fileName.data(), bytes)) {
@@ -324,6 +339,7 @@ ProfileSaveResult ProfileSettings::SaveProfile() {
         unlink(scratchName.c_str());
         return SaveFailed(ProfileSaveResult::RenameError, error, target, "profile save failed, rename error\n");
     }
+    m_sourceFile.Clear();  // from now on the profile's own file holds it
     return {};
 }
 

@@ -82,8 +82,19 @@ public:
     bool SetName(const wxString& name);
 
     bool LoadProfile();
+    // Reads the settings from the file at `path`, which may lie outside the
+    // profiles directory (a profile received by mail): the record keeps its
+    // own name and file, and remembers `path` in m_sourceFile unless it is
+    // that very file. Such a record is never written back to `path`: a save
+    // writes the profile's own file and makes it a profile of one's own.
+    bool LoadProfileFrom(const wxString& path);
     // Refuses a record that is invalid or has no usable file name.
     ProfileSaveResult SaveProfile();
+    // The settings came from a file other than the profile's own.
+    bool IsFromElsewhere() const { return m_sourceFile.IsOk(); }
+    // The file the settings were read from: m_sourceFile, or the profile's
+    // own file.
+    const wxFileName& SourceFile() const { return IsFromElsewhere() ? m_sourceFile : m_profileFile; }
     ::ProfileKind ProfileKind() const;
 
     // ProfileDirectory() / the name part of `name` + ".ppf"; an empty
@@ -95,6 +106,7 @@ public:
     bool m_helpWindow;           // the help window's profile; never stored
     wxString m_profileName;      // empty for an unnamed profile
     wxFileName m_profileFile;    // empty for an unnamed profile
+    wxFileName m_sourceFile;     // see LoadProfileFrom; empty otherwise; never stored
     bool m_valid;                // holds usable settings
 
     bool restorelock;
@@ -148,6 +160,9 @@ public:
     RgbColor colorFederation = kDefaultShipColors[2];
     RgbColor colorOrion = kDefaultShipColors[3];
     RgbColor backgroundShip = kDefaultShipBackground;
+
+private:
+    bool ReadSettingsFrom(const wxString& path);
 };
 
 // Default host: a public PLATO host that answers on the classic port.

@@ -3,9 +3,13 @@
 
 #include "sound/audio_device.h"
 
+// The audio subsystem is released with the device that took it, so that the
+// next device starts it afresh, with the driver SDL_AUDIODRIVER then names.
 SdlAudioDevice::~SdlAudioDevice()
 {
-    if (m_open) SDL_CloseAudio();
+    if (!m_open) return;
+    SDL_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudioDevice::Open(int sampleRate, int bufferSamples, FillCallback fill, void* user, Granted& granted,

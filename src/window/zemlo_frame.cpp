@@ -218,8 +218,8 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
 
     m_canvas = new ZemloCanvas(this);
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
-    m_palette = new ZemloKeyPalette(this, [this](int key) { SendPaletteKey(key); });
-    m_palette->Show(m_paletteWanted);
+    if (m_paletteWanted)
+        ShowPalette(true);
     SetColors(m_profile->foreground, m_profile->background);
     SetClientSize(static_cast<int>(522 * m_geometry.xScale), static_cast<int>(522 * m_geometry.yScale) + PaletteHeight());
     FullScreenErase();
@@ -265,7 +265,8 @@ void ZemloFrame::RunShellFirst()
 bool ZemloFrame::ShellFirstAllowed(const wxString& command)
 {
     wxConfigBase* store = wxConfigBase::Get(false);
-    const wxString file = m_profile->m_profileFile.GetFullPath();
+    // The answer belongs to the file the command came from.
+    const wxString file = m_profile->SourceFile().GetFullPath();
     switch (StoredShellFirstAnswer(store, file, command)) {
     case ShellFirstAnswer::Run: return true;
     case ShellFirstAnswer::DontRun: return false;
@@ -644,7 +645,7 @@ void ZemloFrame::UpdateDisplayScale()
     m_canvas->SetSize(available);
     m_canvas->SetVirtualSize(m_geometry.virtualWidth, m_geometry.virtualHeight);
     m_canvas->SetScrollRate(m_geometry.scrollRate, m_geometry.scrollRate);
-    if (m_palette->IsShown())
+    if (m_palette && m_palette->IsShown())
         m_palette->SetSize(0, available.y, client.x, paletteHeight);
     const wxSize zoomed(m_geometry.clientWidth, m_geometry.clientHeight + paletteHeight);
     if (m_geometry.snapClient && client != zoomed)
@@ -751,9 +752,11 @@ void ZemloFrame::OnResetMtutor(wxCommandEvent&)
 }
 
 // Changes the profile's own file, when it has one, beside the window's copy.
+// A profile read from elsewhere has none yet (and its file elsewhere is
+// never written).
 void ZemloFrame::UpdateProfileFile(const std::function<void(ProfileSettings&)>& change)
 {
-    if (m_profile->m_profileName.empty())
+    if (m_profile->m_profileName.empty() || m_profile->IsFromElsewhere())
         return;
     ProfileSettings stored(m_profile->m_profileName, true);
     if (!stored.m_valid)
@@ -846,7 +849,7 @@ void ZemloFrame::OnFullScreen(wxCommandEvent&)
         ShowFullScreen(true, wxFULLSCREEN_ALL);
     } else {
         ShowFullScreen(false, wxFULLSCREEN_ALL);
-        m_palette->Show(m_paletteWanted);
+        ShowPalette(m_paletteWanted);
         if (m_profile->menubar)
             SetMenuBar(m_menuBar);
         UpdateStatusBar();
@@ -881,11 +884,22 @@ void ZemloFrame::OnKeyPalette(wxCommandEvent&)
 void ZemloFrame::ShowKeyPalette()
 {
     const int before = PaletteHeight();
-    m_palette->Show(m_paletteWanted && !m_fullScreen);
+    ShowPalette(m_paletteWanted && !m_fullScreen);
     if (m_fullScreen)
         return;
     const wxSize client = GetClientSize();
     SetClientSize(client.x, client.y - before + PaletteHeight());
+}
+
+// The palette's buttons are made when it is first shown: most windows never
+// show it, and its dozens of buttons are a good part of a window's start.
+void ZemloFrame::ShowPalette(bool show)
+{
+    if (!m_palette && !show)
+        return;
+    if (!m_palette)
+        m_palette = new ZemloKeyPalette(this, [this](int key) { SendPaletteKey(key); });
+    m_palette->Show(show);
 }
 
 // Sent as typing the key sends it; the keyboard goes back to the display.

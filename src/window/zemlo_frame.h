@@ -195,6 +195,7 @@ private:
     void OnKeyPalette(wxCommandEvent& event);
     void SendPaletteKey(int key);
     void ShowKeyPalette();
+    void ShowPalette(bool show);
     int PaletteHeight() const;
     void OnResetMtutor(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
@@ -228,7 +229,7 @@ private:
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
     ZemloCanvas* m_canvas = nullptr;
-    ZemloKeyPalette* m_palette = nullptr;
+    ZemloKeyPalette* m_palette = nullptr;  // made when first shown
     bool m_paletteWanted = false;
     wxMenuBar* m_menuBar = nullptr;  // owned while hidden, by the frame while shown
     std::unique_ptr<wxMenu> m_contextMenu;

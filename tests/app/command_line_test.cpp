@@ -1,8 +1,15 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "profiles/profile_directory.h"
+#include "test_files.h"
 
 #include "net/zemlo_connection.h"
 
@@ -28,6 +35,33 @@ TEST(CommandLine, ProfileNameDropsDirectoryAndExtension)
     EXPECT_EQ(ProfileNameOfArgument("C:\\x\\work.ppf"), "work");
     EXPECT_EQ(ProfileNameOfArgument("/home/u/My Host.PPF"), "My Host");
     EXPECT_EQ(ProfileNameOfArgument("a.ppf"), "a");
+}
+
+TEST(CommandLine, AProfileArgumentIsAPathOrANameInTheProfilesThenTheCurrentDirectory)
+{
+    const std::filesystem::path root = TestFilePath("root");
+    const std::filesystem::path profiles = root / "profiles", here = root / "here";
+    std::filesystem::create_directories(profiles);
+    std::filesystem::create_directories(here);
+    for (const std::filesystem::path& file : {profiles / "own.ppf", here / "own.ppf", here / "mail.ppf"})
+        std::ofstream(file) << "port=8005\n";
+    SetProfileDirectory(profiles.string());
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(here);
+    struct Case {
+        std::string argument;
+        std::filesystem::path file;
+    } cases[] = {
+        {"own.ppf", profiles / "own.ppf"},         // the profile before the file here
+        {"mail.ppf", "mail.ppf"},                  // no such profile: the file here
+        {"./own.ppf", "./own.ppf"},                // a path is that file
+        {(here / "own.ppf").string(), here / "own.ppf"},
+        {"absent.ppf", profiles / "absent.ppf"},   // reported as the missing profile
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProfileArgumentFile(wxString::FromUTF8(c.argument)), wxString::FromUTF8(c.file.string()))
+            << c.argument;
+    std::filesystem::current_path(before);
 }
 
 TEST(CommandLine, HostForm)
@@ -61,26 +95,57 @@ TEST(ConnectionFailureTexts, ReasonByCode)
     EXPECT_EQ(FailedConnectionText("h", 5004), "\nFailed: h:5004\n\nFor more information, see: ");
 }
 
-TEST(InfoOptions, HelpAndVersionAnswerWhereverTheyStand)
+TEST(StartOptions, AnswersAndUnknownOptionsWhereverTheyStand)
 {
     struct Case {
         std::vector<const char*> argv;
-        InfoOption option;
+        InfoOption info;
+        const char* unknown;
+        bool dialog;
     };
     const Case cases[] = {
-        {{"zemlo", "--help"}, InfoHelp},
-        {{"zemlo", "-h"}, InfoHelp},
-        {{"zemlo", "--version"}, InfoVersion},
-        {{"zemlo", "-V"}, InfoVersion},
-        {{"zemlo", "a.ppf", "--help"}, InfoHelp},
-        {{"zemlo", "somehost", "8005"}, InfoNone},
-        {{"zemlo"}, InfoNone},
-        {{"zemlo", "--helpme"}, InfoNone},
+        {{"zemlo", "--help"}, InfoHelp, "", false},
+        {{"zemlo", "-h"}, InfoHelp, "", false},
+        {{"zemlo", "--version"}, InfoVersion, "", false},
+        {{"zemlo", "-V"}, InfoVersion, "", false},
+        {{"zemlo", "a.ppf", "--help"}, InfoHelp, "", false},
+        {{"zemlo", "somehost", "8005"}, InfoNone, "", false},
+        {{"zemlo"}, InfoNone, "", false},
+        {{"zemlo", "--dialog"}, InfoNone, "", true},
+        {{"zemlo", "a.ppf", "--dialog"}, InfoNone, "", true},
+        {{"zemlo", "--helpme"}, InfoUnknown, "--helpme", false},
+        {{"zemlo", "a.ppf", "--bogus", "--help"}, InfoUnknown, "--bogus", false},
+        {{"zemlo", "-x"}, InfoUnknown, "-x", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(InfoOptionOf(static_cast<int>(c.argv.size()), c.argv.data()), c.option) << c.argv.back();
-    EXPECT_EQ(InfoOptionText(InfoVersion, "1.2.3"), "zemlo 1.2.3\n");
-    EXPECT_EQ(InfoOptionText(InfoHelp, "1.2.3").rfind(kUsageText, 0), 0u);
+    for (const Case& c : cases) {
+        const StartOptions options = StartOptionsOf(static_cast<int>(c.argv.size()), c.argv.data());
+        EXPECT_EQ(options.info, c.info) << c.argv.back();
+        EXPECT_EQ(options.unknownOption, c.unknown) << c.argv.back();
+        EXPECT_EQ(options.dialog, c.dialog) << c.argv.back();
+    }
+}
+
+TEST(TestFileTexts, NothingReadableNamesTheFileAndItsFirstLine)
+{
+    EXPECT_EQ(NothingReadableText("garbage.trc", "PK??"),
+              "Nothing in garbage.trc could be read as a trace.\nIts first line: PK??");
+    EXPECT_EQ(NothingReadableText("empty.trc", ""), "Nothing in empty.trc could be read as a trace.\nThe file holds no text.");
+    // Bytes that are not UTF-8 are shown one character each.
+    EXPECT_EQ(NothingReadableText("l.trc", "caf\xe9"), wxString::FromUTF8("Nothing in l.trc could be read as a trace.\nIts first line: caf\u00e9"));
+}
+
+TEST(StartOptions, Texts)
+{
+    StartOptions options;
+    options.info = InfoVersion;
+    EXPECT_EQ(InfoOptionText(options, "1.2.3"), "zemlo 1.2.3\n");
+    options.info = InfoHelp;
+    EXPECT_EQ(InfoOptionText(options, "1.2.3").rfind(kUsageText, 0), 0u);
+    options.info = InfoUnknown;
+    options.unknownOption = "--bogus";
+    const std::string text = InfoOptionText(options, "1.2.3");
+    EXPECT_EQ(text.rfind("zemlo: unknown option '--bogus'\n", 0), 0u) << text;
+    EXPECT_NE(text.find(kUsageText), std::string::npos) << text;
 }
 
 TEST(InfoOptions, AnArgumentStartingWithADashIsNoHost)

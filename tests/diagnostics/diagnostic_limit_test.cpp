@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "diagnostics/diagnostic_limit.h"
@@ -78,6 +79,22 @@ TEST(DiagnosticLimit, AQuietKindStartsAfresh)
     std::string text = c.Text();
     EXPECT_NE(text.find("out of sync: 5 more not shown"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 5), "late\n");
+}
+
+// What the test programs do before each test: every live limit, not only
+// the first, sums up and prints in full again; a destroyed one is left alone.
+TEST(DiagnosticLimit, StartAllAfreshSumsUpAndPrintsInFullAgain)
+{
+    Capture full, partly;
+    std::make_unique<Capture>().reset();
+    for (int i = 0; i < DiagnosticLimit::FirstLines + 3; i++) full.limit.Print("early\n");
+    for (int i = 0; i < DiagnosticLimit::FirstLines - 1; i++) partly.limit.Print("early\n");
+    DiagnosticLimit::StartAllAfresh();
+    full.limit.Print("again\n");
+    for (int i = 0; i < DiagnosticLimit::FirstLines; i++) partly.limit.Print("again\n");
+    const std::string text = full.Text();
+    EXPECT_EQ(text.substr(text.rfind("early\n")), "early\nout of sync: 3 more not shown (3 per second)\nagain\n");
+    EXPECT_EQ(partly.Lines(), 2 * DiagnosticLimit::FirstLines - 1);
 }
 
 }  // namespace

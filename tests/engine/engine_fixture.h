@@ -19,10 +19,8 @@ public:
     int ConnType() override { return ConnTypeHost; }
     int NextWord() override { return WordNone; }
     int PendingWords() override { return pending; }
-    void StoreWord(int word) override { stored.push_back(word); }
     void ApplySettings(const ConnectionSettings& s) override { settings = s; }
     int pending = 0;
-    std::vector<int> stored;
     ConnectionSettings settings;
 };
 
@@ -50,6 +48,15 @@ public:
     void OnSendData(const unsigned char* data, int length) override
     {
         sent.emplace_back(data, data + length);
+    }
+    // The classic PLATO keys sent since the last call (two bytes each).
+    std::vector<int> TakeSentKeys()
+    {
+        std::vector<int> keys;
+        for (const auto& bytes : sent)
+            keys.push_back((bytes[0] << 7) | (bytes[1] & 0x7F));
+        sent.clear();
+        return keys;
     }
     void UpdateTitle() override { ++titleUpdates; }
     void RingBell() override { ++bells; }

@@ -11,14 +11,7 @@ protected:
     TerminalSettings settings;
     RecordingTerminal t{settings};
     void SetUp() override { t.Attach(ConnModeClassic); }
-    std::vector<int> Keys()
-    {
-        std::vector<int> keys;
-        for (const auto& bytes : t.sent)
-            keys.push_back((bytes[0] << 7) | (bytes[1] & 0x7F));
-        t.sent.clear();
-        return keys;
-    }
+    std::vector<int> Keys() { return t.TakeSentKeys(); }
 };
 
 TEST_F(KeyNamesTest, EveryNamedStrokeSendsItsKey)
@@ -54,6 +47,7 @@ TEST(KeyNames, LegendsAndTheKeysANewUserLooksFor)
         {074, "ACCESS", {'Q', true, true}},
         {066, "NEXT1", {PcKeyReturn, true}},
         {015, "ASSIGN", {PcKeyEscape}},
+        {015, "ASSIGN", {PcKeyLeft, false, true}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PlatoKeyLegend(c.key), c.name);

@@ -78,14 +78,58 @@ TEST(SendKeyTest, AsciiHighCodesAndFlowControlKeys)
     EXPECT_EQ(t.sent, expected);
 }
 
+// The plain-phase host does not echo: the typed characters show as if it
+// had, after what it had sent before the keys and ahead of what it sends
+// later, and nothing of them enters its word stream.
 TEST(SendKeyTest, PlainPhaseEchoesTypedCharactersAndHoldsBackHighCodes)
 {
+    RecordingTerminal typed;
+    ScriptedConnection* host = typed.AttachScript(ConnModeAscii, {'c'});
+    typed.SendKey(0101);  // a
+    typed.SendKey(0212);  // an echo reply: not sent in the plain phase
+    typed.SendKey(0102);  // b
+    host->words.push_back('d');  // arrives after the keys
+    EXPECT_EQ(typed.sent, (std::vector<Bytes>{{0x61}, {0x62}}));
+    EXPECT_EQ(host->words, (std::deque<int>{'c', 'd'}));
+    typed.RunDecoder();
+    EXPECT_TRUE(host->words.empty());
+
+    const auto shown = [](std::initializer_list<int> words) {
+        RecordingTerminal t;
+        t.AttachScript(ConnModeAscii, words);
+        t.RunDecoder();
+        return std::vector<uint32_t>(t.DisplayPixels(), t.DisplayPixels() + 512 * 512);
+    };
+    EXPECT_NE(shown({'c', 'a', 'b', 'd'}), shown({}));
+    EXPECT_EQ(std::vector<uint32_t>(typed.DisplayPixels(), typed.DisplayPixels() + 512 * 512),
+              shown({'c', 'a', 'b', 'd'}));
+}
+
+TEST(SendKeyTest, PlatoPhaseKeysAreNotEchoedLocally)
+{
     RecordingTerminal t;
-    FakeConnection* connection = t.Attach(ConnModeAscii);
+    t.AttachScript(ConnModeAscii, {});
+    t.m_asciiPlainPhase = false;
     t.SendKey(0101);
-    t.SendKey(0212);
-    EXPECT_EQ(t.sent, (std::vector<Bytes>{{0x61}}));
-    EXPECT_EQ(connection->stored, (std::vector<int>{0x61}));
+    RecordingTerminal blank;
+    blank.AttachScript(ConnModeAscii, {});
+    t.RunDecoder();
+    blank.RunDecoder();
+    EXPECT_TRUE(std::equal(t.DisplayPixels(), t.DisplayPixels() + 512 * 512, blank.DisplayPixels()));
+}
+
+// The MicroTutor clocks are the processor's: keys leave them alone.
+TEST(SendKeyTest, KeysStartNoTimer)
+{
+    for (int mode : {ConnModeClassic, ConnModeAscii}) {
+        RecordingTerminal t;
+        t.Attach(mode);
+        for (int key : {0101, 026, 0212, 0x13C})
+            t.SendKey(key);
+        t.WriteRAM(ZemloTerminal::AddrKeysToMtutor, 1);
+        t.SendKey(0101);
+        EXPECT_TRUE(t.timers.empty()) << mode;
+    }
 }
 
 TEST(SendKeyTest, KeysGoToMicroTutorWhenItAsksForThem)

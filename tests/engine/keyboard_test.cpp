@@ -1,5 +1,6 @@
 // Keyboard translation: key events into the PLATO keys that reach the host.
-#include "engine/key_tables.h"
+#include <map>
+
 #include "engine/trace_file.h"
 #include "engine_fixture.h"
 
@@ -14,6 +15,12 @@ KeyEvent Key(int code, bool shift = false, bool control = false, bool alt = fals
     e.alt = alt;
     return e;
 }
+
+// A PC key (a key code, or for Alt a letter or sign) and its PLATO key.
+struct PcToPlato {
+    int pcKey;
+    int platoKey;
+};
 
 class KeyboardTest : public ::testing::Test {
 protected:
@@ -124,16 +131,34 @@ TEST_F(KeyboardTest, AltTable)
     EXPECT_EQ(Keys(), (std::vector<int>{022, 062, 056}));  // Shift-= reads as +
 }
 
-TEST_F(KeyboardTest, SpecialKeysFollowTheirTable)
+// The special keys, written out from the keyboard's definition (not from
+// the table the terminal reads).
+TEST_F(KeyboardTest, EverySpecialKey)
 {
     settings.numpadArrows = false;
     Make();
-    for (int i = 0; i < kSpecialKeyCount; ++i) {
-        EXPECT_TRUE(t->HandleKeyDown(Key(kSpecialKeys[i].pcKey)));
-        EXPECT_EQ(Keys(), (std::vector<int>{kSpecialKeys[i].platoKey})) << kSpecialKeys[i].pcKey;
+    const PcToPlato keys[] = {
+        {PcKeyBack, 023},          {PcKeyTab, 014},           {PcKeyReturn, 026},         {PcKeyNumpadEnter, 026},
+        {PcKeyEscape, 015},        {PcKeySpace, 0100},        {PcKeyNumpadSpace, 0100},   {PcKeyDelete, 012},
+        {PcKeyNumpadDelete, 012},  {PcKeyMultiply, 012},      {PcKeyNumpadMultiply, 012}, {PcKeyInsert, 013},
+        {PcKeyNumpadInsert, 013},  {PcKeyDivide, 013},        {PcKeyNumpadDivide, 013},   {PcKeyPause, 032},
+        {PcKeyF10, 032},           {PcKeyHome, 030},          {PcKeyNumpadHome, 030},     {PcKeyF8, 030},
+        {PcKeyLeft, 0101},         {PcKeyNumpadLeft, 0101},   {PcKeyUp, 0127},            {PcKeyNumpadUp, 0127},
+        {PcKeyRight, 0104},        {PcKeyNumpadRight, 0104},  {PcKeyDown, 0130},          {PcKeyNumpadDown, 0130},
+        {PcKeyPageUp, 020},        {PcKeyNumpadPageUp, 020},  {PcKeyPageDown, 021},       {PcKeyNumpadPageDown, 021},
+        {PcKeyNumpad0, 000},       {PcKeyNumpad1, 001},       {PcKeyNumpad2, 002},        {PcKeyNumpad3, 003},
+        {PcKeyNumpad4, 004},       {PcKeyNumpad5, 005},       {PcKeyNumpad6, 006},        {PcKeyNumpad7, 007},
+        {PcKeyNumpad8, 010},       {PcKeyNumpad9, 011},       {PcKeyAdd, 016},            {PcKeyNumpadAdd, 016},
+        {PcKeySubtract, 017},      {PcKeyNumpadSubtract, 017}, {PcKeyNumpadDecimal, 0136}, {PcKeyF1, 033},
+        {PcKeyF11, 033},           {PcKeyF2, 022},            {PcKeyF3, 034},             {PcKeyF4, 024},
+        {PcKeyF5, 027},            {PcKeyF6, 025},            {PcKeyF7, 035},             {PcKeyF9, 031},
+    };
+    for (const auto& key : keys) {
+        EXPECT_TRUE(t->HandleKeyDown(Key(key.pcKey)));
+        EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey})) << key.pcKey;
+        EXPECT_TRUE(t->HandleKeyDown(Key(key.pcKey, true)));
+        EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey | 040})) << "Shift " << key.pcKey;
     }
-    EXPECT_TRUE(t->HandleKeyDown(Key(PcKeyReturn, true)));
-    EXPECT_EQ(Keys(), (std::vector<int>{066}));
     EXPECT_TRUE(t->HandleKeyDown(Key(PcKeyF12)));  // no mapping: consumed silently
     EXPECT_TRUE(Keys().empty());
     EXPECT_FALSE(t->HandleKeyDown(Key('Q')));  // letters come as characters
@@ -141,9 +166,68 @@ TEST_F(KeyboardTest, SpecialKeysFollowTheirTable)
 
 TEST_F(KeyboardTest, NumpadGivesArrowLettersWhenAsked)
 {
-    for (int i = 0; i < kNumpadArrowKeyCount; ++i) {
-        t->HandleKeyDown(Key(kNumpadArrowKeys[i].pcKey));
-        EXPECT_EQ(Keys(), (std::vector<int>{kNumpadArrowKeys[i].platoKey})) << kNumpadArrowKeys[i].pcKey;
+    const PcToPlato keys[] = {
+        {PcKeyNumpad7, 0121}, {PcKeyNumpadHome, 0121},   {PcKeyNumpad8, 0127}, {PcKeyNumpadUp, 0127},
+        {PcKeyNumpad9, 0105}, {PcKeyNumpadPageUp, 0105}, {PcKeyNumpad4, 0101}, {PcKeyNumpadLeft, 0101},
+        {PcKeyNumpad6, 0104}, {PcKeyNumpadRight, 0104},  {PcKeyNumpad1, 0132}, {PcKeyNumpadEnd, 0132},
+        {PcKeyNumpad2, 0130}, {PcKeyNumpadDown, 0130},   {PcKeyNumpad3, 0103}, {PcKeyNumpadPageDown, 0103},
+    };
+    for (const auto& key : keys) {
+        t->HandleKeyDown(Key(key.pcKey));
+        EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey})) << key.pcKey;
+    }
+}
+
+// Every character 0-127, written out from the keyboard's definition.
+TEST_F(KeyboardTest, EveryTypedCharacter)
+{
+    std::map<int, std::vector<int>> expected;
+    for (int c = 0; c < 26; ++c) {
+        expected['a' + c] = {0101 + c};
+        expected['A' + c] = {0141 + c};
+    }
+    for (int c = 0; c < 10; ++c)
+        expected['0' + c] = {c};
+    const char* controls = "ABCDEFGHLMNPQRSTXY";
+    const int controlKeys[] = {022, 030, 033, 031, 027, 064, 013, 025, 035, 024, 026, 020, 034, 023, 032, 062, 012, 021};
+    for (int i = 0; controls[i]; ++i)
+        expected[controls[i] & 0x1F] = {controlKeys[i]};
+    const char* signs = "!\"$%'()*+,-./:;<=>?[]_";
+    const int signKeys[] = {0176, 0177, 044, 045, 047, 051, 0173, 050, 016, 0137, 017,
+                            0136, 0135, 0174, 0134, 040, 0133, 041, 0175, 042, 043, 046};
+    for (int i = 0; signs[i]; ++i)
+        expected[static_cast<unsigned char>(signs[i])] = {signKeys[i]};
+    expected['#'] = {074, 044};
+    expected['&'] = {074, 016};
+    expected['@'] = {074, 005};
+    expected['\\'] = {074, 0135};
+    expected['{'] = {074, 042};
+    expected['|'] = {074, 0151};
+    expected['}'] = {074, 043};
+    expected['^'] = {0100, 074, 0130};
+    expected['`'] = {0100, 074, 0121};
+    expected['~'] = {0100, 074, 0116};
+    for (int c = 0; c < 128; ++c) {
+        const auto found = expected.find(c);
+        EXPECT_EQ(t->HandleKeyChar(Key(c)), found != expected.end()) << c;
+        EXPECT_EQ(Keys(), found != expected.end() ? found->second : std::vector<int>{}) << c;
+    }
+}
+
+TEST_F(KeyboardTest, EveryAltKey)
+{
+    const PcToPlato keys[] = {
+        {'A', 022}, {'B', 030}, {'C', 033}, {'D', 031}, {'E', 027}, {'F', 064}, {'G', 013},
+        {'H', 025}, {'L', 035}, {'M', 024}, {'N', 026}, {'P', 020}, {'Q', 034}, {'R', 023},
+        {'S', 032}, {'T', 062}, {'X', 012}, {'Y', 021}, {'+', 056}, {'-', 057}, {'=', 015},
+    };
+    for (const auto& key : keys) {
+        EXPECT_TRUE(t->HandleKeyDown(Key(key.pcKey, false, false, true)));
+        EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey})) << key.pcKey;
+        if (key.pcKey == '=')
+            continue;  // Shift-= is read as +
+        EXPECT_TRUE(t->HandleKeyDown(Key(key.pcKey, true, false, true)));
+        EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey | 040})) << "Shift " << key.pcKey;
     }
 }
 

@@ -39,6 +39,46 @@ TEST(TestConnectionTest, ReadsWordsSkippingDuplicatesKeysAndNoise)
     EXPECT_EQ(connection->NextWord(), WordNone);
 }
 
+TEST(TestConnectionTest, AFileWithoutWordsIsFoundOutWithItsFirstLine)
+{
+    struct Case {
+        const char* text;
+        const char* firstLine;
+    } cases[] = {
+        {"", ""},
+        {"\n  \n\r\n", ""},
+        {"\n\x7f" "ELF\x01\x02 binary\r\nmore\n", "?ELF?? binary"},
+        {"10:00:00.000: Trace on, Classic terminal\n10:00:00.001: key to plato 026\n",
+         "10:00:00.000: Trace on, Classic terminal"},
+        {"9999999 seq 1 wc 1\n", "9999999 seq 1 wc 1"},  // out of range: no word
+    };
+    for (const Case& c : cases) {
+        auto connection = FromText(c.text);
+        std::string firstLine = "stale";
+        EXPECT_FALSE(connection->HasWords(firstLine)) << c.text;
+        EXPECT_EQ(firstLine, c.firstLine) << c.text;
+    }
+    std::string firstLine;
+    auto longLine = FromText(std::string(500, 'x') + "\n");
+    EXPECT_FALSE(longLine->HasWords(firstLine));
+    EXPECT_EQ(firstLine, std::string(ZemloTestConnection::kShownLineLength, 'x'));
+}
+
+TEST(TestConnectionTest, AFileWithWordsReplaysFromItsStartAfterTheLook)
+{
+    auto connection = FromText(
+        "10:00:00.000: Trace on, ASCII terminal\n"
+        "garbage\n"
+        "0000101 seq 1 wc 1\n"
+        "0000102 seq 2 wc 1\n");
+    std::string firstLine = "stale";
+    EXPECT_TRUE(connection->HasWords(firstLine));
+    EXPECT_EQ(firstLine, "");
+    EXPECT_EQ(connection->m_connMode, ConnModeUnknown);
+    EXPECT_EQ(AllWords(*connection), (std::vector<int>{0101, 0102}));
+    EXPECT_EQ(connection->m_connMode, ConnModeAscii);
+}
+
 TEST(TestConnectionTest, DetectsTheProtocolFromTheFirstWordAboveTwo)
 {
     struct Case {

@@ -242,8 +242,8 @@ private:
         std::vector<uint32_t> display, selection;
         std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
         DrawnExtent drawn = DrawnExtent::Everything();
-        // A window image's storage (1 MiB) for the next input's first save.
-        std::vector<uint32_t> windowImage;
+        // Window images' storage (1 MiB each) for the next input's saves.
+        std::vector<std::vector<uint32_t>> windowImages;
     };
     static Buffers& SpareBuffers()
     {
@@ -262,7 +262,7 @@ private:
           m_fonts(setup.fonts)
     {
         m_walkstack = std::move(spare.walkstack);
-        m_releasedWindowImage = std::move(spare.windowImage);
+        m_spareWindowImages = std::move(spare.windowImages);
         m_runBudget = FuzzRunBudget;
         m_asciiPlainPhase = setup.plainPhase;
         AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
@@ -311,9 +311,9 @@ private:
         spare.selection = std::move(m_selection);
         spare.walkstack = std::move(m_walkstack);
         for (WindowSlot& slot : m_windowSlots)
-            if (m_releasedWindowImage.empty())
-                m_releasedWindowImage.swap(slot.image);
-        spare.windowImage = std::move(m_releasedWindowImage);
+            if (!slot.image.empty())
+                m_spareWindowImages.push_back(std::move(slot.image));
+        spare.windowImages = std::move(m_spareWindowImages);
         spare.drawn = m_drawn;
     }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Command-line handling of the real program:
 # - --help and --version answer on standard output, exit 0 and need no
-#   display; an option is never taken for a host;
+#   display; an unknown option is named on standard error with the usage,
+#   status 2, and never taken for a host;
 # - a profile that does not exist: an error box, then the connection
 #   dialog;
 # - a test data file that does not exist: the error box, then the
@@ -30,17 +31,30 @@ dismiss "$box"
 wait_for_window 'Open a new terminal window' 10 > /dev/null || fail "no connection dialog after the profile's error box"
 kill "$ZEMLO_PID"
 
-start_zemlo -x
-box=$(wait_for_window '^Usage$' 10) || fail "no usage box for an unknown option"
-[ "$(window_count '^Zemlo$')" -eq 0 ] || fail "an option was taken for a host"
-kill "$ZEMLO_PID"
+# An unknown option: named on standard error with the usage, status 2, no
+# window at all (not even the connection dialog).
+status=0
+"$ZEMLO" a.ppf --bogus > "$WORK/bogus.out" 2> "$WORK/bogus.err" || status=$?
+[ "$status" -eq 2 ] || fail "--bogus: exit status $status"
+head -1 "$WORK/bogus.err" | grep -qx "zemlo: unknown option '--bogus'" || fail "--bogus printed: $(cat "$WORK/bogus.err")"
+grep -q "^usage: zemlo" "$WORK/bogus.err" || fail "--bogus printed no usage"
+[ ! -s "$WORK/bogus.out" ] || fail "--bogus wrote on standard output"
+[ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "--bogus opened the connection dialog"
 
-start_zemlo "$WORK/missing.trc"
-box=$(wait_for_window '^Error$' 10) || fail "no error box for the missing test file"
-[ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "the dialog came before the error box"
-dismiss "$box"
-wait_for_window 'Open a new terminal window' 10 > /dev/null || fail "no connection dialog after the error box"
-kill "$ZEMLO_PID"
+# error_box_then_dialog TRACE WHAT: the trace file argument shows an error
+# box, no test window, and after it the connection dialog.
+error_box_then_dialog() {
+    start_zemlo "$1"
+    box=$(wait_for_window '^Error$' 10) || fail "no error box for $2"
+    [ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "the dialog came before the error box ($2)"
+    [ "$(window_count '^Test: ')" -eq 0 ] || fail "a test window opened for $2"
+    dismiss "$box"
+    wait_for_window 'Open a new terminal window' 10 > /dev/null || fail "no connection dialog after $2"
+    kill "$ZEMLO_PID"
+    wait "$ZEMLO_PID" 2>/dev/null
+}
+
+error_box_then_dialog "$WORK/missing.trc" "the missing test file"
 
 capture="$WORK/capture.bin"
 python3 "$GENERATOR" "$capture" || fail "generator"
@@ -55,3 +69,42 @@ sleep 1
 [ "$(window_count '^Usage$')" -eq 0 ] || fail "the usage box stayed"
 [ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "a connection dialog opened beside the window"
 echo "missing test file and usage boxes shown as expected"
+kill "$ZEMLO_PID"
+wait "$ZEMLO_PID" 2>/dev/null
+
+# Started without arguments, the current profile opens at once when it
+# connects at start-up; --dialog or Shift held shows the dialog instead, and
+# so does a current profile that does not connect by itself.
+mkdir -p "$HOME/.config/zemlo"
+printf 'curProfile=auto\n' > "$HOME/.config/zemlo/zemlo.conf"
+profile="$HOME/.local/share/zemlo/auto.ppf"
+started_with() {
+    start_zemlo "$@"
+    wait_for_window "$expected" 10 > /dev/null || fail "$*: no window '$expected' (autoconnect=$autoconnect)"
+    sleep 0.5
+    [ "$(window_count "$unexpected")" -eq 0 ] || fail "$*: '$unexpected' opened too (autoconnect=$autoconnect)"
+    kill "$ZEMLO_PID"
+    wait "$ZEMLO_PID" 2>/dev/null
+}
+autoconnect=1
+printf 'autoconnect=1\nhost=127.0.0.1\nport=%s\n' "$PORT" > "$profile"
+expected='^Zemlo$' unexpected='Open a new terminal window' started_with
+expected='Open a new terminal window' unexpected='^Zemlo$' started_with --dialog
+# The server lets the key go when the client that pressed it leaves, so
+# xdotool holds it while the program starts.
+xdotool keydown shift sleep 4 keyup shift &
+SHIFT_PID=$!
+PIDS="$PIDS $SHIFT_PID"
+sleep 0.3
+expected='Open a new terminal window' unexpected='^Zemlo$' started_with
+wait "$SHIFT_PID"
+autoconnect=0
+printf 'autoconnect=0\nhost=127.0.0.1\nport=%s\n' "$PORT" > "$profile"
+expected='Open a new terminal window' unexpected='^Zemlo$' started_with
+echo "start-up without arguments opens the profile that connects at start-up"
+
+# A trace file with nothing readable in it: an error box instead of a
+# blank test window, then the connection dialog.
+printf 'PK\003\004 not a trace\nat all\n' > "$WORK/garbage.trc"
+error_box_then_dialog "$WORK/garbage.trc" "a trace file with nothing readable"
+echo "a trace file with nothing readable is reported"

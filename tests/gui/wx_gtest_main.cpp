@@ -1,5 +1,6 @@
 // main of the in-process window tests: GoogleTest inside a started toolkit
-// with every image handler, on the display the test runs under (Xvfb).
+// with every image handler, on the display the test runs under (Xvfb);
+// every test starts with fresh diagnostic limits.
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -7,9 +8,12 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "fresh_diagnostics.h"
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    StartEachTestWithFreshDiagnostics();
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
         std::fputs("no display\n", stderr);

@@ -1,10 +1,13 @@
 #!/bin/sh
 # The Debian package of a build: made with CPack into a temporary
 # directory, it holds every file `make install` puts under /usr and nothing
-# else; lintian finds no errors; the desktop entry, the MIME definitions and
-# the manual pages are valid; the packaged programs run.
-#   package_test.sh BUILD_DIR
+# else; it depends on xdg-utils, names the project as its maintainer and the
+# GPL version 3 or later as its licence; lintian finds no errors; the
+# desktop entry, the MIME definitions and the manual pages are valid; the
+# packaged programs run.
+#   package_test.sh BUILD_DIR SOURCE_DIR
 BUILD=$1
+SOURCE=$2
 set -u
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -25,7 +28,19 @@ for f in usr/bin/zemlo usr/bin/zemlo-replay usr/bin/zemlo-testhost usr/share/mim
          usr/share/locale/de/LC_MESSAGES/zemlo.mo usr/share/doc/zemlo/copyright usr/share/zemlo/zemlohelp.mte; do
     [ -f "$WORK/root/$f" ] || fail "$f is not in the package"
 done
-dpkg-deb -f "$deb" Depends | grep -q libwxgtk || fail "no runtime dependencies found: $(dpkg-deb -f "$deb" Depends)"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends" | grep -q libwxgtk || fail "no runtime dependencies found: $depends"
+# Execute URL and Mail to open addresses with xdg-open.
+echo "$depends" | tr ',' '\n' | grep -qx ' *xdg-utils' || fail "the package does not depend on xdg-utils: $depends"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[ "$maintainer" = "Zemlo developers <zemlo@zemlo.invalid>" ] || fail "maintainer $maintainer"
+# The licence: the GPL, version 3 or later, in the copyright file as the
+# source tree's LICENSE has it.
+copyright="$WORK/root/usr/share/doc/zemlo/copyright"
+licence=$(awk '/^Files: \*$/ { files = 1 } files && /^License:/ { print $2; exit }' "$copyright")
+[ "$licence" = "GPL-3.0-or-later" ] || fail "the copyright file gives the files the licence '$licence'"
+grep -q 'version 3 of the License, or (at your option)' "$copyright" || fail "the copyright file lacks the licence notice"
+grep -q '^ *Version 3, 29 June 2007' "$SOURCE/LICENSE" || fail "LICENSE is not the GPL version 3"
 
 lintian "$deb" > "$WORK/lintian.txt" 2>&1
 grep '^E:' "$WORK/lintian.txt" && fail "lintian reports errors"

@@ -368,6 +368,24 @@ TEST(LocalBootTest, BootLoadsTheLevelsSectorsAndStartsAt5306)
     }
 }
 
+// The 17 ms tick and the one-second counter run from the boot on, keys
+// or no keys; a boot that fails starts neither.
+TEST(LocalBootTest, BootStartsTheMicroTutorClocks)
+{
+    ScratchImage image("clocks", BootImage(1, 4));
+    MtutorTerminal t(BootFrom(image.Path()));
+    EXPECT_TRUE(t.timers.empty());
+    t.BootMtutor();
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorTick], 17);
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerSecond], 1000);
+
+    ScratchImage unbootable("noclocks", BootImage(0, 4));
+    MtutorTerminal u(BootFrom(unbootable.Path()));
+    u.BootMtutor();
+    EXPECT_EQ(u.timers.count(ZemloTerminal::TimerMtutorTick), 0u);
+    EXPECT_EQ(u.timers.count(ZemloTerminal::TimerSecond), 0u);
+}
+
 TEST(LocalBootTest, ALevelSevenImageStartsInWhateverMemoryHolds)
 {
     ScratchImage image("boot", BootImage(1, 7));

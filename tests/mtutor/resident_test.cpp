@@ -266,6 +266,9 @@ TEST(ResidentTest, HostOutputIsDecodedAfterAHostRoutineEnds)
     EXPECT_FALSE(t.m_runActive);
     EXPECT_EQ(t.Pixel(100, 100), t.m_fgPixel);
     EXPECT_EQ(t.Pixel(200, 200), t.m_fgPixel);
+    // The routine's run started the MicroTutor clocks.
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorTick], 17);
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerSecond], 1000);
     host->words.push_back(static_cast<int>(Point(300, 300)));
     EXPECT_FALSE(t.OnIdle());
     EXPECT_EQ(t.Pixel(300, 300), t.m_fgPixel);

@@ -415,12 +415,12 @@ INSTANTIATE_TEST_SUITE_P(FlagRules, Z80Suite, testing::ValuesIn(FlagRuleCases())
                          [](const testing::TestParamInfo<SuiteCase>& info) { return info.param.name; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Z80Suite);
 
+// Missing vectors are a failure, not a pass with nothing checked: configure
+// with -DZEMLO_Z80_SUITE_DIR=... where they live elsewhere.
 TEST(Z80SuiteFiles, Present)
 {
-    if (Suite().empty()) {
-        GTEST_SKIP() << "Z80 test vectors not found in " << Z80_SUITE_DIR;
-    }
-    EXPECT_GT(Suite().size(), 1000u);
+    EXPECT_GT(Suite().size(), 1000u) << "Z80 test vectors not found in " << Z80_SUITE_DIR
+                                     << " (set ZEMLO_Z80_SUITE_DIR)";
 }
 
 TEST(Z80SuiteFiles, FlagRuleCasesAllHaveResults)

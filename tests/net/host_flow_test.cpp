@@ -13,6 +13,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+constexpr char kHostWaits[] = "host output waits while the display catches up\n";
+
 // Everything a test host receives, in one byte string.
 struct ReceivedBytes {
     std::mutex lock;
@@ -93,7 +95,7 @@ TEST(HostFlowControl, AFloodingClassicHostLosesNoWordAndIsHeldBack)
     EXPECT_LT(sentWhilePaused, size_t(total) * 3);
     EXPECT_EQ(pendingLater, ZemloHostConnection::WordRingSize - 1);
     EXPECT_EQ(xoffsLater, 2);
-    EXPECT_EQ(outWhileFull, "ring is full\n");  // once, however long the ring stays full
+    EXPECT_EQ(outWhileFull, kHostWaits);  // once, however long the ring stays full
 
     EXPECT_EQ(CheckStream(session, total, {}), size_t(total));
     EXPECT_GE(host.XonCount(), 1);
@@ -269,9 +271,46 @@ TEST(HostFlowControl, FramingResumesWhenTheTerminalCatchesUp)
     usleep(50 * 1000);
     ASSERT_TRUE(session.TakeUntil(WordConnected));
     std::vector<int> words = session.Take(size_t(total), 5000);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ring is full\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), kHostWaits);
     ASSERT_EQ(words.size(), size_t(total));
     for (int i = 0; i < total; i++) ASSERT_EQ(words[size_t(i)], StreamWord(i)) << i;
+}
+
+// A flood is told once, however often framing stops and resumes while the
+// display is behind (the socket may run dry between the host's sends, the
+// display may catch up); a wait a second after the last one is told again.
+TEST(HostFlowControl, AWaitingEpisodeIsToldOnce)
+{
+    const int burst = ZemloHostConnection::WordRingSize + 1000;
+    LoopbackPeer peer;
+    HostSession session(peer.Port());
+    session.connection->Connect();
+    ASSERT_TRUE(peer.Accept());
+    const auto ringFull = [&] {
+        return WaitUntil([&] { return session.connection->PendingWords() == ZemloHostConnection::WordRingSize - 1; });
+    };
+    // No assertion while standard output is captured: it is read back first.
+    testing::internal::CaptureStdout();
+    bool steps = peer.Send(ClassicStream(burst)) && ringFull() && session.TakeUntil(WordConnected);
+    // Framing resumes and runs the socket dry; the next burst stops it again.
+    steps = steps && session.Take(2000).size() == 2000u;
+    usleep(100 * 1000);
+    const bool ranDry = session.connection->PendingWords() < ZemloHostConnection::WordRingSize - 1;
+    steps = steps && peer.Send(ClassicStream(burst)) && ringFull();
+    // The display takes everything; the host floods again at once.
+    const size_t rest = size_t(2 * burst - 2000);
+    steps = steps && session.Take(rest).size() == rest && peer.Send(ClassicStream(burst)) && ringFull();
+    const std::string duringOneFlood = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    steps = steps && session.Take(size_t(burst)).size() == size_t(burst);
+    usleep(1100 * 1000);
+    steps = steps && peer.Send(ClassicStream(burst)) && ringFull();
+    const std::string afterAPause = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(steps);
+    EXPECT_TRUE(ranDry);
+    EXPECT_EQ(duringOneFlood, kHostWaits);
+    EXPECT_EQ(afterAPause, kHostWaits);
 }
 
 // A million words at full speed, taken at a pace that keeps changing.

@@ -49,15 +49,15 @@ TEST(PrefControlTableTest, EveryControlHoldsAStoredKeyOfItsType) {
 }
 
 TEST(PrefControlTableTest, EveryStoredKeyButTheWindowsOwnHasAControl) {
-    const std::set<std::string> notEdited = {"autoconnect", "restorex", "restorey", "restorelock"};
+    const std::set<std::string> notEdited = {"restorex", "restorey", "restorelock"};
     for (const ProfileKey& key : kProfileKeys) {
         EXPECT_EQ(notEdited.count(key.name) == 0, FindPrefControl(key.name) != nullptr) << key.name;
     }
 }
 
 TEST(PrefControlTableTest, SessionSettingsShowNeitherFilesNorStartUpKeys) {
-    for (const char* key : {"host", "port", "ShellFirst", "ShowHost", "UseAccel", "scale", "menubar", "statusbar",
-                            "MTUTORBOOT"}) {
+    for (const char* key : {"host", "port", "ShellFirst", "autoconnect", "ShowHost", "UseAccel", "scale", "menubar",
+                            "statusbar", "MTUTORBOOT"}) {
         EXPECT_FALSE(ControlShown(*FindPrefControl(key), PrefUse::Session)) << key;
         EXPECT_TRUE(ControlShown(*FindPrefControl(key), PrefUse::Editor)) << key;
     }
@@ -301,3 +301,23 @@ TEST(PrefModelTest, ApplyingSessionSettingsCopiesOnlyWhatTheyShow) {
 }
 
 }  // namespace
+
+using OutsideProfileTest = ProfileDirTest;
+
+TEST_F(OutsideProfileTest, AProfileFromElsewhereIsUnsavedWithANoteUntilSaved) {
+    const std::string mail = Root() + "/My Host.ppf";
+    WriteBytes(mail, "host=mail.example\n");
+    ProfileSettings received("My Host", false);
+    ASSERT_TRUE(received.LoadProfileFrom(wxString::FromUTF8(mail)));
+    PrefDialogModel model(PrefUse::Editor, received);
+    EXPECT_TRUE(model.Modified());
+    EXPECT_EQ(wxString::FromUTF8("Read from " + mail + ". Save adds it to your profiles as 'My Host'."),
+              OutsideProfileNote(model.Profile()));
+    WriteBytes(ProfilePath("My Host.ppf"), "host=own.example\n");
+    EXPECT_EQ(wxString::FromUTF8("Read from " + mail + ". Save replaces your profile 'My Host' with it."),
+              OutsideProfileNote(model.Profile()));
+
+    ASSERT_TRUE(model.Profile().SaveProfile());
+    model.MarkSaved();
+    EXPECT_FALSE(model.Modified());
+}

@@ -564,3 +564,39 @@ TEST_F(ProfileFileTest, ProfileWithNameNearTheLimitSaves) {
 }
 
 }  // namespace
+
+TEST_F(ProfileFileTest, AProfileFromElsewhereIsReadThereAndSavedAmongTheProfiles) {
+    const std::string mail = Root() + "/My Host.ppf";
+    const std::string received = "host=mail.example\nport=8005\n";
+    WriteBytes(mail, received);
+    ProfileSettings profile("My Host", false);
+    ASSERT_TRUE(profile.LoadProfileFrom(wxString::FromUTF8(mail)));
+    EXPECT_EQ("mail.example", profile.host);
+    EXPECT_EQ(8005, profile.port);
+    EXPECT_TRUE(profile.IsFromElsewhere());
+    EXPECT_EQ(wxString::FromUTF8(mail), profile.SourceFile().GetFullPath());
+    EXPECT_EQ(wxString::FromUTF8(ProfilePath("My Host.ppf")), profile.m_profileFile.GetFullPath());
+    EXPECT_TRUE(ProfileSettings(profile).IsFromElsewhere()) << "a copy (Connect Again) keeps where it came from";
+
+    profile.host = "changed.example";
+    ASSERT_TRUE(profile.SaveProfile());
+    EXPECT_EQ(received, ReadBytes(mail)) << "the file elsewhere was written";
+    ProfileSettings own("My Host", true);
+    EXPECT_EQ("changed.example", own.host);
+    EXPECT_FALSE(profile.IsFromElsewhere());
+    EXPECT_EQ(profile.m_profileFile.GetFullPath(), profile.SourceFile().GetFullPath());
+}
+
+TEST_F(ProfileFileTest, ThePathOfTheProfilesOwnFileIsNoFileFromElsewhere) {
+    WriteBytes(ProfilePath("work.ppf"), "port=8005\n");
+    ProfileSettings profile("work", false);
+    ASSERT_TRUE(profile.LoadProfileFrom(wxString::FromUTF8(Profiles() + "/../profiles/work.ppf")));
+    EXPECT_EQ(8005, profile.port);
+    EXPECT_FALSE(profile.IsFromElsewhere());
+
+    ProfileSettings missing("work", false);
+    EXPECT_FALSE(missing.LoadProfileFrom(wxString::FromUTF8(Root() + "/absent.ppf")));
+    EXPECT_FALSE(missing.m_valid);
+    EXPECT_TRUE(missing.LoadProfile());
+    EXPECT_FALSE(missing.IsFromElsewhere()) << "loading the own file forgets the other";
+}

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,60 @@ TEST(AsciiReplayTest, OutlineFontTextAndEchoReply)
         }
     EXPECT_GT(full, 0);
     EXPECT_GT(partial, 0);
+}
+
+// Forty lines of a host's greeting before it enters PLATO mode. The plain
+// terminal scrolls at the bottom, so its screen shows lines 9 to 39; in
+// PLATO mode from the start the lines would wrap to the top instead.
+std::string Greeting()
+{
+    std::string bytes;
+    for (int i = 0; i < 40; ++i)
+        bytes += "line " + std::to_string(i) + "\r\n";
+    return bytes + "\x1b\x02";
+}
+
+std::vector<std::string> ReplayedLines(const std::string& args, const std::string& name)
+{
+    const std::string out = TestFilePath(name + ".txt");
+    const std::string command = std::string(ZEMLO_REPLAY) + " " + args + " --text " + out + " 2>" +
+                                TestFilePath(name + ".err");
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadTestFile(TestFilePath(name + ".err"));
+    std::vector<std::string> lines;
+    std::istringstream in(ReadTestFile(out));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    return lines;
+}
+
+// A host capture replays as a window shows it; a trace (taken once the
+// window was in PLATO mode) skips the plain phase unless --plain asks.
+TEST(AsciiReplayTest, TheGreetingScrollsInThePlainTerminalPhase)
+{
+    const std::string capture = TestFilePath("greeting.bin");
+    std::ofstream(capture, std::ios::binary) << Greeting();
+    std::vector<int> units;
+    for (unsigned char c : Greeting())
+        units.push_back(c);
+    units.back() = 0x1B02;  // a trace holds ESC STX as one unit
+    units.erase(units.end() - 2);
+    const std::string trace = TestFilePath("greeting.trc");
+    std::ofstream(trace) << TraceOf(units);
+
+    const struct {
+        std::string args;
+        const char* firstLine;
+    } cases[] = {
+        {"--bytes " + capture, "line 9"},
+        {trace + " --plain", "line 9"},
+        {trace, "line 32"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = ReplayedLines(c.args, "greeting_out");
+        ASSERT_EQ(lines.size(), 32u) << c.args;
+        EXPECT_EQ(lines[0], c.firstLine) << c.args;
+    }
 }
 
 }  // namespace
