@@ -56,7 +56,7 @@ tsan:
 # coordinates. Each target runs as one worker, so libFuzzer need not re-read
 # its corpus directory for other workers' finds (-reload=0): with thousands
 # of inputs grown, that was a twentieth of the time.
-FUZZERS            := ascii classic floppy host_framing paste profile test_data
+FUZZERS            := ascii classic driver_loop floppy host_framing paste profile test_data
 FUZZ_SECONDS       ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_MAX_LEN       ?= 8192

@@ -27,42 +27,59 @@ bool ZemloTerminal::SliceOver() const
 void ZemloTerminal::StartHostRoutine()
 {
     m_hostRoutine = true;
+    m_hostRoutineYielded = false;
     m_processorWakeAt = 0;
     m_processorBudget = m_runBudget;
     StartMtutorClocks();
     RunProcessor();
 }
 
+// A host routine has returned to r.main, stopped, jumped wild, halted or
+// spent its budget: it is over, and the processor stays idle until the next
+// host word in data modes 5-7 starts another. Nothing resumes it, so the
+// driver loop decodes the words behind it.
+void ZemloTerminal::EndHostRoutine()
+{
+    m_hostRoutine = false;
+    m_hostRoutineYielded = false;
+    m_runActive = false;
+}
+
 // Runs what is left of the run's budget until the program halts or stops,
 // the budget is spent or the slice is over; returns the T-states used. A
-// halt counts the rest of the budget, as an undivided run reports it.
+// halt counts the rest of the budget, as an undivided run reports it. A
+// host routine that sleeps or yields keeps the rest of its budget for when
+// it goes on.
 int ZemloTerminal::RunProcessorSlices()
 {
     if (StillAsleep())
         return 0;
     m_processorWakeAt = 0;
+    m_hostRoutineYielded = false;
     int used = 0;
     while (m_processorBudget > 0) {
         const int chunk = std::min(m_processorBudget, kProcessorChunk);
         const int elapsed = Run(chunk);
+        used += elapsed;
         if (m_budgetSpent) {
-            used += elapsed;
             m_processorBudget -= std::min(elapsed, chunk);  // less when a resident call ended it early
-        } else if (m_processorWakeAt != 0 && m_hostRoutine) {
-            // Asleep: the rest of the routine's budget waits for the wake-up.
-            used += elapsed;
+        } else if (m_hostRoutine && m_stoppedOnRequest) {
+            // Asleep (the words behind it wait for the wake-up), or yielded
+            // through r.execx (they are decoded before it goes on).
             m_processorBudget = std::max(m_processorBudget - elapsed, 1);
+            m_hostRoutineYielded = m_processorWakeAt == 0;
             break;
         } else {
             const bool halted = m_runActive && !m_stoppedOnRequest;
-            used += halted ? m_processorBudget : elapsed;
+            if (halted)
+                used += m_processorBudget - elapsed;
             m_processorBudget = 0;
         }
         if (SliceOver())
             break;
     }
-    if (m_processorBudget == 0)
-        m_hostRoutine = false;
+    if (m_processorBudget == 0 && m_hostRoutine)
+        EndHostRoutine();
     return used;
 }
 

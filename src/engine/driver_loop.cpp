@@ -15,6 +15,11 @@
 namespace {
 constexpr int kAsciiPaceMs = 8;
 constexpr int kClassicPaceMs = 17;
+// A MicroTutor program that has not yielded for this long is busy: it goes
+// on for one slice every kBusyPauseMs, some tenth of a core, instead of at
+// every idle event.
+constexpr int64_t kBusyAfterNanoseconds = 1000000000;
+constexpr int kBusyPauseMs = 36;
 
 bool EndsTheRun(int c)
 {
@@ -118,7 +123,8 @@ void ZemloTerminal::ReportConnectionFailure(int code)
 
 // The processor yields to the decoder when it has stopped itself or asked
 // to be stopped; a budget-ended run is simply continued, one slice at a
-// time. A host routine under way is the decoder's own work.
+// time (a busy program's by the resume timer only). A host routine under
+// way is the decoder's own work.
 void ZemloTerminal::DecodeOrResume(bool fromTimer)
 {
     if (HostRoutineRunning() || !m_runActive || m_stoppedOnRequest) {
@@ -128,23 +134,73 @@ void ZemloTerminal::DecodeOrResume(bool fromTimer)
         if (!TimerRunning(TimerMtutorResume) || ProcessorAsleep())
             return;
         StopTimer(TimerMtutorResume);
+    } else if (m_programBusy) {
+        return;
     }
-    const Slice slice(*this);
-    ResumeMtutor();
+    ResumeInSlice();
 }
 
 void ZemloTerminal::OnMtutorResumeTimer()
 {
+    ResumeInSlice();
+}
+
+// Only MicroTutor and a host routine under way go on, and only while they
+// run: a program that has stopped (r.main, r.init, a wild jump, the end of a
+// host routine) stays stopped, whatever timer is left from it.
+void ZemloTerminal::ResumeInSlice()
+{
+    if (!m_runActive || (!m_localBooted && !m_hostRoutine))
+        return;
     const Slice slice(*this);
     ResumeMtutor();
+    if (!m_hostRoutine)
+        FollowBusyProgram();
+}
+
+// After a slice of a MicroTutor program: one that has run for more than a
+// second without yielding or stopping is busy, and says so in the status
+// bar, until it yields or stops (a wild jump included). A yield whose stop
+// is still to come (the slice ended at its resident call) counts.
+void ZemloTerminal::FollowBusyProgram()
+{
+    if (!m_runActive || m_stoppedOnRequest || m_stopRequest) {
+        m_busySince = 0;
+        SetProgramBusy(false);
+        return;
+    }
+    const int64_t now = SteadyNanoseconds();
+    if (m_busySince == 0)
+        m_busySince = now;
+    else if (now - m_busySince > kBusyAfterNanoseconds)
+        SetProgramBusy(true);
+    if (m_programBusy)
+        StartTimer(TimerMtutorResume, kBusyPauseMs, true);
+}
+
+void ZemloTerminal::SetProgramBusy(bool busy)
+{
+    if (busy == m_programBusy)
+        return;
+    m_programBusy = busy;
+    SetConnectionStatusText(Translate(busy ? " Program busy" : " Booted from floppy"));
 }
 
 void ZemloTerminal::ServeBootRequest()
 {
     if (m_bootRequest) {
         m_bootRequest = false;
-        BootMtutor();
+        BootInSlice();
     }
+}
+
+// The boot's first run is a slice too; the program goes on from the idle
+// events.
+void ZemloTerminal::BootInSlice()
+{
+    const Slice slice(*this);
+    BootMtutor();
+    FollowBusyProgram();
 }
 
 void ZemloTerminal::OnDisplayTick()
@@ -170,7 +226,7 @@ bool ZemloTerminal::WantsMoreIdle() const
 {
     if (TimerRunning(TimerDisplay))
         return false;
-    const bool processorBusy = m_runActive && !m_stoppedOnRequest;
+    const bool processorBusy = m_runActive && !m_stoppedOnRequest && !m_programBusy;
     return processorBusy || m_decoderBehind || HostRoutineRunning() ||
            (m_connection && m_connection->PendingWords() > 0);
 }

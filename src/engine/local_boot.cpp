@@ -4,6 +4,7 @@
 // The drives are opened from the settings' image files (or given the help
 // image); BootMtutor loads the image's MicroTutor into memory at 0x5300 and
 // starts it at 0x5306. GUI thread only.
+#include <algorithm>
 #include <cstdio>
 
 #include "diagnostics/one_line.h"
@@ -106,24 +107,54 @@ void ZemloTerminal::UseHelpImage(int topic)
         m_drives[0].Attach(HelpImageStore());
 }
 
+// The image in drive 0 must hold the MicroTutor program its level names
+// (at least one sector of it for a level that names none): a file that
+// ends before it is not a boot floppy, whatever its first sector says.
+bool ZemloTerminal::BootFloppyWhole(int level)
+{
+    FloppyDrive& drive = m_drives[0];
+    const long needed = kMtutorImageOffset + std::max(SectorsOfLevel(level), 1) * long(FloppySectorSize);
+    if (!drive.HasImage() || drive.Holds(needed))
+        return true;
+    const std::string format = Translate("The \xC2\xB5Tutor floppy file %s is not a boot floppy:\nit ends before "
+                                         "its MicroTutor program (a boot floppy holds at least %ld bytes).");
+    std::vector<char> text(format.size() + m_settings.FLOPPY0NAM.size() + 32);
+    std::snprintf(text.data(), text.size(), format.c_str(), m_settings.FLOPPY0NAM.c_str(), needed);
+    ShowFloppyError(text.data());
+    return false;
+}
+
+// The reset processor must not be resumed where an earlier program left
+// off.
+void ZemloTerminal::AbandonBoot()
+{
+    m_runActive = false;
+    StopTimer(TimerMtutorResume);
+}
+
 int ZemloTerminal::BootMtutor()
 {
     SyncFloppy(0);
     SyncFloppy(1);
     Reset();
     m_processorWakeAt = 0;  // a sleep of the program before is not the new one's
+    m_busySince = 0;        // nor is its time without a yield
+    SetProgramBusy(false);
     FloppyDrive& drive = m_drives[0];
     drive.Seek(kBootableOffset);
-    if (drive.ReadByte() == 0) {
-        // The reset processor must not be resumed where an earlier program
-        // left off.
-        m_runActive = false;
-        StopTimer(TimerMtutorResume);
+    const bool routerSet = drive.ReadByte() != 0;
+    drive.Seek(kLevelOffset);
+    const int level = drive.ReadByte();
+    if (!BootFloppyWhole(level)) {
+        AbandonBoot();
+        return 0;
+    }
+    if (!routerSet) {
+        AbandonBoot();
         ShowError(Translate("Cannot Boot - no router set"));
         return 0;
     }
-    drive.Seek(kLevelOffset);
-    m_mtutorLevel = drive.ReadByte();
+    m_mtutorLevel = level;
     drive.ResetReadState();
     drive.Seek(kMtutorImageOffset);
     uint16_t address = kMtutorLoadAddress;

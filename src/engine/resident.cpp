@@ -8,6 +8,7 @@
 // up are ordinary RAM. GUI thread only, like the rest of the engine.
 #include <cstdio>
 
+#include "diagnostics/diagnostic_limit.h"
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
 #include "mtutor/resident_entries.h"
@@ -39,10 +40,14 @@ void ZemloTerminal::ApplyResidentPatches()
     }
 }
 
+// Host-loaded code can jump wild as often as it likes: the lines on the two
+// streams are limited as other repeated diagnostics are.
 int ZemloTerminal::WildJump(uint16_t address)
 {
-    std::fprintf(stderr, "Wild jump to %04x\n", address);
-    std::printf("Wild jump/call/ret to %04x\n", address);
+    static DiagnosticLimit errorLines("Wild jump", stderr);
+    static DiagnosticLimit outputLines("Wild jump/call/ret");
+    errorLines.Print("Wild jump to %04x\n", address);
+    outputLines.Print("Wild jump/call/ret to %04x\n", address);
     TraceMessage("Wild jump/call/ret to %04x", address);
     m_memory[AddrKeysToMtutor] &= static_cast<uint8_t>(~1);
     m_localBooted = false;

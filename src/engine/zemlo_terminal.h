@@ -192,7 +192,10 @@ public:
     // The steady clock of the slices, in nanoseconds.
     virtual int64_t SteadyNanoseconds() const;
     bool SliceOver() const;
-    bool HostRoutineRunning() const { return m_hostRoutine && m_processorBudget > 0; }
+    // A host routine is under way and has not yielded: the words behind it
+    // wait until it ends (a sleep of it included), or until it yields
+    // through r.execx, when they are decoded before it goes on.
+    bool HostRoutineRunning() const { return m_hostRoutine && !m_hostRoutineYielded; }
     // Starts a host routine's processor run, as far as the slice allows.
     void StartHostRoutine();
     // Sends external data values, each followed by a pause of charDelay
@@ -400,10 +403,13 @@ public:
     bool m_bootRequest = false;
     int64_t m_sliceDeadline = 0;  // steady-clock end of this slice; 0 = none
     int m_processorBudget = 0;    // T-states left to the processor run under way
-    bool m_hostRoutine = false;   // that run was started by a host word
+    bool m_hostRoutine = false;   // a routine started by a host word is under way
+    bool m_hostRoutineYielded = false;  // it yielded (r.execx) and waits to go on
     bool m_decoderBehind = false; // the last run ended with its slice, words may wait
     bool m_pausing = false;       // a pause of the decoder is under way
     int64_t m_processorWakeAt = 0;  // steady-clock end of a resident sleep; 0 = none
+    int64_t m_busySince = 0;        // steady clock: MicroTutor has run without yielding since; 0 = it yielded
+    bool m_programBusy = false;     // ...for more than a second: it runs on the resume timer only
     std::deque<int> m_pausedSends;  // external data waiting for its pause
 
     // Position of the last character stored unmerged in the text shadow.
@@ -463,7 +469,11 @@ protected:
     bool ControlKey(int k, uint32_t s, bool shiftHeld);
     bool SpecialKey(int k, uint32_t s, bool controlHeld);
     void DecodeOrResume(bool fromTimer);
+    void ResumeInSlice();
+    void FollowBusyProgram();
+    void SetProgramBusy(bool busy);
     int RunProcessorSlices();
+    void EndHostRoutine();
     bool StillAsleep();
     void StartPause();
     bool EndPause();
@@ -597,6 +607,9 @@ public:
     // Boots MicroTutor from the image in drive 0 and starts it; returns the
     // T-states of its first run (0 when it did not boot).
     int BootMtutor();
+    // The same in the window: the first run is one driver-loop slice, and
+    // the program goes on from the window's events.
+    void BootInSlice();
     // The 17 ms tick (timer 52) and the one-second tick (timer 53), and
     // their start (if not running) when a processor run begins: a boot or
     // a host routine.
@@ -640,6 +653,8 @@ protected:
     }
 
     void ReportFloppyOpenError(const std::string& path, const std::string& error);
+    bool BootFloppyWhole(int level);
+    void AbandonBoot();
     int WildJump(uint16_t address);
     void ResidentChars(uint16_t address);
     void ResidentSpecialFunction();

@@ -170,6 +170,12 @@ void FloppyDrive::Attach(std::unique_ptr<FloppyImageStore> store)
     m_store = std::move(store);
 }
 
+bool FloppyDrive::Holds(long length)
+{
+    uint8_t byte = 0;
+    return m_store && (length <= 0 || m_store->ReadAt(length - 1, byte) == FloppyImageStore::ReadResult::Byte);
+}
+
 void FloppyDrive::Seek(long offset)
 {
     if (!m_store)

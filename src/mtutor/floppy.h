@@ -82,6 +82,8 @@ public:
     // A drive attached to the help image keeps it: files neither open nor
     // close on it.
     bool InMemory() const { return m_store && !m_store->Writable(); }
+    // Whether the image is at least `length` bytes long.
+    bool Holds(long length);
 
     void Seek(long offset);
     uint8_t ReadByte();

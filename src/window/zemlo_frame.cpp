@@ -814,7 +814,7 @@ void ZemloFrame::OnClose(wxCloseEvent&)
 void ZemloFrame::OnResetMtutor(wxCommandEvent&)
 {
     SetConnectionStatusText(Translate(" Booted from floppy"));
-    BootMtutor();
+    BootInSlice();
 }
 
 // Changes the profile's own file, when it has one, beside the window's copy.

@@ -4,13 +4,11 @@
 namespace {
 using namespace classic;
 
-// A terminal whose slice clock moves on by a fixed step at every reading;
-// its resident main loop (0x3D) stops the processor.
+// A terminal whose slice clock moves on by a fixed step at every reading.
 class SteppedClockTerminal : public RecordingTerminal {
 public:
     explicit SteppedClockTerminal(int64_t step) : m_step(step) {}
     int64_t SteadyNanoseconds() const override { return m_now += m_step; }
-    int ResidentCall() override { return m_PC == 0x3D ? ResidentStop : ResidentContinue; }
 
 private:
     int64_t m_step;
@@ -170,6 +168,236 @@ TEST(DriverLoopTest, QuietWindowAsksForNoMoreIdleEvents)
     t.AttachScript(ConnModeClassic, {});
     EXPECT_FALSE(t.OnIdle());
     EXPECT_EQ(t.refreshes, 0);
+}
+
+// Idle events until the window asks for no more (at most `limit`); returns
+// how many there were.
+int IdleUntilQuiet(ZemloTerminal& t, int limit = 1000)
+{
+    int runs = 1;
+    while (t.OnIdle() && runs < limit)
+        ++runs;
+    return runs;
+}
+
+void LoadRoutine(ZemloTerminal& t, std::initializer_list<uint8_t> code)
+{
+    uint16_t address = 0x3000;
+    for (uint8_t byte : code)
+        t.WriteRAM(address++, byte);
+}
+
+constexpr int kShortBudget = 8000000;  // T-states: eight processor chunks, several slices
+
+// However a host routine ends, the words behind it are decoded, in order,
+// and so are the words the host sends once it has ended: the processor is
+// not resumed. A loop ends when it has spent its budget, over several
+// slices; the word behind it waits for that.
+TEST(DriverLoopTest, EveryEndOfAHostRoutineLetsTheHostOutputThrough)
+{
+    const struct {
+        const char* end;
+        std::initializer_list<uint8_t> code;
+        int leastRuns;
+    } cases[] = {
+        {"return to r.main", {0xC9}, 1},
+        {"r.init", {0xC3, 0x40, 0x00}, 1},
+        {"wild jump", {0xC3, 0x00, 0x00}, 1},
+        {"halt", {0x76}, 1},
+        {"budget spent", {0x18, 0xFE}, 3},  // JR $
+    };
+    for (const auto& c : cases) {
+        SteppedClockTerminal t(kMillisecond);
+        t.m_runBudget = kShortBudget;
+        LoadRoutine(t, c.code);
+        t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+        ScriptedConnection* host = t.AttachScript(
+            ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1),
+                              static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
+        EXPECT_GE(IdleUntilQuiet(t), c.leastRuns) << c.end;
+        EXPECT_EQ(t.Pixel(9, 9), t.m_fgPixel) << c.end;
+        EXPECT_FALSE(t.m_runActive) << c.end;
+        const int pc = t.m_PC;
+
+        host->words.push_back(static_cast<int>(Point(20, 20)));
+        EXPECT_EQ(IdleUntilQuiet(t), 1) << c.end;
+        EXPECT_EQ(t.Pixel(20, 20), t.m_fgPixel) << c.end;
+        EXPECT_EQ(t.m_PC, pc) << c.end;
+        EXPECT_EQ(t.m_seq, 5u) << c.end;
+    }
+}
+
+// The word behind a looping routine waits while the routine runs, slice
+// after slice, with the rest of its budget.
+TEST(DriverLoopTest, WordsBehindALoopingRoutineWaitForItsBudget)
+{
+    SteppedClockTerminal t(kMillisecond);
+    t.m_runBudget = kShortBudget;
+    LoadRoutine(t, {0x18, 0xFE});
+    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+    t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1),
+                                     static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
+    int runs = 0;
+    int budget = kShortBudget;
+    while (t.OnIdle() && t.HostRoutineRunning()) {
+        EXPECT_LT(t.m_processorBudget, budget);
+        budget = t.m_processorBudget;
+        EXPECT_NE(t.Pixel(9, 9), t.m_fgPixel);
+        ++runs;
+    }
+    EXPECT_GE(runs, 2);
+    IdleUntilQuiet(t);
+    EXPECT_EQ(t.Pixel(9, 9), t.m_fgPixel);
+}
+
+// The ASCII host's ESC U with its three data bytes and the default
+// vectors: the routine runs from address 0 through memory until it ends;
+// the erase and the text the host sends later are shown.
+TEST(DriverLoopTest, AsciiMode6WordWithDefaultVectorsDoesNotStopDecoding)
+{
+    RecordingTerminal t;
+    t.m_runBudget = kShortBudget;
+    t.m_asciiPlainPhase = false;
+    ScriptedConnection* host = t.AttachScript(ConnModeAscii, {0x1B02, 0x1B55, 0x3B, 0x4E, 0x7E});
+    IdleUntilQuiet(t, 100000);
+    EXPECT_FALSE(t.m_runActive);
+    host->words.assign({0x1B0C, 0x1F, 'H', 'E', 'L', 'L', 'O'});
+    IdleUntilQuiet(t);
+    EXPECT_EQ(t.ShadowAt(0, 31).character, 'H');
+    EXPECT_EQ(t.ShadowAt(4, 31).character, 'O');
+}
+
+// A routine that yields lets the words behind it through; when one of
+// them starts a routine that ends, the resume timer the first one left
+// starts nothing: the host's later words are decoded.
+TEST(DriverLoopTest, AResumeTimerLeftByAnEndedRoutineResumesNothing)
+{
+    RecordingTerminal t;
+    LoadRoutine(t, {0x21, 0x00, 0x31,  // LD HL,3100h
+                    0x22, 0x04, 0x23,  // LD (2304h),HL: the next mode 7 word's routine
+                    0xCD, 0x79, 0x00,  // CALL r.execx
+                    0x18, 0xFE});      // JR $
+    t.WriteRAM(0x3100, 0xC9);          // RET
+    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+    ScriptedConnection* host = t.AttachScript(
+        ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1), static_cast<int>(Data | 2)});
+    IdleUntilQuiet(t);
+    EXPECT_EQ(t.m_PC, 0x3D);
+    EXPECT_FALSE(t.m_runActive);
+    host->words.assign({static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
+    IdleUntilQuiet(t);
+    EXPECT_EQ(t.Pixel(9, 9), t.m_fgPixel);
+    EXPECT_EQ(t.m_PC, 0x3D);
+}
+
+// A locally booted MicroTutor program that loops (counting in HL) until
+// the byte at 4000h is set, then yields at every round; run through idle
+// events until it is busy. The clock moves on by 100 ms at every reading.
+void MakeBusy(SteppedClockTerminal& t)
+{
+    LoadRoutine(t, {0x23,              // loop: INC HL
+                    0x3A, 0x00, 0x40,  // LD A,(4000h)
+                    0xB7,              // OR A
+                    0x28, 0xF9,        // JR Z,loop
+                    0xCD, 0x79, 0x00,  // CALL r.execx
+                    0x18, 0xF4});      // JR loop
+    t.m_PC = 0x3000;
+    t.m_runActive = true;
+    t.m_localBooted = true;
+    int runs = 0;
+    while (t.OnIdle() && runs < 100)
+        ++runs;
+    EXPECT_GT(runs, 1);
+    EXPECT_LT(runs, 100);
+}
+
+// A MicroTutor program that runs for more than a second without yielding
+// goes on, but only for a slice at each resume timer, not at every idle
+// event, and the status bar says it is busy; once it yields again it is
+// resumed as before.
+TEST(DriverLoopTest, ABusyMicroTutorProgramRunsOnTheResumeTimerOnly)
+{
+    SteppedClockTerminal t(100 * kMillisecond);
+    MakeBusy(t);
+    EXPECT_EQ(t.connectionStatus, " Program busy");
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 36);
+
+    const uint16_t count = t.Reg(Z80::RegHL);
+    EXPECT_FALSE(t.OnIdle());
+    EXPECT_EQ(t.Reg(Z80::RegHL), count);
+    t.StopTimer(ZemloTerminal::TimerMtutorResume);  // it fired
+    t.OnMtutorResumeTimer();
+    EXPECT_NE(t.Reg(Z80::RegHL), count);
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 36);
+
+    t.WriteRAM(0x4000, 1);  // the program yields from now on
+    t.StopTimer(ZemloTerminal::TimerMtutorResume);
+    t.OnMtutorResumeTimer();
+    EXPECT_EQ(t.connectionStatus, " Booted from floppy");
+    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 30);
+    const uint16_t yielded = t.Reg(Z80::RegHL);
+    t.OnIdle();  // the yield its slice ended before
+    t.OnIdle();
+    EXPECT_NE(t.Reg(Z80::RegHL), yielded);
+}
+
+// A busy program that jumps wild is no longer busy, and nothing resumes it.
+TEST(DriverLoopTest, ABusyProgramThatJumpsWildIsOver)
+{
+    SteppedClockTerminal t(100 * kMillisecond);
+    MakeBusy(t);
+    ASSERT_EQ(t.connectionStatus, " Program busy");
+    LoadRoutine(t, {0xC3, 0x00, 0x00});  // JP 0000h where the loop goes round
+    t.StopTimer(ZemloTerminal::TimerMtutorResume);
+    t.OnMtutorResumeTimer();
+    EXPECT_FALSE(t.m_runActive);
+    EXPECT_EQ(t.connectionStatus, " Booted from floppy");
+    EXPECT_FALSE(t.TimerRunning(ZemloTerminal::TimerMtutorResume));
+    EXPECT_FALSE(t.OnIdle());
+}
+
+// A routine that yields as it returns to r.main (a jump to r.execx, whose
+// return lands on r.main): the next host word's routine runs in full, and
+// the resume timer left behind starts nothing.
+TEST(DriverLoopTest, ARoutineAfterOneThatYieldedAtItsEndRuns)
+{
+    RecordingTerminal t;
+    LoadRoutine(t, {0xC3, 0x79, 0x00});  // JP r.execx
+    t.WriteRAM(0x3100, 0x3C);          // INC A
+    t.WriteRAM(0x3101, 0xC9);          // RET
+    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+    ScriptedConnection* host =
+        t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1)});
+    IdleUntilQuiet(t);
+    EXPECT_EQ(t.m_PC, 0x3D);
+    t.SetRegHigh(Z80::RegAF, 0);
+    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3100);
+    host->words.assign({static_cast<int>(Data | 2)});
+    IdleUntilQuiet(t);
+    EXPECT_EQ(t.RegHigh(Z80::RegAF), 1);
+    EXPECT_EQ(t.m_PC, 0x3D);
+    EXPECT_FALSE(t.m_runActive);
+}
+
+// A MicroTutor program that yields and then ends with r.init stays ended
+// when the resume timer its yield started fires.
+TEST(DriverLoopTest, AnEndedMicroTutorProgramIsNotResumed)
+{
+    RecordingTerminal t;
+    LoadRoutine(t, {0xCD, 0x79, 0x00,   // CALL r.execx
+                    0xC3, 0x40, 0x00});  // JP r.init
+    t.m_PC = 0x3000;
+    t.m_localBooted = true;
+    t.m_runActive = true;  // as the boot's first run leaves it
+    t.OnMtutorResumeTimer();  // runs to the yield
+    t.OnMtutorResumeTimer();  // runs to r.init
+    EXPECT_EQ(t.m_PC, 0x40);
+    EXPECT_FALSE(t.m_runActive);
+    t.OnMtutorResumeTimer();
+    EXPECT_EQ(t.m_PC, 0x40);
+    EXPECT_FALSE(t.m_runActive);
+    EXPECT_FALSE(t.OnIdle());
+    EXPECT_EQ(t.m_PC, 0x40);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Fuzz target: the ASCII protocol decoder. After the set-up byte every byte
 // is one unit, except that ESC joins the byte after it into an escape pair,
 // as the connection frames them. Bytes with the top bit set and NULs are
-// passed on too, although a connection does not deliver them.
+// passed on too, although a connection does not deliver them. Then ESC STX
+// from the connection must still be decoded.
 #include "fuzz_terminal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -16,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             unit = 0x1B00 | data[++i];
         terminal.DecodeWord(unit, true);
     }
+    terminal.ExpectLiveAfter(0x1B02);  // ESC STX
     return 0;
 }

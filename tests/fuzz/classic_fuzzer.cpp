@@ -1,5 +1,6 @@
 // Fuzz target: the classic protocol decoder. After the set-up byte every
 // three bytes are one 19-bit output word, most significant byte first.
+// Then a no-op word from the connection must still be decoded.
 #include "fuzz_terminal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -12,5 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int word = ((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]) & 0x7FFFF;
         terminal.DecodeWord(word, false);
     }
+    terminal.ExpectLiveAfter(0);  // a no-op word
     return 0;
 }

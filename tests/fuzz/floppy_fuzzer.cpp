@@ -6,10 +6,15 @@
 // the in-memory kind the help window uses, so no file is written per input.
 // Drive 1 holds a blank scratch disk in memory that takes writes and
 // formats (ScratchDisk), so the controller's write and format paths run
-// too. The processor then runs for four slices, each a whole run of the
-// fuzz budget.
+// too. The window then boots it as a window does, at its first idle event,
+// and the program runs through the window's events (idle events, the resume
+// timer its yields and sleeps start, the display tick), with four whole
+// runs of the fuzz budget in all. Liveness: a program that has neither
+// stopped nor jumped wild, nor spent that budget, is never left without an
+// event that resumes it.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "fuzz_terminal.h"
@@ -19,7 +24,8 @@
 namespace {
 constexpr size_t kHeaderBytes = 128;
 constexpr size_t kProgramOffset = 0x5400;
-constexpr int kSlices = 4;
+constexpr int kRuns = 4;
+constexpr int kEvents = 64;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -37,11 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scratch.Clear();
     FuzzTerminal::Input input(FuzzSetup(0), ConnModeUnknown);
     FuzzTerminal& terminal = input.terminal;
-    terminal.AllowRuns(kSlices);
+    terminal.AllowRuns(kRuns);
     terminal.UseDriveOneDisk([] { return scratch.Store(); });
     terminal.UseHelpImage(image[125]);
-    terminal.BootMtutor();
-    for (int slice = 1; slice < kSlices && terminal.m_runActive; ++slice)
-        terminal.ResumeMtutor();
+    terminal.m_bootRequest = true;
+    terminal.Woken();
+    for (int event = 0; event < kEvents; ++event)
+        if (!terminal.Step()) {
+            if (terminal.m_localBooted && terminal.m_runActive && terminal.BudgetLeft())
+                std::abort();  // the program is not resumed any more
+            break;
+        }
     return 0;
 }

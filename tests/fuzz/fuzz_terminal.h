@@ -17,6 +17,14 @@
 // as ever, without opening and emptying a file per input; running one
 // input without that flag shows its trace.
 //
+// The window around it is simulated too: timers on a clock of the target's
+// own, which moves on a little at every reading (so that the driver loop's
+// slices end) and jumps to the next timer when nothing else is left to do,
+// and the window's events (Step: an idle event while the terminal asks for
+// them, else the next timer). After the input a target checks liveness
+// (ExpectLive): a harmless unit the host sends next must be decoded within
+// a bounded number of events; a terminal that stalls aborts like a crash.
+//
 // The first input byte chooses the set-up (FuzzSetup); the rest are the
 // host's output.
 #pragma once
@@ -35,15 +43,24 @@
 #include "engine/zemlo_terminal.h"
 #include "mtutor/resident_entries.h"
 
+// A connection with a backlog the set-up chooses and at most one word to
+// deliver, the liveness check's.
 class FuzzConnection : public ZemloConnection {
 public:
     FuzzConnection(int mode, int pending) : m_pending(pending) { m_connMode = mode; }
     int ConnType() override { return ConnTypeHost; }
-    int NextWord() override { return WordNone; }
-    int PendingWords() override { return m_pending; }
+    int NextWord() override
+    {
+        const int word = m_word;
+        m_word = WordNone;
+        return word;
+    }
+    int PendingWords() override { return m_pending + (m_word != WordNone); }
+    void Deliver(int word) { m_word = word; }
 
 private:
     int m_pending;
+    int m_word = WordNone;
 };
 
 // Bits of the first input byte.
@@ -96,12 +113,87 @@ public:
         FuzzTerminal& terminal;
     };
 
+    // Events of the window's loop that may pass without a unit decoded: a
+    // paced word or a pause waits for a tick, a sleeping routine for its
+    // wake-up (each sleep at least one call, 17 T-states, of the input's
+    // budget).
+    static constexpr int LivenessEvents = 2000;
+    // The clock moves on this much at every reading: a driver-loop slice
+    // ends after some 200 readings.
+    static constexpr int64_t ClockStepNanoseconds = 20000;
+
+    // One event of the window: an idle event while the terminal asks for
+    // them, else the next timer (the clock moved on to it), followed by an
+    // idle event as the toolkit sends after every event. False when there
+    // is neither.
+    bool Step()
+    {
+        if (m_idleWanted) {
+            m_idleWanted = OnIdle();
+            return true;
+        }
+        SimulatedTimer* next = nullptr;
+        for (SimulatedTimer& timer : m_timers)
+            if (timer.running && (!next || timer.due < next->due))
+                next = &timer;
+        if (!next)
+            return false;
+        m_now = std::max(m_now, next->due);
+        next->running = next->period > 0;
+        next->due += next->period * kNanosecondsPerMs;
+        FireTimer(static_cast<int>(next - m_timers) + TimerDisplay);
+        m_idleWanted = true;
+        return true;
+    }
+    // The host's data arrived: the window runs the driver loop.
+    void Woken() { m_idleWanted = true; }
+    // Steps until decoded() says the unit the host sent last is decoded;
+    // aborts when LivenessEvents pass without a unit decoded (words still
+    // waiting, paced ones one a tick, are taken as they come), or when
+    // nothing is left to happen.
+    template <typename Decoded>
+    void ExpectLive(Decoded decoded)
+    {
+        Woken();
+        uint32_t decodedBefore = m_seq;
+        for (int events = 0; !decoded(); ++events) {
+            if (m_seq != decodedBefore) {
+                decodedBefore = m_seq;
+                events = 0;
+            }
+            if (events == LivenessEvents || !Step())
+                std::abort();  // the terminal stopped decoding
+        }
+    }
+    // For the targets that decode the input directly: the unit, delivered
+    // by the connection after the input, reaches the decoder.
+    void ExpectLiveAfter(int unit)
+    {
+        const uint32_t decodedBefore = m_seq;
+        static_cast<FuzzConnection*>(Connection())->Deliver(unit);
+        ExpectLive([&] { return m_seq != decodedBefore; });
+    }
+
+    int64_t SteadyNanoseconds() const override { return m_now += ClockStepNanoseconds; }
+    void StartTimer(int id, int milliseconds, bool oneShot) override
+    {
+        SimulatedTimer& timer = TimerOf(id);
+        timer.running = true;
+        timer.due = m_now + int64_t(std::max(milliseconds, 1)) * kNanosecondsPerMs;
+        timer.period = oneShot ? 0 : std::max(milliseconds, 1);
+    }
+    void StopTimer(int id) override { TimerOf(id).running = false; }
+    bool TimerRunning(int id) const override { return TimerOf(id).running; }
+
     // Drive 1 gets a disk from this maker at the start of every processor
     // run where it has none (the boot closes drives its settings do not
     // name, just before its first run).
     void UseDriveOneDisk(std::function<std::unique_ptr<FloppyImageStore>()> maker) { m_driveOneDisk = std::move(maker); }
     // This input's processor may take `runs` whole runs instead.
     void AllowRuns(int runs) { m_inputBudget = runs * FuzzRunBudget; }
+    // Whether the processor may still run: a run under way, or budget for
+    // another.
+    bool BudgetLeft() const { return m_processorBudget > 0 || m_inputBudget > 0; }
 
     void Pause(long) override {}
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
@@ -118,6 +210,33 @@ public:
     }
 
 private:
+    static constexpr int64_t kNanosecondsPerMs = 1000000;
+    struct SimulatedTimer {
+        bool running = false;
+        int64_t due = 0;
+        int period = 0;  // milliseconds; 0 = one-shot
+    };
+    static constexpr int kTimers = TimerPaste - TimerDisplay + 1;
+    static int TimerIndex(int id)
+    {
+        if (id < TimerDisplay || id > TimerPaste)
+            std::abort();  // the terminal has no such timer
+        return id - TimerDisplay;
+    }
+    SimulatedTimer& TimerOf(int id) { return m_timers[TimerIndex(id)]; }
+    const SimulatedTimer& TimerOf(int id) const { return m_timers[TimerIndex(id)]; }
+    void FireTimer(int id)
+    {
+        switch (id) {
+        case TimerDisplay: OnDisplayTick(); break;
+        case TimerMtutorTick: OnMtutorTick(); break;
+        case TimerSecond: OnSecondTick(); break;
+        case TimerMtutorResume: OnMtutorResumeTimer(); break;
+        case TimerPaste: OnPasteTick(); break;
+        default: break;
+        }
+    }
+
     // What one input's terminal leaves to the next.
     struct Buffers {
         std::vector<uint32_t> display, selection;
@@ -208,6 +327,9 @@ private:
     }
 
     bool m_fonts;
+    mutable int64_t m_now = 0;
+    SimulatedTimer m_timers[kTimers];
+    bool m_idleWanted = false;
     int m_residentWork = 0;
     int m_inputBudget = FuzzInputBudget;
     std::function<std::unique_ptr<FloppyImageStore>()> m_driveOneDisk;

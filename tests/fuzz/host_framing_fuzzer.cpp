@@ -12,39 +12,9 @@
 #include <vector>
 
 #include "net/host_connection.h"
+#include "ring_link.h"
 
 namespace {
-
-constexpr int kRingSize = ZemloHostConnection::RecvRingSize;
-
-// A link with a receive ring and nothing else: no socket, no threads.
-struct RingLink {
-    std::vector<unsigned char> ring = std::vector<unsigned char>(kRingSize);
-    SocketLink link{};
-
-    RingLink()
-    {
-        link.socket = -1;
-        link.recvFirst = ring.data();
-        link.recvIn = ring.data();
-        link.recvOut = ring.data();
-        link.recvLimit = ring.data() + kRingSize;
-        link.sendFirst = link.sendLimit = nullptr;
-        link.sendIn = link.sendOut = nullptr;
-        link.state = LinkOpen;
-        link.alive = true;
-    }
-    void Write(const uint8_t* bytes, size_t count)
-    {
-        unsigned char* in = link.recvIn.load();
-        for (size_t i = 0; i < count; ++i) {
-            *in = bytes[i];
-            if (++in == link.recvLimit)
-                in = link.recvFirst;
-        }
-        link.recvIn = in;
-    }
-};
 
 // What the connection must make of the chunks: words and status codes in
 // the order NextWord returns them.

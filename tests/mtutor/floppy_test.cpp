@@ -500,4 +500,41 @@ TEST(LocalBootTest, ImagesThatCannotBootSayWhy)
     EXPECT_EQ(m.errors, std::vector<std::string>{"Cannot Boot - no router set"});
 }
 
+// A file that ends before the MicroTutor program its level names is not a
+// boot floppy: the "Floppy error" box says so and nothing runs. One byte
+// more and the level 4 program boots.
+TEST(LocalBootTest, AnImageThatEndsBeforeItsProgramIsRefused)
+{
+    const long level4End = 0x5400 + 82 * 128;
+    std::vector<uint8_t> cut = BootImage(1, 4);
+    cut.resize(level4End - 1);
+    std::vector<uint8_t> whole = BootImage(1, 4);
+    whole.resize(level4End);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool boots;
+    } cases[] = {
+        {"1 KB of bytes, router set, level 252", Pattern(1024), false},
+        {"a level 4 program one byte short", cut, false},
+        {"a level 4 program just whole", whole, true},
+    };
+    for (const auto& c : cases) {
+        ScratchImage image("boot", c.bytes);
+        MtutorTerminal t(BootFrom(image.Path()));
+        t.BootMtutor();
+        EXPECT_EQ(t.m_localBooted, c.boots) << c.what;
+        EXPECT_EQ(t.m_runActive, c.boots) << c.what;
+        EXPECT_TRUE(t.errors.empty()) << c.what;
+        if (c.boots) {
+            EXPECT_TRUE(t.floppyErrors.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(t.floppyErrors.size(), 1u) << c.what;
+        EXPECT_EQ(t.floppyErrors[0].rfind("The \xC2\xB5Tutor floppy file " + image.Path() + " is not a boot floppy:\n", 0),
+                  0u) << t.floppyErrors[0];
+        EXPECT_EQ(t.m_PC, 0) << c.what;
+    }
+}
+
 }  // namespace

@@ -1,4 +1,7 @@
 // The resident entries, ports and patches, driven by small Z80 programs.
+#include <algorithm>
+
+#include "diagnostics/diagnostic_limit.h"
 #include "engine/trace_file.h"
 #include "mtutor_fixture.h"
 #include "test_files.h"
@@ -123,6 +126,23 @@ TEST(ResidentTest, WildJumpLeavesLocalModeAndGivesKeysBackToTheHost)
     EXPECT_FALSE(t.m_localBooted);
     EXPECT_FALSE(t.KeysToMtutor());
     EXPECT_EQ(t.m_PC, 0x0000);
+}
+
+// Host code that jumps wild again and again: the first few lines in full on
+// each stream, then only counts (at most one line a second).
+TEST(ResidentTest, RepeatedWildJumpsAreLimitedOnBothStreams)
+{
+    MtutorTerminal t;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 200; ++i)
+        t.RunProgram("wild");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_LE(std::count(out.begin(), out.end(), '\n'), DiagnosticLimit::FirstLines + 1);
+    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), DiagnosticLimit::FirstLines + 1);
+    EXPECT_NE(out.find("Wild jump/call/ret to 0000\n"), std::string::npos);
+    EXPECT_NE(err.find("Wild jump to 0000\n"), std::string::npos);
 }
 
 TEST(ResidentTest, ExecYieldsAndStartsTheResumeTimer)
@@ -344,6 +364,7 @@ TEST(ResidentTest, AMicroTutorProgramSleepsOnTheResumeTimer)
     SleepingTerminal t;
     t.AdoptConnection(std::make_unique<ZemloLocalConnection>());
     t.m_localBooted = true;
+    t.m_runActive = true;  // as the boot's first run leaves it
     t.Load("sleeper");
     t.OnMtutorResumeTimer();
     EXPECT_TRUE(t.pauses.empty());
