@@ -20,7 +20,7 @@ python3 "$streams" "$STREAM" "$WORK/line.bin" --line-only || fail "stream genera
 
 start_host "$WORK/stream.bin" 0 --keep-open
 start_zemlo 127.0.0.1 "$PORT"
-window=$(wait_for_window '^Zemlo$' 15) || fail "no terminal window"
+window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 start=$(date +%s)
 until display_offset "$window" "$WORK/reference.png" > "$WORK/offset"; do
     kill -0 "$ZEMLO_PID" 2>/dev/null || fail "the terminal is gone"
