@@ -1,6 +1,7 @@
 #include "profiles/profile_consent.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,14 +45,17 @@ wxString Shown(const wxString& value) {
     return wxString::FromUTF8(OneLine(value.utf8_string()));
 }
 
-// The value asked about, whole; empty when it does not fit the question.
-wxString ShownWhole(const wxString& value) {
+// The value asked about, whole; none when it does not fit the question.
+std::optional<wxString> ShownWhole(const wxString& value) {
     const std::vector<std::string> rows = WholeRows(value.utf8_string(), kOneLineCharacters, kAskedValueRows);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
     wxString shown;
     for (const std::string& row : rows) {
-        shown += (shown.empty() ? "" : "\n") + wxString::FromUTF8(row);
+        shown += (&row == &rows.front() ? "" : "\n") + wxString::FromUTF8(row);
     }
-    return rows.empty() ? wxString() : shown.empty() ? wxString(" ") : shown;
+    return shown;
 }
 
 ConsentQuestion TooLongToAsk(ConsentSubject subject, const wxString& profile, const wxString& profileFile,
@@ -100,21 +104,21 @@ void RememberConsent(wxConfigBase* store, ConsentSubject subject, const wxString
 
 ConsentQuestion ConsentQuestionOf(ConsentSubject subject, const wxString& profile, const wxString& profileFile,
                                   const wxString& value) {
-    const wxString whole = ShownWhole(value);
-    if (whole.empty()) {
+    const std::optional<wxString> whole = ShownWhole(value);
+    if (!whole) {
         return TooLongToAsk(subject, profile, profileFile, value);
     }
     if (subject == ConsentSubject::ShellFirst) {
         return {_("Run the profile's command?"),
                 wxString::Format(_("The profile '%s' runs this command before it connects:\n\n%s\n\n"
                                    "Run it? Your answer is remembered for this profile and command."),
-                                 Shown(profile), whole),
+                                 Shown(profile), *whole),
                 _("&Run"), _("&Don't run")};
     }
     return {_("Use the profile's floppy image?"),
             wxString::Format(_("The profile '%s' (file %s) opens this floppy image for reading and writing:\n\n%s\n\n"
                                "Use it? Your answer is remembered for this profile and image."),
-                             Shown(profile), Shown(profileFile), whole),
+                             Shown(profile), Shown(profileFile), *whole),
             _("&Use"), _("&Don't use")};
 }
 
