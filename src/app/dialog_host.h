@@ -6,7 +6,8 @@
 // window, the profile editor, the report of a profile that could not be
 // saved, and word that a dialog has gone. ZemloApp implements it and hands
 // it to each dialog it makes, so the dialogs reach the application only
-// through this and can be built against another host.
+// through this (tests/gui/conn_dialog_gui_test.cpp gives one a recording
+// host).
 //
 // Threading: GUI thread only.
 #pragma once
@@ -28,7 +29,8 @@ public:
     virtual void SetCurProfile(const wxString& name) = 0;
     // Opens a terminal window for the profile, which the window owns.
     virtual void DoConnect(std::unique_ptr<ProfileSettings> profile) = 0;
-    // The help window at a topic (see ZemloApp::ShowHelp).
+    // The help window at a topic: 0 the index, 1 the keyboard, 2-8 the
+    // preference pages, 9 the connection dialog.
     virtual void ShowHelp(int topic) = 0;
     // The profile editor, opened from `connDialog` (or null); while one is
     // open, ProfileEditorOpen is true.
