@@ -79,7 +79,6 @@ public:
     // A preferences dialog closed: the application forgets it.
     void PrefDialogGone(ZemloPrefDialog* dialog) override;
     bool ProfileEditorOpen() const override { return m_prefDialog != nullptr; }
-    ZemloPrefDialog* SessionDialog() const { return m_sessionDialog; }
 
     const wxString& ProfileDir() const { return m_profileDir; }
     const wxString& ResourceDir() const { return m_resourceDir; }

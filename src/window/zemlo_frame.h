@@ -8,9 +8,9 @@
 // MicroTutor resume, 55 paste), window-location memory and full screen.
 // It implements the engine's window hooks with the toolkit and its canvas's
 // CanvasHost (zemlo_frame_canvas.cpp), and reaches the application only
-// through the FrameHost it is given. The clipboard
-// commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
-// in zemlo_frame_clipboard.cpp.
+// through the FrameHost it is given. The clipboard commands (copy text,
+// copy screen, paste) and the Ctrl menu shortcuts are in
+// zemlo_frame_clipboard.cpp.
 //
 // Driver loop: the connection's wake-up (WakeUp, through a GuiWaker),
 // idle events and the display timer run the engine's loop. A wake-up runs
