@@ -72,7 +72,7 @@ void ZemloCanvas::Paint(wxDC& dc, const wxRect& clip)
         if (!m_frame->PaintDisplaySurface(dc))
             PaintScaled(dc, m_frame->DisplayBitmap(), g, fullScreen);
     } else if (DoublesPixels()) {
-        PaintDoubled(dc, m_frame->DisplayPixels(), m_frame->HiResBitmap(), g, contentScale, fullScreen);
+        PaintDoubled(dc, m_frame->Terminal().DisplayPixels(), m_frame->HiResBitmap(), g, contentScale, fullScreen);
     } else if (IsReduction(g)) {
         PaintReduced(dc, m_frame->DisplayBitmap(), g, fullScreen);
     } else {
@@ -179,14 +179,14 @@ void ZemloCanvas::OnLeftUp(wxMouseEvent& event)
     WindowToDisplay(event.GetPosition(), x, y);
     m_frame->UpdateSelection(x, y, m_dragStartX, m_dragStartY);
     m_dragStartX = -1;
-    if (m_touchEnabled && x >= 0 && x < kDots && y >= 0 && y < kDots && m_frame->CanSend())
-        m_frame->SendTouch(x, y);
+    if (m_touchEnabled && x >= 0 && x < kDots && y >= 0 && y < kDots && m_frame->Terminal().CanSend())
+        m_frame->Terminal().SendTouch(x, y);
 }
 
 void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 {
     const int code = PcKeyOfWxKey(event.GetKeyCode());
-    if (code >= 0 && m_frame->HandleKeyDown(ToKeyEvent(event, code, m_frame->Settings().ignoreCapLock)))
+    if (code >= 0 && m_frame->Terminal().HandleKeyDown(ToKeyEvent(event, code, m_frame->Terminal().Settings().ignoreCapLock)))
         return;
     // Without UseAccel the menus carry no Ctrl shortcuts; passing a Ctrl
     // key on would still let GTK run its stock ones (Ctrl+W closes).
@@ -198,8 +198,8 @@ void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 void ZemloCanvas::OnChar(wxKeyEvent& event)
 {
     const wxChar character = event.GetUnicodeKey();
-    if (character == WXK_NONE || !m_frame->HandleKeyChar(
-                                         ToKeyEvent(event, static_cast<int>(character), m_frame->Settings().ignoreCapLock)))
+    if (character == WXK_NONE || !m_frame->Terminal().HandleKeyChar(
+                                         ToKeyEvent(event, static_cast<int>(character), m_frame->Terminal().Settings().ignoreCapLock)))
         event.Skip();
 }
 
@@ -211,6 +211,6 @@ void ZemloCanvas::OnRightUp(wxMouseEvent& event)
 
 void ZemloCanvas::OnWheel(wxMouseEvent& event)
 {
-    m_frame->SendExternal(event.GetWheelRotation() > 0 ? 254 : 1);
+    m_frame->Terminal().SendExternal(event.GetWheelRotation() > 0 ? 254 : 1);
     event.Skip();
 }
