@@ -1,5 +1,5 @@
 // Local boot: the terminal's two floppy drives, booting MicroTutor from the
-// image in drive 0, and the MicroTutor clocks the window's timers drive.
+// image in drive 0, and the MicroTutor clocks.
 //
 // The drives are opened from the settings' image files (or given the help
 // image); BootMtutor loads the image's MicroTutor into memory at 0x5300 and

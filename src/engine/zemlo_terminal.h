@@ -210,7 +210,7 @@ public:
     // The resident's sleeps: in the driver loop the processor stops and
     // sleeps on a timer (the display timer for a host routine, whose words
     // behind it go on waiting; else the resume timer), so the window stays
-    // live; outside it (replays) they pause through the Pause hook.
+    // live; outside it (replays) they pause through the host's Pause.
     void SleepProcessor(long milliseconds);
     bool ProcessorAsleep() const { return m_processorWakeAt != 0 && SteadyNanoseconds() < m_processorWakeAt; }
 
@@ -332,8 +332,6 @@ public:
     void ApplySettings(const TerminalSettings& settings);
     const PixelLayout& Layout() const { return m_layout; }
 
-    TerminalHost& Host() const { return m_host; }
-
     // --- the connection's needs (ConnectionOwner) --------------------------
     // The window's needs go to the host; the echo reply held back while the
     // host was far ahead and the end of a GSW recording are the terminal's.
@@ -344,6 +342,7 @@ public:
     void WakeUp() override { m_host.WakeUp(); }
     void SendDeferredEcho() override;
     void GswRecordingEnded() override { m_audioFile.clear(); }
+
     // Bit 0 of 0x22FA: MicroTutor wants the keyboard.
     bool KeysToMtutor() const { return m_memory[AddrKeysToMtutor] & 1; }
 

@@ -479,7 +479,7 @@ void ZemloFrame::RunFailureDialog(int code, wxString text)
     Close(true);
 }
 
-// --- hooks -----------------------------------------------------------------------
+// --- terminal host -----------------------------------------------------------------
 
 void ZemloFrame::UpdateTitle()
 {
