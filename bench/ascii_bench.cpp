@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/zemlo_terminal.h"
+#include "recording_host.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ void FillScreen(ZemloTerminal& terminal)
 // 262,144 pixels.
 void PaintFullScreen(benchmark::State& state, int pattern)
 {
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     FillScreen(terminal);
     terminal.m_X = 256;
     terminal.m_Y = 256;
@@ -44,7 +46,8 @@ BENCHMARK(BM_PaintFullScreenPattern)->Unit(benchmark::kMillisecond);
 // bottom, so the walk backtracks often.
 void BM_PaintComb(benchmark::State& state)
 {
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     terminal.DecodeWord(kEnterPlato, true);
     terminal.DecodeWord(kWriteMode, true);
     terminal.BlockErase(0, 0, 511, 3);
@@ -64,7 +67,8 @@ BENCHMARK(BM_PaintComb)->Unit(benchmark::kMillisecond);
 // 64 characters by 32 lines per iteration, each line ended by CR.
 void BM_AsciiText(benchmark::State& state)
 {
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     terminal.DecodeWord(kEnterPlato, true);
     terminal.DecodeWord(kTextMode, true);
     std::vector<int> units;

@@ -6,6 +6,7 @@
 
 #include "engine/selection_text.h"
 #include "engine/zemlo_terminal.h"
+#include "recording_host.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ namespace {
 // iteration through the classic code path.
 void PlotCharacters(benchmark::State& state, int writeMode, bool size2)
 {
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     terminal.SetModeByte(static_cast<uint8_t>((3 << 2) | writeMode));
     terminal.SetCharModeByte(size2 ? ZemloTerminal::CharSize2 : 0);
     const int columns = size2 ? 32 : 64, rows = size2 ? 16 : 32;
@@ -44,7 +46,8 @@ BENCHMARK(BM_CharsSize2Write)->Unit(benchmark::kMicrosecond);
 
 void BM_LinesRandomEndpoints(benchmark::State& state)
 {
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     std::mt19937 random(42);
     std::uniform_int_distribution<int> coordinate(0, 511);
     int points[1024];
@@ -65,7 +68,8 @@ BENCHMARK(BM_LinesRandomEndpoints);
 // alone).
 void BM_BlockErase(benchmark::State& state)
 {
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     const int size = static_cast<int>(state.range(0));
     const RgbColor colors[] = {RgbColor::Of(255, 144, 0), RgbColor::Of(0, 0, 96)};
     int turn = 0;
@@ -83,7 +87,8 @@ BENCHMARK(BM_BlockErase)->Arg(16)->Arg(128)->Arg(512);
 // another overstrike, copied with the line ends and trimming.
 void BM_CopyFullScreenText(benchmark::State& state)
 {
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     const ShadowCell kinds[] = {{u'e', 0x0301, 0, 0}, {u'x', 0, 0, 0}, {u'q', 0x0301, 0, 0}, {u'/', u'\\', 0, 0}};
     for (int row = 0; row < ZemloTerminal::ShadowRows; ++row)
         for (int column = 0; column < ZemloTerminal::ShadowColumns; ++column)

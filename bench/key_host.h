@@ -17,11 +17,7 @@
 
 #include "engine/zemlo_terminal.h"
 #include "net/host_connection.h"
-
-class BenchTerminal : public ZemloTerminal {
-public:
-    ~BenchTerminal() override { m_connection.reset(); }
-};
+#include "recording_host.h"
 
 // A bare host socket: the key's two bytes are read as soon as they arrive.
 struct KeyHost {
@@ -81,7 +77,8 @@ template <typename SendOneKey>
 void MeasureKeyToWire(benchmark::State& state, SendOneKey sendOneKey)
 {
     KeyHost host;
-    BenchTerminal terminal;
+    RecordingHost recorder;  // made first: the terminal's connection wakes it until it is gone
+    ZemloTerminal terminal(recorder);
     host.Attach(terminal);
     std::vector<double> samples;
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/zemlo_terminal.h"
+#include "recording_host.h"
 #include "mtutor/floppy.h"
 
 namespace {
@@ -18,16 +19,15 @@ constexpr double kTStatesPerMs = 4000;
 constexpr int kResumesPerSecond = 2 * 1000 / 30;
 
 // Stops the processor at its first key poll.
-class HelpTerminal : public ZemloTerminal {
+class HelpTerminal : public RecordingHost {
 public:
-    HelpTerminal() : ZemloTerminal(Settings()) { AdoptConnection(std::make_unique<ZemloLocalConnection>()); }
+    HelpTerminal() : terminal(*this, Settings()) { terminal.AdoptConnection(std::make_unique<ZemloLocalConnection>()); }
     void OnMtutorInputPoll() override
     {
-        ++polls;
-        m_stopRequest = true;
+        RecordingHost::OnMtutorInputPoll();
+        terminal.m_stopRequest = true;
     }
-    void Pause(long) override {}
-    int polls = 0;
+    ZemloTerminal terminal;
 
 private:
     static TerminalSettings Settings()
@@ -44,11 +44,11 @@ void BootToFirstPoll(benchmark::State& state)
     double emulatedMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto terminal = std::make_unique<HelpTerminal>();
-        terminal->UseHelpImage(1);
+        auto help = std::make_unique<HelpTerminal>();
+        help->terminal.UseHelpImage(1);
         state.ResumeTiming();
-        emulatedMs = terminal->BootMtutor() / kTStatesPerMs;
-        if (terminal->polls != 1)
+        emulatedMs = help->terminal.BootMtutor() / kTStatesPerMs;
+        if (help->inputPolls != 1)
             state.SkipWithError("the help program did not poll for a key");
     }
     state.counters["emulated_ms"] = emulatedMs;
@@ -59,7 +59,8 @@ BENCHMARK(BootToFirstPoll)->Unit(benchmark::kMillisecond);
 void IdleHelpWindowSecond(benchmark::State& state)
 {
     LoadHelpImageOnce(ZEMLO_HELP_IMAGE);
-    HelpTerminal terminal;
+    HelpTerminal help;
+    ZemloTerminal& terminal = help.terminal;
     terminal.UseHelpImage(0);
     terminal.BootMtutor();
     const auto start = std::chrono::steady_clock::now();

@@ -44,7 +44,8 @@ void BM_WordsFramedPerSecond(benchmark::State& state)
             return;
         }
         host.Start();
-        BenchTerminal terminal;
+        RecordingHost recorder;
+        ZemloTerminal terminal(recorder);
         terminal.AdoptConnection(std::make_unique<ZemloHostConnection>("127.0.0.1", host.Port()));
         ZemloConnection& connection = *terminal.Connection();
         connection.Connect();

@@ -77,7 +77,8 @@ void BM_GswStartLatencyDiskDriver(benchmark::State& state)
             break;
         }
         host.Start();
-        BenchTerminal terminal;
+        RecordingHost recorder;
+        ZemloTerminal terminal(recorder);
         auto connection = std::make_unique<ZemloHostConnection>("127.0.0.1", host.Port());
         connection->SetGswSink(&engine);
         terminal.AdoptConnection(std::move(connection));

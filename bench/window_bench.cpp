@@ -42,6 +42,7 @@
 #include <unistd.h>
 
 #include "engine/zemlo_terminal.h"
+#include "recording_host.h"
 #include "net/zemlo_connection.h"
 #include "window/display_damage.h"
 #include "window/display_painter.h"
@@ -68,19 +69,24 @@ private:
     size_t m_next = 0;
 };
 
-// A terminal whose refresh does what the window's does before painting.
-class RefreshingTerminal : public ZemloTerminal {
+constexpr int kSide = ZemloTerminal::ScreenSize;
+
+// A terminal whose host's refresh does what the window's does before
+// painting.
+class RefreshingTerminal : public RecordingHost {
 public:
-    RefreshingTerminal() : m_bitmapMemory(ScreenSize * ScreenSize * 4) {}
+    RefreshingTerminal() : m_bitmapMemory(kSide * kSide * 4), terminal(*this) {}
     void RefreshDisplay() override
     {
-        CopyPixels(DisplayPixels(), ScreenSize, ScreenSize, m_bitmapMemory.data(), ScreenSize * 4);
-        ++refreshes;
+        CopyPixels(terminal.DisplayPixels(), kSide, kSide, m_bitmapMemory.data(), kSide * 4);
+        RecordingHost::RefreshDisplay();
     }
-    long refreshes = 0;
 
 private:
     std::vector<uint8_t> m_bitmapMemory;
+
+public:
+    ZemloTerminal terminal;
 };
 
 std::vector<int> MixedClassicWords()
@@ -104,7 +110,8 @@ std::vector<int> MixedClassicWords()
 
 void DecoderRun5000(benchmark::State& state)
 {
-    RefreshingTerminal terminal;
+    RefreshingTerminal refreshing;
+    ZemloTerminal& terminal = refreshing.terminal;
     auto connection = std::make_unique<QueuedWords>(MixedClassicWords());
     QueuedWords* words = connection.get();
     terminal.AdoptConnection(std::move(connection));
@@ -116,7 +123,7 @@ void DecoderRun5000(benchmark::State& state)
             ++runs;
         }
     }
-    if (terminal.refreshes != runs)
+    if (refreshing.refreshes != runs)
         state.SkipWithError("expected one refresh per run");
     state.SetItemsProcessed(state.iterations() * kWords);
 }
@@ -130,7 +137,8 @@ void PaintZoom3(benchmark::State& state)
         state.SkipWithError("no X display (run under xvfb-run)");
         return;
     }
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     for (int i = 0; i < 512; i += 7)
         terminal.PlotLine(0, i, 511, 511 - i);
     wxBitmap display(512, 512, 32);
@@ -150,12 +158,18 @@ void PaintZoom3(benchmark::State& state)
 }
 BENCHMARK(PaintZoom3)->Unit(benchmark::kMillisecond);
 
-// A terminal whose refresh does the window's work: the damage and its copy.
-class SurfaceTerminal : public ZemloTerminal {
+// A terminal whose host's refresh does the window's work: the damage and
+// its copy.
+class SurfaceTerminal : public RecordingHost {
 public:
-    void RefreshDisplay() override { surface.Update(DisplayPixels(), Layout(), damage.Take(DisplayPixels(), TakeDrawnRows())); }
+    void RefreshDisplay() override
+    {
+        surface.Update(terminal.DisplayPixels(), terminal.Layout(),
+                       damage.Take(terminal.DisplayPixels(), terminal.TakeDrawnRows()));
+    }
     DisplayDamage damage;
     DisplaySurface surface;
+    ZemloTerminal terminal{*this};
 };
 
 void FloodOneMegabyte(benchmark::State& state)
@@ -178,7 +192,8 @@ void FloodOneMegabyte(benchmark::State& state)
     Clock::duration decoding{}, painting{};
     long paints = 0, slices = 0;
     for (auto _ : state) {
-        SurfaceTerminal terminal;
+        SurfaceTerminal surfaced;
+        ZemloTerminal& terminal = surfaced.terminal;
         auto connection = std::make_unique<QueuedWords>(flood);
         QueuedWords* words = connection.get();
         terminal.AdoptConnection(std::move(connection));
@@ -190,7 +205,7 @@ void FloodOneMegabyte(benchmark::State& state)
             decoding += decoded - start;
             ++slices;
             if (decoded - lastPaint >= kFrame || words->PendingWords() == 0) {
-                terminal.surface.Paint(dc, geometry);
+                surfaced.surface.Paint(dc, geometry);
                 lastPaint = Clock::now();
                 painting += lastPaint - decoded;
                 ++paints;
@@ -209,7 +224,8 @@ void SaveScreenPng(benchmark::State& state)
         state.SkipWithError("no X display (run under xvfb-run)");
         return;
     }
-    RefreshingTerminal terminal;
+    RefreshingTerminal refreshing;
+    ZemloTerminal& terminal = refreshing.terminal;
     terminal.AdoptConnection(std::make_unique<QueuedWords>(MixedClassicWords()));
     terminal.RunDecoder();
     wxBitmap display(512, 512, 32);

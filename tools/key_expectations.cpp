@@ -33,6 +33,7 @@
 #include "engine/key_tables.h"
 #include "engine/keyboard.h"
 #include "engine/zemlo_terminal.h"
+#include "recording_host.h"
 
 namespace {
 
@@ -44,21 +45,6 @@ public:
     int ConnType() override { return ConnTypeHost; }
     int NextWord() override { return WordNone; }
     int SendData(const unsigned char*, int length) override { return length; }
-};
-
-class ExpectationTerminal : public ZemloTerminal {
-public:
-    explicit ExpectationTerminal(const TerminalSettings& settings) : ZemloTerminal(settings) {}
-    void OnSendData(const unsigned char* data, int length) override { sent.insert(sent.end(), data, data + length); }
-    Bytes TakeSent()
-    {
-        Bytes out;
-        out.swap(sent);
-        return out;
-    }
-
-private:
-    Bytes sent;
 };
 
 // One key as the window receives it.
@@ -299,7 +285,7 @@ bool ApplySetting(TerminalSettings& settings, const char* assignment)
     return false;
 }
 
-void PrintPaletteKeys(ExpectationTerminal& terminal)
+void PrintPaletteKeys(ZemloTerminal& terminal, RecordingHost& host)
 {
     for (int shift = 0; shift < 2; ++shift)
         for (int i = 0; i < kPaletteKeyCount; ++i) {
@@ -309,7 +295,7 @@ void PrintPaletteKeys(ExpectationTerminal& terminal)
             press.control = stroke.control;
             press.alt = stroke.alt;
             Press(terminal, press);
-            std::printf("palette %d %d\t%s\n", i, shift, Hex(terminal.TakeSent()).c_str());
+            std::printf("palette %d %d\t%s\n", i, shift, Hex(host.TakeSentBytes()).c_str());
         }
 }
 
@@ -337,16 +323,17 @@ int main(int argc, char** argv)
     for (int i = 3; !touchOnly && !palette && i < argc; ++i)
         if (!ApplySetting(settings, argv[i]))
             return Usage();
-    ExpectationTerminal terminal(settings);
+    RecordingHost host;
+    ZemloTerminal terminal(host, settings);
     terminal.AdoptConnection(std::make_unique<ExpectationConnection>(ascii ? ConnModeAscii : ConnModeClassic));
     const std::string setup = SetupOutput(ascii);
     for (int unit : Units(setup, ascii))
         terminal.DecodeWord(unit, ascii);
-    const Bytes replies = terminal.TakeSent();
+    const Bytes replies = host.TakeSentBytes();
 
     if (touchOnly) {
         terminal.SendTouch(std::atoi(argv[3]), std::atoi(argv[4]));
-        std::printf("%s\n", Hex(terminal.TakeSent()).c_str());
+        std::printf("%s\n", Hex(host.TakeSentBytes()).c_str());
         return 0;
     }
     FILE* capture = std::fopen(argv[2], "wb");
@@ -356,12 +343,12 @@ int main(int argc, char** argv)
     }
     std::printf("setup\t%s\n", Hex(replies).c_str());
     if (palette) {
-        PrintPaletteKeys(terminal);
+        PrintPaletteKeys(terminal, host);
         return 0;
     }
     for (const KeyCase& key : TestKeys()) {
         Press(terminal, key.press);
-        std::printf("%s\t%s\n", key.xdotoolKeys.c_str(), Hex(terminal.TakeSent()).c_str());
+        std::printf("%s\t%s\n", key.xdotoolKeys.c_str(), Hex(host.TakeSentBytes()).c_str());
     }
     return 0;
 }

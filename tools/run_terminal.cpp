@@ -1,4 +1,4 @@
-// RunTerminal: timers, sent bytes and wake-ups of a headless run.
+// RunTerminal: deadlines, sent bytes and wake-ups of a headless run.
 #include "run_terminal.h"
 
 #include <cstdio>
@@ -18,57 +18,35 @@ bool WriteWholeFile(const std::string& path, const std::string& content, std::st
 }
 }  // namespace
 
-RunTerminal::RunTerminal(const TerminalSettings& settings) : ZemloTerminal(settings) {}
+RunTerminal::RunTerminal(const TerminalSettings& settings) : m_terminal(*this, settings)
+{
+    fontRenderer = &m_fonts;
+}
 
 // The connection calls WakeUp until it is gone.
-RunTerminal::~RunTerminal() { AdoptConnection(nullptr); }
+RunTerminal::~RunTerminal() { m_terminal.AdoptConnection(nullptr); }
 
 int64_t RunTerminal::NowMs() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
 }
 
-void RunTerminal::StartTimer(int id, int milliseconds, bool oneShot)
+// A secret typed by the script is masked until its paste is over.
+void RunTerminal::ServeDueTimers()
 {
-    m_timers[id] = {NowMs() + milliseconds, milliseconds, oneShot};
-}
-
-void RunTerminal::ServeDueTimers(int64_t nowMs)
-{
-    for (auto it = m_timers.begin(); it != m_timers.end();) {
-        const int id = it->first;
-        Timer& timer = it->second;
-        ++it;
-        if (timer.dueMs > nowMs) continue;
-        if (timer.oneShot)
-            m_timers.erase(id);
-        else
-            timer.dueMs = nowMs + std::max(timer.periodMs, 1);
-        FireTimer(id);
-        it = m_timers.upper_bound(id);
-    }
-}
-
-void RunTerminal::FireTimer(int id)
-{
-    switch (id) {
-    case TimerDisplay: OnDisplayTick(); break;
-    case TimerMtutorTick: OnMtutorTick(); break;
-    case TimerSecond: OnSecondTick(); break;
-    case TimerMtutorResume: OnMtutorResumeTimer(); break;
-    case TimerPaste:
-        OnPasteTick();
-        if (!Typing()) m_maskKeysInTrace = false;
-        break;
-    default: break;
-    }
+    m_terminal.OnDeadline(SteadyNanoseconds());
+    if (!Typing())
+        m_terminal.m_maskKeysInTrace = false;
 }
 
 int64_t RunTerminal::NextTimerDue() const
 {
-    int64_t next = INT64_MAX;
-    for (const auto& timer : m_timers) next = std::min(next, timer.second.dueMs);
-    return next;
+    const std::optional<int64_t> next = m_terminal.NextDeadline();
+    if (!next)
+        return INT64_MAX;
+    const int64_t startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(m_start.time_since_epoch()).count();
+    // Rounded up: waking before the deadline would find nothing due.
+    return (*next - startNs + 999999) / 1000000;
 }
 
 void RunTerminal::WakeUp()
@@ -91,7 +69,7 @@ void RunTerminal::WaitForChange(int64_t untilMs)
 
 void RunTerminal::OnSendData(const unsigned char* data, int length)
 {
-    m_sentLines += m_maskKeysInTrace ? "****" : HexLine(data, length);
+    m_sentLines += m_terminal.m_maskKeysInTrace ? "****" : HexLine(data, length);
     m_sentLines += '\n';
 }
 
@@ -99,15 +77,15 @@ void RunTerminal::ShowError(const std::string& message) { std::fprintf(stderr, "
 
 void RunTerminal::ShowConnectionFailure(int code, const std::string&) { m_endedBy = code; }
 
-std::string RunTerminal::ScreenText() const { return TextShadowUtf8(*this); }
+std::string RunTerminal::ScreenText() const { return TextShadowUtf8(m_terminal); }
 
 void RunTerminal::TypeText(const std::u16string& text, bool secret)
 {
-    m_maskKeysInTrace = secret;
-    StartPaste(text, false);
+    m_terminal.m_maskKeysInTrace = secret;
+    m_terminal.StartPaste(text, false);
 }
 
-bool RunTerminal::SaveSnap(const std::string& path, std::string& error) { return WriteDisplayPng(*this, path, error); }
+bool RunTerminal::SaveSnap(const std::string& path, std::string& error) { return WriteDisplayPng(m_terminal, path, error); }
 
 bool RunTerminal::SaveText(const std::string& path, std::string& error)
 {
@@ -122,11 +100,11 @@ bool RunTerminal::SaveSent(const std::string& path, std::string& error)
 bool RunTerminal::StartTrace(const std::string& path, std::string& error)
 {
     TraceFile& trace = TraceFile::Instance();
-    SetTracing(false);
+    m_terminal.SetTracing(false);
     trace.SetFileName(path);
-    SetTracing(true);
+    m_terminal.SetTracing(true);
     if (trace.IsOpen()) return true;
-    SetTracing(false);
+    m_terminal.SetTracing(false);
     error = "cannot write the trace " + path;
     return false;
 }

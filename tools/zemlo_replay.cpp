@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -37,6 +36,7 @@
 #include "info_options.h"
 #include "net/test_connection.h"
 #include "net/test_host.h"
+#include "recording_host.h"
 #include "screen_export.h"
 #include "sound/sound_engine.h"
 #include "sound/sound_file_format.h"
@@ -58,57 +58,46 @@ constexpr double kTStatesPerMs = 4000;  // a 4 MHz Z80
 constexpr int kTickMs = 17;
 constexpr int kSecondMs = 1000;
 
-// A terminal that records what it sends.
-class ReplayTerminal : public ZemloTerminal {
+// The replay's host: it records what the terminal sends as hex lines, types
+// the waiting keys when the program polls for one, draws outline fonts with
+// the window's renderer (so replays match it), and does not wait for the
+// resident's sleeps (the recording host only notes them).
+class ReplayHost : public RecordingHost {
 public:
-    explicit ReplayTerminal(const TerminalSettings& settings = TerminalSettings()) : ZemloTerminal(settings) {}
-    std::string sentLines;
+    explicit ReplayHost(const TerminalSettings& settings = TerminalSettings()) : terminal(*this, settings)
+    {
+        fontRenderer = &m_fonts;
+    }
     void OnSendData(const unsigned char* data, int length) override
     {
         sentLines += HexLine(data, length);
         sentLines += '\n';
     }
-    // Replays do not wait for the resident's sleeps.
-    void Pause(long) override {}
     void ShowError(const std::string& message) override { std::fprintf(stderr, "zemlo-replay: %s\n", message.c_str()); }
     void ShowFloppyError(const std::string& text) override { ShowError(text); }
-    // Timers run on the boot run's emulated time.
-    void StartTimer(int id, int milliseconds, bool oneShot) override { timers[id] = {milliseconds, oneShot}; }
-    void StopTimer(int id) override { timers.erase(id); }
-    bool TimerRunning(int id) const override { return timers.count(id) != 0; }
     // A waiting key is typed when the program polls for one.
     void OnMtutorInputPoll() override
     {
-        if (m_mtutorKey != 0xFFFF)
+        if (terminal.m_mtutorKey != 0xFFFF)
             return;
         if (keys.empty()) {
             ++idlePolls;
             return;
         }
         idlePolls = 0;
-        SendKey(keys.front());
+        terminal.SendKey(keys.front());
         keys.pop_front();
     }
 
-    struct Timer {
-        int milliseconds;
-        bool oneShot;
-    };
-    std::map<int, Timer> timers;
+    std::string sentLines;
     std::deque<int> keys;
     int idlePolls = 0;
-    // Outline fonts come from the window's renderer, so replays match it.
-    bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
-    {
-        return m_fonts.Measure(font, ch, width, height);
-    }
-    void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override
-    {
-        m_fonts.Draw(request, pixels, Layout());
-    }
 
 private:
     PangoFontRenderer m_fonts;
+
+public:
+    ZemloTerminal terminal;
 };
 
 const char kUsage[] =
@@ -195,21 +184,21 @@ bool ParseOptions(int argc, char** argv, Options& options)
 
 // Boots and runs MicroTutor as a window would, on emulated time: a yield
 // waits for the resume timer, the clock timers fire as time passes.
-void RunBooted(ReplayTerminal& terminal)
+void RunBooted(ReplayHost& replay)
 {
     double now = 0, nextTick = kTickMs, nextSecond = kSecondMs;
-    now += terminal.BootMtutor() / kTStatesPerMs;
-    while (terminal.m_localBooted && terminal.m_runActive && terminal.idlePolls < kIdlePollsToEnd &&
+    now += replay.terminal.BootMtutor() / kTStatesPerMs;
+    while (replay.terminal.m_localBooted && replay.terminal.m_runActive && replay.idlePolls < kIdlePollsToEnd &&
            now < kBootRunLimitMs) {
-        if (terminal.m_stoppedOnRequest && terminal.TimerRunning(ZemloTerminal::TimerMtutorResume)) {
-            now += terminal.timers[ZemloTerminal::TimerMtutorResume].milliseconds;
-            terminal.StopTimer(ZemloTerminal::TimerMtutorResume);
+        if (replay.terminal.m_stoppedOnRequest && replay.terminal.Clocks().Running(TerminalClock::MtutorResume)) {
+            now += replay.terminal.Clocks().IntervalMs(TerminalClock::MtutorResume);
+            replay.terminal.CancelClock(TerminalClock::MtutorResume);
         }
-        for (; terminal.TimerRunning(ZemloTerminal::TimerMtutorTick) && nextTick <= now; nextTick += kTickMs)
-            terminal.OnMtutorTick();
-        for (; terminal.TimerRunning(ZemloTerminal::TimerSecond) && nextSecond <= now; nextSecond += kSecondMs)
-            terminal.OnSecondTick();
-        now += terminal.ResumeMtutor() / kTStatesPerMs;
+        for (; replay.terminal.Clocks().Running(TerminalClock::MtutorTick) && nextTick <= now; nextTick += kTickMs)
+            replay.terminal.OnMtutorTick();
+        for (; replay.terminal.Clocks().Running(TerminalClock::Second) && nextSecond <= now; nextSecond += kSecondMs)
+            replay.terminal.OnSecondTick();
+        now += replay.terminal.ResumeMtutor() / kTStatesPerMs;
     }
 }
 
@@ -250,10 +239,10 @@ private:
 };
 
 // After the replay: whether the music went into the sound file.
-bool ReportSoundFile(const ReplayTerminal& terminal, const OfflineSound& sound, const Options& options)
+bool ReportSoundFile(const ReplayHost& replay, const OfflineSound& sound, const Options& options)
 {
     if (options.wav.empty()) return true;
-    if (!terminal.m_audioFile.empty()) {
+    if (!replay.terminal.m_audioFile.empty()) {
         std::fprintf(stderr, "zemlo-replay: no GSW sound in %s; %s not written\n", options.bytes.c_str(),
                      options.wav.c_str());
         return true;
@@ -281,19 +270,19 @@ bool WriteTextFile(const std::string& path, const std::string& content)
     return static_cast<bool>(out);
 }
 
-bool WriteOutputs(const ReplayTerminal& terminal, const Options& options)
+bool WriteOutputs(const ReplayHost& replay, const Options& options)
 {
     bool ok = true;
     std::string error;
-    if (!options.png.empty() && !WriteDisplayPng(terminal, options.png, error)) {
+    if (!options.png.empty() && !WriteDisplayPng(replay.terminal, options.png, error)) {
         std::fprintf(stderr, "zemlo-replay: %s\n", error.c_str());
         ok = false;
     }
     const struct {
         const std::string& path;
         std::string content;
-    } texts[] = {{options.text, options.text.empty() ? "" : TextShadowUtf8(terminal)},
-                 {options.sent, terminal.sentLines}};
+    } texts[] = {{options.text, options.text.empty() ? "" : TextShadowUtf8(replay.terminal)},
+                 {options.sent, replay.sentLines}};
     for (const auto& t : texts) {
         if (!t.path.empty() && !WriteTextFile(t.path, t.content)) {
             std::fprintf(stderr, "zemlo-replay: cannot write %s\n", t.path.c_str());
@@ -311,20 +300,20 @@ int ReplayBoot(const Options& options)
         std::fprintf(stderr, "zemlo-replay: cannot read %s: %s\n", options.boot.c_str(), std::strerror(errno));
         return 2;
     }
-    ReplayTerminal terminal(BootSettings(options));
-    terminal.AdoptConnection(std::make_unique<ZemloLocalConnection>());
+    ReplayHost replay(BootSettings(options));
+    replay.terminal.AdoptConnection(std::make_unique<ZemloLocalConnection>());
     if (!options.trace.empty()) {
         TraceFile::Instance().SetFileName(options.trace);
-        terminal.SetTracing(true);
+        replay.terminal.SetTracing(true);
     }
-    terminal.keys = options.keys;
+    replay.keys = options.keys;
     if (options.topic >= 0) {
         LoadHelpImageOnce(options.boot);
-        terminal.UseHelpImage(options.topic);
+        replay.terminal.UseHelpImage(options.topic);
     }
-    RunBooted(terminal);
+    RunBooted(replay);
     TraceFile::Instance().Close();
-    return WriteOutputs(terminal, options) ? 0 : 2;
+    return WriteOutputs(replay, options) ? 0 : 2;
 }
 
 }  // namespace
@@ -350,29 +339,29 @@ int main(int argc, char** argv)
     if (!options.trace.empty())
         TraceFile::Instance().Open(options.trace);
 
-    ReplayTerminal terminal;
+    ReplayHost replay;
     // A host's bytes start in the plain terminal, as in a window; a trace
     // starts where the window's tracing began, normally in PLATO mode.
-    terminal.m_asciiPlainPhase = options.plain || fromHost;
+    replay.terminal.m_asciiPlainPhase = options.plain || fromHost;
     OfflineSound sound;
     if (fromHost) {
         HostReplayHooks hooks;
         if (!options.wav.empty()) {
-            terminal.m_audioFile = options.wav;
-            terminal.m_audioFormat = SoundFileFormatFor(options.wav);
+            replay.terminal.m_audioFile = options.wav;
+            replay.terminal.m_audioFormat = SoundFileFormatFor(options.wav);
             hooks.gswSink = sound.Sink();
             hooks.idle = [&sound](ZemloConnection& connection) { return sound.Render(connection); };
         }
-        if (!ReplayHostBytes(terminal, capture, hooks)) {
+        if (!ReplayHostBytes(replay.terminal, capture, hooks)) {
             std::fprintf(stderr, "zemlo-replay: cannot listen on the loopback interface: %s\n", std::strerror(errno));
             return 2;
         }
     } else {
-        terminal.AdoptConnection(std::make_unique<ZemloTestConnection>(input));
-        DecodeAll(terminal);
+        replay.terminal.AdoptConnection(std::make_unique<ZemloTestConnection>(input));
+        DecodeAll(replay.terminal);
     }
 
     TraceFile::Instance().Close();
-    const bool soundOk = ReportSoundFile(terminal, sound, options);
-    return WriteOutputs(terminal, options) && soundOk ? 0 : 2;
+    const bool soundOk = ReportSoundFile(replay, sound, options);
+    return WriteOutputs(replay, options) && soundOk ? 0 : 2;
 }

@@ -205,8 +205,7 @@ public:
                                    ? std::llround(m_options.timeoutSeconds * 1000)
                                    : ScriptRunner::kNoDeadline;
         for (;;) {
-            const int64_t now = m_terminal.NowMs();
-            m_terminal.ServeDueTimers(now);
+            m_terminal.ServeDueTimers();
             const RunState state = DecodeAndAdvance();
             if (state != RunState::Waiting) return Finish(state);
             if (m_terminal.EndedBy() != 0) return Ended();
@@ -220,7 +219,7 @@ private:
     RunState DecodeAndAdvance()
     {
         for (;;) {
-            const bool more = m_terminal.OnIdle();
+            const bool more = m_terminal.Terminal().OnIdle();
             const RunState state = m_runner.Advance(m_terminal.NowMs());
             if (state != RunState::Waiting || !more) return state;
         }
@@ -294,12 +293,12 @@ bool Start(const Options& options, RunTerminal& terminal)
         }
     }
     if (options.boot.empty()) {
-        terminal.AdoptConnection(std::make_unique<ZemloHostConnection>(options.host, int(options.port)));
-        terminal.Connection()->Connect();
+        terminal.Terminal().AdoptConnection(std::make_unique<ZemloHostConnection>(options.host, int(options.port)));
+        terminal.Terminal().Connection()->Connect();
         return true;
     }
-    terminal.AdoptConnection(std::make_unique<ZemloLocalConnection>());
-    if (terminal.BootMtutor() == 0 && !terminal.m_localBooted) {
+    terminal.Terminal().AdoptConnection(std::make_unique<ZemloLocalConnection>());
+    if (terminal.Terminal().BootMtutor() == 0 && !terminal.Terminal().m_localBooted) {
         std::fprintf(stderr, "zemlo-run: cannot boot %s\n", options.boot.c_str());
         return false;
     }
@@ -337,7 +336,7 @@ int main(int argc, char** argv)
     ScriptRunner runner(std::move(steps), terminal, options.verbose ? PrintStep : ScriptRunner::StepObserver());
     if (!Start(options, terminal)) return kStatusError;
     const int status = Session(options, terminal, runner).Run();
-    terminal.AdoptConnection(nullptr);
+    terminal.Terminal().AdoptConnection(nullptr);
     TraceFile::Instance().Close();
     return status;
 }

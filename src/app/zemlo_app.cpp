@@ -325,8 +325,8 @@ void ZemloApp::OpenTestFile(const wxString& path)
     m_traceFileName.clear();
     TraceFile::Instance().SetFileName(m_traceFileName);
     ZemloFrame* frame = OpenWindow(_("Test: ") + path, std::make_unique<ProfileSettings>(), std::move(connection));
-    frame->SetTracing(true);
-    frame->m_asciiPlainPhase = false;
+    frame->Terminal().SetTracing(true);
+    frame->Terminal().m_asciiPlainPhase = false;
 }
 
 void ZemloApp::OpenHostForm(const wxArrayString& args)
@@ -498,8 +498,8 @@ void ZemloApp::ShowHelp(int topic)
         LoadHelpImageOnce(std::string(HelpImagePath().fn_str()));
         m_helpFrame->CentreOnScreen();
     }
-    m_helpFrame->UseHelpImage(topic);
-    m_helpFrame->m_bootRequest = true;
+    m_helpFrame->Terminal().UseHelpImage(topic);
+    m_helpFrame->Terminal().m_bootRequest = true;
     BringToFront(*m_helpFrame);
     wxWakeUpIdle();
 }

@@ -20,5 +20,5 @@ void ZemloTerminal::ApplySettings(const TerminalSettings& settings)
                 pixel = m_bgPixel;
         }
     }
-    RefreshDisplay();
+    m_host.RefreshDisplay();
 }

@@ -124,7 +124,7 @@ void ZemloTerminal::PlainLineFeed()
         ScrollRowsUp(m_selection.data(), kPlainLine);
         std::move_backward(m_textShadow.begin(), m_textShadow.end() - ShadowColumns, m_textShadow.end());
         std::fill(m_textShadow.begin(), m_textShadow.begin() + ShadowColumns, ShadowCell{});
-        ClearSelection();
+        m_host.ClearSelection();
     }
     SetModeByte(kTextEraseMode);
     BlockErase(0, m_Y, ScreenSize - 1, m_Y + kPlainLine - 1);
@@ -455,8 +455,8 @@ void ZemloTerminal::AsciiEcho(int value)
     case kEchoBell:
         if (m_settings.beep) {
             TraceMessage("beep");
-            RingBell();
-            RequestAttention();
+            m_host.RingBell();
+            m_host.RequestAttention();
         }
         break;
     case kEchoMar:
@@ -477,7 +477,7 @@ void ZemloTerminal::AsciiSsf(int value)
 {
     TraceMessage("ssf %04x", value);
     const bool touch = value & kSsfTouchBit;
-    SetTouchEnabled(touch);
+    m_host.SetTouchEnabled(touch);
     if (value == kSsfStopCws) {
         TraceMessage("ssf; stop cws mode; %04x", value);
         m_cwsMode = CwsReady;
@@ -487,6 +487,6 @@ void ZemloTerminal::AsciiSsf(int value)
         m_cwsCounter = 0;
     } else {
         TraceMessage("ssf %04x", value);
-        SetTouchEnabled(touch);
+        m_host.SetTouchEnabled(touch);
     }
 }

@@ -69,7 +69,7 @@ bool ZemloTerminal::DecodeClassicWord(uint32_t word)
         case 5:
             if (Bits(word, 10, 5) == 1) {
                 TraceMessage("ssf touch %o", word & 0x7FFF);
-                SetTouchEnabled(Bits(word, 5, 1) != 0);
+                m_host.SetTouchEnabled(Bits(word, 5, 1) != 0);
             } else {
                 TraceMessage("ssf %o", word & 0x7FFF);
             }
@@ -91,7 +91,7 @@ void ZemloTerminal::NopWord(uint32_t word)
         std::snprintf(station, sizeof station, "%d-%d", Bits(word, 5, 4), Bits(word, 0, 5));
         m_station = station;
         PushConnectionSettings();
-        UpdateTitle();
+        m_host.UpdateTitle();
         break;
     }
     case 043:
@@ -157,14 +157,14 @@ void ZemloTerminal::ParseSignonInfo()
         *f.field = value;
     }
     PushConnectionSettings();
-    UpdateTitle();
+    m_host.UpdateTitle();
 }
 
 // Mac OS versions arrive from the toolkit as two-digit BCD.
 void ZemloTerminal::ReportOperatingSystem()
 {
     int identifier = 0, major = 0, minor = 0;
-    OperatingSystem(identifier, major, minor);
+    m_host.OperatingSystem(identifier, major, minor);
     if (identifier == 1 || identifier == 2) {
         major = (major >> 4) * 10 + (major & 0xF);
         minor = (minor >> 4) * 10 + (minor & 0xF);
@@ -215,8 +215,8 @@ void ZemloTerminal::LoadEcho(uint32_t word)
     case 0173:
         if (m_settings.beep) {
             TraceMessage("beep");
-            RingBell();
-            RequestAttention();
+            m_host.RingBell();
+            m_host.RequestAttention();
         }
         break;
     case 0175:
@@ -360,8 +360,8 @@ void LoadHandlerRegisters(ZemloTerminal& t, uint32_t word)
 bool ZemloTerminal::Mode5(uint32_t word)
 {
     TraceMessage("mode5 %06o", word);
-    if (TimerRunning(TimerMtutorResume))
-        StopTimer(TimerMtutorResume);
+    if (ClockRunning(TerminalClock::MtutorResume))
+        StopClock(TerminalClock::MtutorResume);
     LoadHandlerRegisters(*this, word);
     const bool fresh = Bits(word, 16, 2) != 0 || Bits(word, 8, 8) == 0;
     CallResidentHandler(AddrMode5Vector, fresh);
@@ -371,8 +371,8 @@ bool ZemloTerminal::Mode5(uint32_t word)
 bool ZemloTerminal::Mode6(uint32_t word)
 {
     TraceMessage("mode6 %06o", word);
-    if (TimerRunning(TimerMtutorResume))
-        StopTimer(TimerMtutorResume);
+    if (ClockRunning(TerminalClock::MtutorResume))
+        StopClock(TerminalClock::MtutorResume);
     LoadHandlerRegisters(*this, word);
     CallResidentHandler(AddrMode6Vector, false);
     return true;

@@ -5,19 +5,12 @@
 // A processor chunk is small enough that a slice overruns its end by well
 // under a millisecond; the clock is read once per chunk.
 #include <algorithm>
-#include <chrono>
 
 #include "engine/zemlo_terminal.h"
 
 namespace {
 constexpr int kProcessorChunk = 1000000;  // T-states
 }  // namespace
-
-int64_t ZemloTerminal::SteadyNanoseconds() const
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool ZemloTerminal::SliceOver() const
 {
@@ -90,7 +83,7 @@ void ZemloTerminal::SleepProcessor(long milliseconds)
     if (milliseconds <= 0)
         return;
     if (m_sliceDeadline == 0) {
-        Pause(milliseconds);
+        m_host.Pause(milliseconds);
         return;
     }
     m_processorWakeAt = SteadyNanoseconds() + milliseconds * 1000000;
@@ -108,9 +101,9 @@ bool ZemloTerminal::StillAsleep()
     const int milliseconds = static_cast<int>(std::max<int64_t>(1, (rest + 999999) / 1000000));
     if (m_hostRoutine) {
         m_delayTicks = 1;
-        StartTimer(TimerDisplay, milliseconds, false);
+        StartClock(TerminalClock::Display, milliseconds, true);
     } else {
-        StartTimer(TimerMtutorResume, milliseconds, true);
+        StartClock(TerminalClock::MtutorResume, milliseconds, false);
     }
     return true;
 }
@@ -136,7 +129,7 @@ void ZemloTerminal::FinishPauses()
     for (; !m_pausedSends.empty(); m_pausedSends.pop_front())
         SendExternal(m_pausedSends.front());
     if (m_pausing)
-        StopTimer(TimerDisplay);
+        StopClock(TerminalClock::Display);
     m_pausing = false;
 }
 
@@ -144,7 +137,7 @@ void ZemloTerminal::StartPause()
 {
     m_pausing = true;
     m_delayTicks = 1;
-    StartTimer(TimerDisplay, static_cast<int>(m_settings.charDelay), false);
+    StartClock(TerminalClock::Display, static_cast<int>(m_settings.charDelay), true);
 }
 
 // At the end of a pause: sends the next waiting value and pauses again;

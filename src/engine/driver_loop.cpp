@@ -9,6 +9,7 @@
 // display-timer tick, and a pause of the decoder waits for a tick too, so
 // the window stays responsive.
 #include <ctime>
+#include <iterator>
 
 #include "engine/zemlo_terminal.h"
 
@@ -90,13 +91,13 @@ void ZemloTerminal::RunDecoder()
             continue;
         m_delayTicks = c >> 19;
         m_pendingWord = c & 0x7FFFF;
-        StartTimer(TimerDisplay, AsciiMode() ? kAsciiPaceMs : kClassicPaceMs, false);
+        StartClock(TerminalClock::Display, AsciiMode() ? kAsciiPaceMs : kClassicPaceMs, true);
         if (changed)
-            RefreshDisplay();
+            m_host.RefreshDisplay();
         return;
     }
     if (changed)
-        RefreshDisplay();
+        m_host.RefreshDisplay();
     if (m_localBooted)
         return;
     if (c == WordBadHost || c == WordConnLost || c == WordConnFailed)
@@ -112,13 +113,13 @@ void ZemloTerminal::DecodeAtOnce(int c)
 
 void ZemloTerminal::ReportConnectionFailure(int code)
 {
-    SetConnectionStatusText(Translate(" Not connected"));
+    SetConnectionStatusText(m_host.Translate(" Not connected"));
     const bool dropped = code == WordConnLost;
     const std::string format =
-        dropped ? Translate("Dropped connection @ %s on ") : Translate("Connection failed @ %s on ");
+        dropped ? m_host.Translate("Dropped connection @ %s on ") : m_host.Translate("Connection failed @ %s on ");
     const std::string message = LocalTimeAndDate(format.c_str());
     TraceMessage("%s", message.c_str());
-    ShowConnectionFailure(code, LocalTimeAndDate(Translate("%s on ").c_str()));
+    m_host.ShowConnectionFailure(code, LocalTimeAndDate(m_host.Translate("%s on ").c_str()));
 }
 
 // The processor yields to the decoder when it has stopped itself or asked
@@ -129,11 +130,11 @@ void ZemloTerminal::DecodeOrResume(bool fromTimer)
 {
     if (HostRoutineRunning() || !m_runActive || m_stoppedOnRequest) {
         if (fromTimer)
-            StopTimer(TimerDisplay);
+            StopClock(TerminalClock::Display);
         RunDecoder();
-        if (!TimerRunning(TimerMtutorResume) || ProcessorAsleep())
+        if (!ClockRunning(TerminalClock::MtutorResume) || ProcessorAsleep())
             return;
-        StopTimer(TimerMtutorResume);
+        StopClock(TerminalClock::MtutorResume);
     } else if (m_programBusy) {
         return;
     }
@@ -175,7 +176,7 @@ void ZemloTerminal::FollowBusyProgram()
     else if (now - m_busySince > kBusyAfterNanoseconds)
         SetProgramBusy(true);
     if (m_programBusy)
-        StartTimer(TimerMtutorResume, kBusyPauseMs, true);
+        StartClock(TerminalClock::MtutorResume, kBusyPauseMs, false);
 }
 
 void ZemloTerminal::SetProgramBusy(bool busy)
@@ -183,7 +184,7 @@ void ZemloTerminal::SetProgramBusy(bool busy)
     if (busy == m_programBusy)
         return;
     m_programBusy = busy;
-    SetConnectionStatusText(Translate(busy ? " Program busy" : " Booted from floppy"));
+    SetConnectionStatusText(m_host.Translate(busy ? " Program busy" : " Booted from floppy"));
 }
 
 void ZemloTerminal::ServeBootRequest()
@@ -216,7 +217,7 @@ bool ZemloTerminal::OnIdle()
     ServeBootRequest();
     if (!m_connection && !m_localBooted)
         return false;
-    if (TimerRunning(TimerDisplay))
+    if (ClockRunning(TerminalClock::Display))
         return false;
     DecodeOrResume(false);
     return WantsMoreIdle();
@@ -224,7 +225,7 @@ bool ZemloTerminal::OnIdle()
 
 bool ZemloTerminal::WantsMoreIdle() const
 {
-    if (TimerRunning(TimerDisplay))
+    if (ClockRunning(TerminalClock::Display))
         return false;
     const bool processorBusy = m_runActive && !m_stoppedOnRequest && !m_programBusy;
     return processorBusy || m_decoderBehind || HostRoutineRunning() ||
@@ -252,5 +253,44 @@ int ZemloTerminal::RunProcessor()
     if (m_processorBudget == 0)
         m_processorBudget = m_runBudget;
     ApplyResidentPatches();
+    if (m_processorWatch)
+        m_processorWatch->RunStarts(*this);
     return RunProcessorSlices();
+}
+
+// --- deadlines -------------------------------------------------------------------
+
+void ZemloTerminal::StartClock(TerminalClock clock, int milliseconds, bool periodic)
+{
+    m_clocks.Start(clock, milliseconds, periodic, SteadyNanoseconds());
+    m_host.DeadlinesChanged();
+}
+
+void ZemloTerminal::StopClock(TerminalClock clock)
+{
+    m_clocks.Stop(clock);
+    m_host.DeadlinesChanged();
+}
+
+void ZemloTerminal::OnDeadline(int64_t now)
+{
+    constexpr TerminalClock kServingOrder[] = {TerminalClock::Display, TerminalClock::MtutorTick,
+                                               TerminalClock::Second, TerminalClock::MtutorResume,
+                                               TerminalClock::Paste};
+    static_assert(std::size(kServingOrder) == TerminalClocks::Count);
+    for (TerminalClock clock : kServingOrder)
+        if (m_clocks.TakeDue(clock, now))
+            ServeClock(clock);
+    m_host.DeadlinesChanged();
+}
+
+void ZemloTerminal::ServeClock(TerminalClock clock)
+{
+    switch (clock) {
+    case TerminalClock::Display: OnDisplayTick(); break;
+    case TerminalClock::MtutorTick: OnMtutorTick(); break;
+    case TerminalClock::Second: OnSecondTick(); break;
+    case TerminalClock::MtutorResume: OnMtutorResumeTimer(); break;
+    case TerminalClock::Paste: OnPasteTick(); break;
+    }
 }

@@ -19,7 +19,7 @@ void ZemloTerminal::SendBytes(const unsigned char* data, int length)
 {
     if (!m_connection)
         return;
-    OnSendData(data, length);
+    m_host.OnSendData(data, length);
     m_connection->SendData(data, length);
 }
 

@@ -49,7 +49,7 @@ void ZemloTerminal::SendKeyList(const int* keys)
 {
     for (; *keys != -1; ++keys) {
         SendKey(*keys);
-        StartTimer(TimerPaste, static_cast<int>(m_settings.charDelay), true);
+        StartClock(TerminalClock::Paste, static_cast<int>(m_settings.charDelay), false);
     }
 }
 
@@ -132,7 +132,7 @@ bool ZemloTerminal::ControlKey(int k, uint32_t s, bool shiftHeld)
 {
     if (m_settings.UseAccel && !shiftHeld) {
         const bool shortcut = IsMenuAccelerator(k) || (m_settings.TutorColor && k >= '0' && k <= '9');
-        if (shortcut && RunMenuShortcut(k))
+        if (shortcut && m_host.RunMenuShortcut(k))
             return true;
     }
     uint32_t v;

@@ -1,5 +1,5 @@
 // Local boot: the terminal's two floppy drives, booting MicroTutor from the
-// image in drive 0, and the MicroTutor clocks the window's timers drive.
+// image in drive 0, and the MicroTutor clocks.
 //
 // The drives are opened from the settings' image files (or given the help
 // image); BootMtutor loads the image's MicroTutor into memory at 0x5300 and
@@ -37,7 +37,7 @@ int SectorsOfLevel(int level)
 
 void ZemloTerminal::ReportFloppyOpenError(const std::string& path, const std::string& error)
 {
-    ShowFloppyError(Translate("Error opening \xC2\xB5Tutor floppy file ") + OneLine(path) + ":\n" + error);
+    m_host.ShowFloppyError(m_host.Translate("Error opening \xC2\xB5Tutor floppy file ") + OneLine(path) + ":\n" + error);
 }
 
 bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
@@ -51,7 +51,7 @@ bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
         ReportFloppyOpenError(path, error);
         return false;
     }
-    if (!FloppyImageAllowed(drive & 1, path)) {
+    if (!m_host.FloppyImageAllowed(drive & 1, path)) {
         std::printf("floppy %d: image %s not opened, the user did not allow it\n", drive & 1,
                     OneLine(path, kDiagnosticValueCharacters).c_str());
         return false;
@@ -116,11 +116,11 @@ bool ZemloTerminal::BootFloppyWhole(int level)
     const long needed = kMtutorImageOffset + std::max(SectorsOfLevel(level), 1) * long(FloppySectorSize);
     if (!drive.HasImage() || drive.Holds(needed))
         return true;
-    const std::string format = Translate("The \xC2\xB5Tutor floppy file %s is not a boot floppy:\nit ends before "
+    const std::string format = m_host.Translate("The \xC2\xB5Tutor floppy file %s is not a boot floppy:\nit ends before "
                                          "its MicroTutor program (a boot floppy holds at least %ld bytes).");
     std::vector<char> text(format.size() + m_settings.FLOPPY0NAM.size() + 32);
     std::snprintf(text.data(), text.size(), format.c_str(), m_settings.FLOPPY0NAM.c_str(), needed);
-    ShowFloppyError(text.data());
+    m_host.ShowFloppyError(text.data());
     return false;
 }
 
@@ -129,7 +129,7 @@ bool ZemloTerminal::BootFloppyWhole(int level)
 void ZemloTerminal::AbandonBoot()
 {
     m_runActive = false;
-    StopTimer(TimerMtutorResume);
+    StopClock(TerminalClock::MtutorResume);
 }
 
 int ZemloTerminal::BootMtutor()
@@ -151,7 +151,7 @@ int ZemloTerminal::BootMtutor()
     }
     if (!routerSet) {
         AbandonBoot();
-        ShowError(Translate("Cannot Boot - no router set"));
+        m_host.ShowError(m_host.Translate("Cannot Boot - no router set"));
         return 0;
     }
     m_mtutorLevel = level;
@@ -174,10 +174,10 @@ int ZemloTerminal::BootMtutor()
 
 void ZemloTerminal::StartMtutorClocks()
 {
-    if (!TimerRunning(TimerMtutorTick))
-        StartTimer(TimerMtutorTick, kMtutorTickMs, false);
-    if (!TimerRunning(TimerSecond))
-        StartTimer(TimerSecond, kSecondMs, false);
+    if (!ClockRunning(TerminalClock::MtutorTick))
+        StartClock(TerminalClock::MtutorTick, kMtutorTickMs, true);
+    if (!ClockRunning(TerminalClock::Second))
+        StartClock(TerminalClock::Second, kSecondMs, true);
 }
 
 void ZemloTerminal::OnMtutorTick()
@@ -198,5 +198,5 @@ void ZemloTerminal::OnSecondTick()
 void ZemloTerminal::StopProcessor()
 {
     m_processorStopped = true;
-    StopTimer(TimerMtutorResume);
+    StopClock(TerminalClock::MtutorResume);
 }

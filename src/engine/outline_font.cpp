@@ -1,7 +1,7 @@
 // Outline fonts: the host picks a face, size and style; characters of M0
 // (and M1 in classic strings) are then drawn by the window's font renderer
-// through the MeasureFontChar / DrawFontText hooks. Without a renderer the
-// terminal stays with its built-in glyphs.
+// through the host's OutlineFontRenderer. Without a renderer the terminal
+// stays with its built-in glyphs.
 #include <algorithm>
 
 #include "engine/glyph_tables.h"
@@ -26,6 +26,13 @@ void ZemloTerminal::SetFontFlags(int flags)
     m_font.strikeThrough = flags & 4;
     m_font.underlined = flags & 8;
     TraceMessage("Font selected: %s, %d, %d", m_font.faceName.c_str(), m_font.size, flags & 15);
+}
+
+bool ZemloTerminal::MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height)
+{
+    OutlineFontRenderer* renderer = m_host.FontRenderer();
+    width = height = 0;
+    return renderer && renderer->Measure(font, ch, width, height);
 }
 
 void ZemloTerminal::ApplyFont()
@@ -71,5 +78,6 @@ void ZemloTerminal::DrawFontChar(int x, int y, char32_t ch)
     request.topRow = 511 - std::min(std::max(y + height - 1, 0), 511);
     // The font may draw beyond the measured cell (accents, descenders).
     NoteDrawnEverything();
-    DrawFontText(request, m_display.data());
+    if (OutlineFontRenderer* renderer = m_host.FontRenderer())
+        renderer->Draw(request, m_display.data(), m_layout);
 }

@@ -9,7 +9,7 @@
 #include "engine/utf8.h"
 
 namespace {
-constexpr int kSide = ZemloTerminal::ScreenSize;
+constexpr int kSide = 512;  // the display buffer's side
 constexpr double kResolution = 96.0;
 constexpr int kHalfCoverage = 128;
 

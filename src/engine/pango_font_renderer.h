@@ -2,9 +2,9 @@
 // protocol into a terminal's display pixels, with Pango and Cairo and no
 // display connection.
 //
-// The window and zemlo-replay both override the terminal's font hooks
-// (MeasureFontChar, DrawFontText) with this renderer, so a replayed trace
-// and the window show the same pixels. Fonts come from fontconfig: the face
+// The window and the tools give their terminals this renderer as their
+// host's OutlineFontRenderer, so a replayed trace and the window show the
+// same pixels. Fonts come from fontconfig: the face
 // name first, then the generic family of the font number (monospace, serif,
 // sans-serif, cursive), then fontconfig's own substitute, so a face that is
 // not installed never fails. Text is anti-aliased with gray levels; the
@@ -29,21 +29,17 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/zemlo_terminal.h"
+#include "engine/outline_font.h"
 
-class PangoFontRenderer {
+class PangoFontRenderer final : public OutlineFontRenderer {
 public:
     PangoFontRenderer();
-    ~PangoFontRenderer();
+    ~PangoFontRenderer() override;
     PangoFontRenderer(const PangoFontRenderer&) = delete;
     PangoFontRenderer& operator=(const PangoFontRenderer&) = delete;
 
-    // Extent of one character (advance width, line height) in pixels;
-    // false if no font could be loaded.
-    bool Measure(const OutlineFont& font, char32_t ch, int& width, int& height);
-    // Draws request.character with its top-left corner at (column, topRow)
-    // of a 512 x 512 pixel buffer laid out as layout says.
-    void Draw(const FontDrawRequest& request, uint32_t* pixels, const PixelLayout& layout);
+    bool Measure(const OutlineFont& font, char32_t ch, int& width, int& height) override;
+    void Draw(const FontDrawRequest& request, uint32_t* pixels, const PixelLayout& layout) override;
 
 private:
     struct State;

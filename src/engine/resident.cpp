@@ -59,6 +59,8 @@ int ZemloTerminal::ResidentCall()
     const auto address = static_cast<uint16_t>(m_PC);
     if (address >= ResidentAreaEnd)
         return ResidentContinue;
+    if (m_processorWatch && !m_processorWatch->ResidentCallAllowed(*this, address))
+        return ResidentStop;
     const uint16_t hl = Reg(RegHL);
     const uint16_t de = Reg(RegDE);
     if (m_tracing)
@@ -71,32 +73,32 @@ int ZemloTerminal::ResidentCall()
     using E = ResidentEntry;
     switch (info->entry) {
     case E::Main:
-        RefreshDisplay();
+        m_host.RefreshDisplay();
         return ResidentStop;
     case E::Init:
-        RefreshDisplay();
-        SetConnectionStatusText(Translate(" Program ended"));
+        m_host.RefreshDisplay();
+        SetConnectionStatusText(m_host.Translate(" Program ended"));
         return ResidentStop;
     case E::Dot:
         m_X = hl & kCoordinateMask;
         m_Y = de & kCoordinateMask;
         PlotDot(m_X, m_Y);
-        RefreshDisplay();
+        m_host.RefreshDisplay();
         break;
     case E::Line:
         PlotLine(m_X, m_Y, hl & kCoordinateMask, de & kCoordinateMask);
         m_X = hl & kCoordinateMask;
         m_Y = de & kCoordinateMask;
-        RefreshDisplay();
+        m_host.RefreshDisplay();
         break;
     case E::Chars:
         ResidentChars(hl);
-        RefreshDisplay();
+        m_host.RefreshDisplay();
         break;
     case E::Block:
         BlockErase(WordAt(hl) & kCoordinateMask, WordAt(hl + 2) & kCoordinateMask, WordAt(hl + 4) & kCoordinateMask,
                    WordAt(hl + 6) & kCoordinateMask);
-        RefreshDisplay();
+        m_host.RefreshDisplay();
         break;
     case E::InputX: SetReg(RegHL, static_cast<uint16_t>(m_X)); break;
     case E::InputY: SetReg(RegHL, static_cast<uint16_t>(m_Y)); break;
@@ -113,11 +115,11 @@ int ZemloTerminal::ResidentCall()
     case E::StepY: m_Y = (m_memory[AddrStepDirection] & 1) ? m_Y - 1 : m_Y + 1; break;
     case E::WriteErase:
         PlotDot(m_X, m_Y);
-        RefreshDisplay();
+        m_host.RefreshDisplay();
         break;
     case E::Direction: m_memory[AddrStepDirection] = static_cast<uint8_t>(hl & 3); break;
     case E::Input:
-        OnMtutorInputPoll();
+        m_host.OnMtutorInputPoll();
         if (m_tracing)
             TraceFile::Instance().TraceLineFormatted("R_INPUT: %04x", m_mtutorKey);
         SetReg(RegHL, m_mtutorKey);
@@ -127,11 +129,11 @@ int ZemloTerminal::ResidentCall()
     case E::CharacterMode: SetCharModeByte(static_cast<uint8_t>(hl)); break;
     case E::Exec:
         TraceMessage("R.EXEC");
-        StartTimer(TimerMtutorResume, kExecResumeMs, true);
+        StartClock(TerminalClock::MtutorResume, kExecResumeMs, false);
         m_stopRequest = true;
         break;
     case E::LoadCharacters: ResidentLoadCharacters(); break;
-    case E::Alarm: RingBell(); break;
+    case E::Alarm: m_host.RingBell(); break;
     case E::ForegroundRegisters: SetHostColour(false, RgbColor::Of(hl >> 8, hl & 0xFF, de >> 8)); break;
     case E::ForegroundBytes: SetHostColour(false, ColourBytesAt(de)); break;
     case E::ForegroundRecord: SetHostColour(false, ColourRecordAt(hl)); break;
@@ -140,11 +142,11 @@ int ZemloTerminal::ResidentCall()
     case E::BackgroundRecord: SetHostColour(true, ColourRecordAt(hl)); break;
     case E::PaintRegister:
         PaintFill(hl);
-        RefreshDisplay();
+        m_host.RefreshDisplay();
         break;
     case E::PaintWord:
         PaintFill(WordAt(de));
-        RefreshDisplay();
+        m_host.RefreshDisplay();
         break;
     case E::LessonMark:
         std::printf("MTUTOR LESSON MARK %d\n", m_memory[de] << 8 | m_memory[static_cast<uint16_t>(de + 1)]);
@@ -217,7 +219,7 @@ void ZemloTerminal::ResidentSpecialFunction()
         m_cwsMode = CwsCollecting;
     } else if (device == kSsfTouchDevice && !input) {
         TraceMessage("R_SSF %04x", w);
-        SetTouchEnabled((w >> 5) & 1);
+        m_host.SetTouchEnabled((w >> 5) & 1);
     }
 }
 

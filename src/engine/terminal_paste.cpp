@@ -16,7 +16,7 @@ private:
 
 void ZemloTerminal::StartPaste(std::u16string text, bool printout)
 {
-    StartTimer(TimerPaste, static_cast<int>(m_paste.Start(std::move(text), printout, m_settings)), true);
+    StartClock(TerminalClock::Paste, static_cast<int>(m_paste.Start(std::move(text), printout, m_settings)), false);
 }
 
 void ZemloTerminal::OnPasteTick()
@@ -24,5 +24,5 @@ void ZemloTerminal::OnPasteTick()
     TerminalKeys keys(*this);
     const long pause = m_paste.Tick(m_settings, keys);
     if (pause >= 0)
-        StartTimer(TimerPaste, static_cast<int>(pause), true);
+        StartClock(TerminalClock::Paste, static_cast<int>(pause), false);
 }

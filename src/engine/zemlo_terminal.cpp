@@ -1,34 +1,30 @@
 // Terminal state, construction and the drawing primitives.
 #include "engine/zemlo_terminal.h"
 
-#include <sys/utsname.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <thread>
 #include <utility>
 
 #include "engine/trace_file.h"
 
 namespace {
 constexpr int kSelectionGrayLevel = 140;
-constexpr int kOsLinux = 64;  // the toolkit's identifier for Linux
 }  // namespace
 
-ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout)
-    : ZemloTerminal(settings, layout, std::vector<uint32_t>(), std::vector<uint32_t>(), DrawnExtent::Everything())
-{
-}
-
-ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout,
-                             std::vector<uint32_t> display, std::vector<uint32_t> selection, const DrawnExtent& drawn)
-    : m_settings(settings), m_layout(layout), m_display(std::move(display)), m_selection(std::move(selection))
+ZemloTerminal::ZemloTerminal(TerminalHost& host, const TerminalSettings& settings, const PixelLayout& layout,
+                             TerminalStorage storage)
+    : m_host(host),
+      m_settings(settings),
+      m_layout(layout),
+      m_display(std::move(storage.display)),
+      m_selection(std::move(storage.selection)),
+      m_spareWindowImages(std::move(storage.windowImages)),
+      m_walkstack(std::move(storage.walkstack))
 {
     const size_t pixels = size_t(ScreenSize) * ScreenSize;
     if (m_display.size() == pixels && m_selection.size() == pixels)
-        m_drawn = drawn;
+        m_drawn = storage.drawn;
     m_display.resize(ScreenSize * ScreenSize);
     m_selection.resize(ScreenSize * ScreenSize);
     InitialiseRegisters();
@@ -43,10 +39,26 @@ ZemloTerminal::ZemloTerminal(const TerminalSettings& settings, const PixelLayout
     m_selectionBlack = m_alphaMask;
     m_selectionGray = PixelOf(RgbColor::Of(kSelectionGrayLevel, kSelectionGrayLevel, kSelectionGrayLevel));
     SetColors(m_hostFg, m_hostBg);
-    FullScreenErase();
+    // The host hears nothing while its terminal is made: there is no
+    // selection yet to clear.
+    EraseScreen();
 }
 
 ZemloTerminal::~ZemloTerminal() = default;
+
+TerminalStorage ZemloTerminal::LeaveStorage()
+{
+    TerminalStorage storage;
+    storage.display = std::move(m_display);
+    storage.selection = std::move(m_selection);
+    storage.drawn = m_drawn;
+    storage.walkstack = std::move(m_walkstack);
+    for (WindowSlot& slot : m_windowSlots)
+        if (!slot.image.empty())
+            m_spareWindowImages.push_back(std::move(slot.image));
+    storage.windowImages = std::move(m_spareWindowImages);
+    return storage;
+}
 
 void ZemloTerminal::InitialiseRegisters()
 {
@@ -250,6 +262,12 @@ void ZemloTerminal::EraseWholeScreen(uint32_t value)
 
 void ZemloTerminal::FullScreenErase()
 {
+    EraseScreen();
+    m_host.ClearSelection();
+}
+
+void ZemloTerminal::EraseScreen()
+{
     const bool savedXor = m_xorMode;
     const uint8_t savedMode = ModeByte();
     m_outlineFontMode = false;
@@ -258,7 +276,6 @@ void ZemloTerminal::FullScreenErase()
     BlockErase(0, 0, 511, 511);
     m_xorMode = savedXor;
     SetModeByte(savedMode);
-    ClearSelection();
 }
 
 void ZemloTerminal::TraceMessage(const char* format, ...)
@@ -294,19 +311,4 @@ void ZemloTerminal::SetTracing(bool on)
         m_tracing = false;
     }
     UpdateSessionStatus();
-}
-
-void ZemloTerminal::Pause(long milliseconds)
-{
-    if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-void ZemloTerminal::OperatingSystem(int& identifier, int& major, int& minor) const
-{
-    identifier = kOsLinux;
-    major = minor = 0;
-    utsname name{};
-    if (uname(&name) == 0)
-        std::sscanf(name.release, "%d.%d", &major, &minor);
 }

@@ -5,8 +5,13 @@
 // memories, colours, and three images of the screen (display pixels,
 // selection pixels, text shadow). Host words enter through DecodeWord; the
 // engine draws straight into its own 32-bit pixel buffers and reaches the
-// window only through the virtual hooks below, whose defaults do nothing, so
-// everything here runs and is tested without a display.
+// window only through the TerminalHost it is given (terminal_host.h), so
+// everything here runs and is tested without a display. The window owns its
+// terminal; nothing derives from it.
+//
+// Timers are deadlines: the terminal keeps its clocks (TerminalClocks) on
+// the host's steady clock, tells the host when they change, and serves
+// them in OnDeadline; NextDeadline says when that is due next.
 //
 // Coordinates: 512 x 512 dots, (0,0) bottom left, y upwards. Position
 // registers are plain ints and may hold values outside 0-511; every pixel or
@@ -17,7 +22,7 @@
 // at fixed addresses, because MicroTutor reads and writes it directly.
 //
 // Threading: everything runs on the GUI thread. The connection's threads
-// call only WakeUp.
+// call only WakeUp, which goes to the host's.
 #pragma once
 
 #include <algorithm>
@@ -26,13 +31,19 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/drawn_extent.h"
 #include "engine/drawn_rows.h"
 #include "engine/keyboard.h"
+#include "engine/outline_font.h"
 #include "engine/paste_engine.h"
+#include "engine/pixel_layout.h"
+#include "engine/processor_watch.h"
+#include "engine/terminal_clocks.h"
+#include "engine/terminal_host.h"
 #include "settings/terminal_settings.h"
 #include "mtutor/floppy.h"
 #include "mtutor/z80.h"
@@ -50,38 +61,17 @@ struct ShadowCell {
     uint16_t reserved = 0;
 };
 
-// How the window's pixel memory lays out a 32-bit pixel.
-struct PixelLayout {
-    uint32_t alphaMask = 0xFF000000u;
-    int redByte = 2;
-    int greenByte = 1;
-    int blueByte = 0;
+// What a terminal that has gone leaves to the next (the fuzz targets build
+// a fresh terminal per input): its pixel buffers and their drawn extent, the
+// paint's path and the window images' storage.
+struct TerminalStorage {
+    std::vector<uint32_t> display, selection;
+    DrawnExtent drawn = DrawnExtent::Everything();
+    std::vector<uint8_t> walkstack;
+    std::vector<std::vector<uint32_t>> windowImages;
 };
 
-// An outline font as the ASCII protocol selects it.
-struct OutlineFont {
-    std::string faceName;
-    int family = 0;
-    int size = 16;
-    bool italic = false;
-    bool bold = false;
-    bool strikeThrough = false;
-    bool underlined = false;
-};
-
-// A request to draw one character with an outline font into a pixel buffer.
-struct FontDrawRequest {
-    const OutlineFont* font = nullptr;
-    char32_t character = 0;
-    int column = 0;   // left edge, buffer column
-    int topRow = 0;   // top edge, buffer row
-    RgbColor text;
-    RgbColor back;
-    bool opaque = false;
-    bool xorMode = false;
-};
-
-class ZemloTerminal : public Z80, public ConnectionOwner {
+class ZemloTerminal final : public Z80, public ConnectionOwner {
 public:
     static constexpr int ScreenSize = 512;
     static constexpr int HiResSize = 1024;  // the canvas's pixel-doubling buffer
@@ -119,15 +109,17 @@ public:
     // Write/erase modes (mode byte bits 0-1).
     enum WriteMode { ModeInverse = 0, ModeRewrite = 1, ModeErase = 2, ModeWrite = 3 };
 
-    // Window timers.
-    enum TimerId { TimerDisplay = 51, TimerMtutorTick = 52, TimerSecond = 53, TimerMtutorResume = 54, TimerPaste = 55 };
-
     static constexpr int KeyXon = kKeyXon;
     static constexpr int KeyXoff = kKeyXoff;
     static constexpr int DeferredEchoThreshold = 3334;
 
-    explicit ZemloTerminal(const TerminalSettings& settings = TerminalSettings(),
-                           const PixelLayout& layout = PixelLayout());
+    // A terminal of the host; with storage, built in that a terminal left
+    // (the buffers are resized to the screen and erased as new ones would
+    // be).
+    explicit ZemloTerminal(TerminalHost& host, const TerminalSettings& settings = TerminalSettings(),
+                           const PixelLayout& layout = PixelLayout(), TerminalStorage storage = TerminalStorage());
+    // Hands the storage on; the terminal is not used again but destroyed.
+    TerminalStorage LeaveStorage();
     ~ZemloTerminal() override;
 
     // --- connection -------------------------------------------------------
@@ -159,7 +151,7 @@ public:
     // --- driver loop --------------------------------------------------------
     // One run: decode everything the connection has, up to a paced word.
     void RunDecoder();
-    // Display-timer tick (timer 51) and idle event of the window; OnIdle
+    // Display-clock tick and idle event of the window; OnIdle
     // returns whether more idle events are wanted (words or processor work
     // waiting), so that a quiet window does not spin.
     void OnDisplayTick();
@@ -171,7 +163,7 @@ public:
     // Continues the processor with the MicroTutor colour pair in force;
     // returns the T-states used.
     int ResumeMtutor();
-    // The MicroTutor resume timer (54): ResumeMtutor in a slice of its own.
+    // The MicroTutor resume clock: ResumeMtutor in a slice of its own.
     void OnMtutorResumeTimer();
     // One processor run of m_runBudget T-states (normally the full budget;
     // the fuzz targets give it less), after the level's patches; in the
@@ -189,8 +181,20 @@ public:
     // same way. Outside the driver loop (replays, direct DecodeWord calls)
     // nothing is cut.
     static constexpr int64_t SliceNanoseconds = 4000000;
-    // The steady clock of the slices, in nanoseconds.
-    virtual int64_t SteadyNanoseconds() const;
+    // The host's steady clock, in nanoseconds.
+    int64_t SteadyNanoseconds() const { return m_host.SteadyNanoseconds(); }
+
+    // --- deadlines ------------------------------------------------------------
+    // The earliest time at which one of the terminal's clocks is due; none
+    // while all are stopped.
+    std::optional<int64_t> NextDeadline() const { return m_clocks.Next(); }
+    // Serves every clock due by now, in the clocks' order, and tells the
+    // host the next deadline.
+    void OnDeadline(int64_t now);
+    const TerminalClocks& Clocks() const { return m_clocks; }
+    // A host that runs the terminal on time of its own (zemlo-replay's
+    // emulated boot run) does a clock's work itself and cancels it.
+    void CancelClock(TerminalClock clock) { StopClock(clock); }
     bool SliceOver() const;
     // A host routine is under way and has not yielded: the words behind it
     // wait until it ends (a sleep of it included), or until it yields
@@ -206,7 +210,7 @@ public:
     // The resident's sleeps: in the driver loop the processor stops and
     // sleeps on a timer (the display timer for a host routine, whose words
     // behind it go on waiting; else the resume timer), so the window stays
-    // live; outside it (replays) they pause through the Pause hook.
+    // live; outside it (replays) they pause through the host's Pause.
     void SleepProcessor(long milliseconds);
     bool ProcessorAsleep() const { return m_processorWakeAt != 0 && SteadyNanoseconds() < m_processorWakeAt; }
 
@@ -256,7 +260,7 @@ public:
     bool CanSend() const { return m_connection != nullptr || m_localBooted; }
 
     // --- paste (terminal_paste.cpp) -----------------------------------------
-    // Types text (UTF-16) as keys, paced by the paste timer (55); replaces
+    // Types text (UTF-16) as keys, paced by the paste clock; replaces
     // a paste that runs.
     void StartPaste(std::u16string text, bool printout);
     void OnPasteTick();
@@ -289,6 +293,14 @@ public:
     // The display rows written since the last call.
     DrawnRows TakeDrawnRows() { return m_drawnRows.Take(); }
     const uint32_t* SelectionPixels() const { return m_selection.data(); }
+    // Replaces the display pixels with a whole screen of them (a test's
+    // screen to paint on), noted as drawn.
+    void SetDisplayPixels(const std::vector<uint32_t>& pixels)
+    {
+        m_display = pixels;
+        m_display.resize(size_t(ScreenSize) * ScreenSize);
+        NoteDrawnEverything();
+    }
     uint32_t DisplayPixel(int x, int y) const { return m_display[PixelIndex(x, y)]; }
     // Display dots (x, y) the lower left, y upwards; both wrap.
     void NoteDrawnDots(int x, int y, long width, long height)
@@ -320,50 +332,17 @@ public:
     void ApplySettings(const TerminalSettings& settings);
     const PixelLayout& Layout() const { return m_layout; }
 
-    // --- window hooks (defaults do nothing) ---------------------------------
-    virtual void RefreshDisplay() {}
-    virtual void UpdateTitle() {}
-    virtual void SetTouchEnabled(bool enabled) { (void)enabled; }
-    virtual void ClearSelection() {}
-    virtual void RingBell() {}
-    virtual void RequestAttention() {}
-    void SetConnectionStatusText(const std::string& text) override { (void)text; }
-    void UpdateConnectionStatus() override {}
-    void UpdateSessionStatus() override {}
-    void EnableGswAudioSave(bool enabled) override { (void)enabled; }
-    void WakeUp() override {}
-    // The connection's other two needs: the echo reply held back while the
-    // host was far ahead, and the end of a GSW recording.
+    // --- the connection's needs (ConnectionOwner) --------------------------
+    // The window's needs go to the host; the echo reply held back while the
+    // host was far ahead and the end of a GSW recording are the terminal's.
+    void SetConnectionStatusText(const std::string& text) override { m_host.SetConnectionStatusText(text); }
+    void UpdateConnectionStatus() override { m_host.UpdateConnectionStatus(); }
+    void UpdateSessionStatus() override { m_host.UpdateSessionStatus(); }
+    void EnableGswAudioSave(bool enabled) override { m_host.EnableGswAudioSave(enabled); }
+    void WakeUp() override { m_host.WakeUp(); }
     void SendDeferredEcho() override;
     void GswRecordingEnded() override { m_audioFile.clear(); }
-    virtual void StartTimer(int id, int milliseconds, bool oneShot) { (void)id; (void)milliseconds; (void)oneShot; }
-    virtual void StopTimer(int id) { (void)id; }
-    virtual bool TimerRunning(int id) const { (void)id; return false; }
-    virtual void ShowError(const std::string& message) { (void)message; }
-    // The resident's sleeping entries (r.wait16 and the two sleeps) block
-    // the thread for this long; the decoder's own pauses wait on a timer.
-    virtual void Pause(long milliseconds);
-    // Operating-system identifier and version, as the toolkit reports them.
-    virtual void OperatingSystem(int& identifier, int& major, int& minor) const;
-    // Outline fonts: measure one character's extent (false: no renderer),
-    // and draw it into the display pixels, opaque alpha included.
-    virtual bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height)
-    {
-        (void)font; (void)ch; width = 0; height = 0;
-        return false;
-    }
-    virtual void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) { (void)request; (void)pixels; }
-    // Connection failed (WordBadHost, WordConnFailed) or dropped
-    // (WordConnLost): the window shows its dialog with this text.
-    virtual void ShowConnectionFailure(int code, const std::string& text) { (void)code; (void)text; }
-    // Translation of a user-visible text through the window's catalog.
-    virtual std::string Translate(const char* text) const { return text; }
-    // Every SendData the terminal makes passes here first (replay --sent).
-    virtual void OnSendData(const unsigned char* data, int length) { (void)data; (void)length; }
-    // Ctrl+key (a lower-case letter or a digit) as a menu shortcut: runs
-    // the window's command for it; false when the window has none, and the
-    // key stays a PLATO key.
-    virtual bool RunMenuShortcut(int key) { (void)key; return false; }
+
     // Bit 0 of 0x22FA: MicroTutor wants the keyboard.
     bool KeysToMtutor() const { return m_memory[AddrKeysToMtutor] & 1; }
 
@@ -444,14 +423,10 @@ public:
 
     static constexpr int MetaDataLimit = 1000;
 
-protected:
-    // A terminal built with the pixel buffers of one that has gone (the
-    // fuzz targets build a fresh terminal per input) and that terminal's
-    // drawn extent of them; the buffers are resized to the screen and
-    // erased as new ones would be.
-    ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout, std::vector<uint32_t> display,
-                  std::vector<uint32_t> selection, const DrawnExtent& drawn);
+private:
     void EraseWholeScreen(uint32_t value);
+    // The full-screen erase without a word to the host.
+    void EraseScreen();
     void InitialiseRegisters();
     void FillRect(int xa, int ya, int xb, int yb);
     void BlankShadowCells(int xa, int ya, int xb, int yb);
@@ -491,6 +466,15 @@ protected:
     bool DecodeClassicWord(uint32_t word);
     bool DecodeAsciiUnit(int unit);
 
+    void StartClock(TerminalClock clock, int milliseconds, bool periodic);
+    void StopClock(TerminalClock clock);
+    bool ClockRunning(TerminalClock clock) const { return m_clocks.Running(clock); }
+    // The clock's work, when OnDeadline serves it.
+    void ServeClock(TerminalClock clock);
+    bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height);
+
+    TerminalHost& m_host;
+    TerminalClocks m_clocks;
     TerminalSettings m_settings;
     PixelLayout m_layout;
     std::vector<uint32_t> m_display;
@@ -566,7 +550,7 @@ public:
     // The storage of images that restores released, for the next saves.
     std::vector<std::vector<uint32_t>> m_spareWindowImages;
 
-protected:
+private:
     bool DecodePlainUnit(int unit);
     bool DecodePlatoUnit(int unit);
     void PlainLineFeed();
@@ -610,7 +594,7 @@ public:
     // The same in the window: the first run is one driver-loop slice, and
     // the program goes on from the window's events.
     void BootInSlice();
-    // The 17 ms tick (timer 52) and the one-second tick (timer 53), and
+    // The 17 ms tick and the one-second tick, and
     // their start (if not running) when a processor run begins: a boot or
     // a host routine.
     void StartMtutorClocks();
@@ -634,23 +618,19 @@ public:
     const FloppyDrive& Drive(int drive) const { return m_drives[drive & 1]; }
     // The window is closing: the processor is not resumed any more.
     void StopProcessor();
-
-protected:
-    // Writes the MicroTutor level's patches; every processor run starts so.
-    virtual void ApplyResidentPatches();
-    // The program polls r.input: a replay may hand it the next key here.
-    virtual void OnMtutorInputPoll() {}
-    // The "Floppy error" box for an image file that cannot be opened.
-    virtual void ShowFloppyError(const std::string& text) { (void)text; }
-    // Whether the image file of a drive may be opened for reading and
-    // writing (the window asks the user about an image a profile file
-    // names); asked before every opening of a regular file.
-    virtual bool FloppyImageAllowed(int drive, const std::string& path)
+    // A watch over the processor's runs and resident calls (nullptr: none);
+    // it must outlive the terminal or be taken away first.
+    void SetProcessorWatch(ProcessorWatch* watch) { m_processorWatch = watch; }
+    // Puts drive's image on a store of the caller's (the fuzz targets'
+    // scratch disks), as the floppy settings would put a file there.
+    void AttachFloppyStore(int drive, std::unique_ptr<FloppyImageStore> store)
     {
-        (void)drive;
-        (void)path;
-        return true;
+        m_drives[drive & 1].Attach(std::move(store));
     }
+
+private:
+    // Writes the MicroTutor level's patches; every processor run starts so.
+    void ApplyResidentPatches();
 
     void ReportFloppyOpenError(const std::string& path, const std::string& error);
     bool BootFloppyWhole(int level);
@@ -666,6 +646,7 @@ protected:
     uint16_t WordAt(uint16_t address) const { return ReadRAM16(address); }
 
     std::array<FloppyDrive, 2> m_drives;
+    ProcessorWatch* m_processorWatch = nullptr;
     FloppyController m_floppyController{m_drives};
     int m_ssfCycle = 0;
     bool m_processorStopped = false;

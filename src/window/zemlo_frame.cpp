@@ -24,18 +24,12 @@
 #include "window/zemlo_canvas.h"
 
 namespace {
-constexpr int kTimerCount = 5;
 constexpr int kStatusFields = 3;
 constexpr int kFieldSelection = 0;
 constexpr int kFieldSession = 1;
 constexpr int kFieldConnection = 2;
 constexpr int kShellFirstWaitMs = 2000;
 constexpr int64_t kFrameNanoseconds = 16666667;  // one frame at 60 Hz
-
-int TimerIndex(int id)
-{
-    return id - ZemloTerminal::TimerDisplay;
-}
 
 }  // namespace
 
@@ -143,11 +137,6 @@ DamageRect Union(const DamageRect& a, const DamageRect& b)
 
 wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_IDLE(ZemloFrame::OnIdleEvent)
-    EVT_TIMER(ZemloTerminal::TimerDisplay, ZemloFrame::OnTimer)
-    EVT_TIMER(ZemloTerminal::TimerMtutorTick, ZemloFrame::OnTimer)
-    EVT_TIMER(ZemloTerminal::TimerSecond, ZemloFrame::OnTimer)
-    EVT_TIMER(ZemloTerminal::TimerMtutorResume, ZemloFrame::OnTimer)
-    EVT_TIMER(ZemloTerminal::TimerPaste, ZemloFrame::OnTimer)
     EVT_CLOSE(ZemloFrame::OnClose)
     EVT_ACTIVATE(ZemloFrame::OnActivate)
     EVT_SIZE(ZemloFrame::OnSize)
@@ -185,20 +174,19 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
                        std::unique_ptr<ZemloConnection> connection)
     : wxFrame(nullptr, wxID_ANY, title, OpeningPosition(host, *profile), wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
-      ZemloTerminal(ToTerminalSettings(*profile), host.DisplayPixelLayout()),
       m_host(host),
       m_profile(std::move(profile)),
-      m_fontRenderer(std::make_unique<PangoFontRenderer>())
+      m_fontRenderer(std::make_unique<PangoFontRenderer>()),
+      m_terminal(*this, ToTerminalSettings(*m_profile), host.DisplayPixelLayout())
 {
     m_openedAt = GetPosition();
     m_paletteWanted = m_host.KeyPaletteShown();
-    AdoptConnection(std::move(connection));
+    m_terminal.AdoptConnection(std::move(connection));
     m_scale = m_profile->scale;
     const float initialScale = m_scale > 0 ? static_cast<float>(m_scale) : 1.0f;
     m_geometry.xScale = m_geometry.yScale = initialScale;
 
-    for (int i = 0; i < kTimerCount; ++i)
-        m_timers[i] = std::make_unique<wxTimer>(this, TimerDisplay + i);
+    m_deadlineTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnDeadlineTimer(); });
     m_framePaintTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PaintUnpainted(); });
 
     if (m_host.WindowIcon().IsOk())
@@ -213,34 +201,33 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     SetCursor(wxCursor(wxCURSOR_WAIT));
     UpdateStatusBar();
 
-    m_displayBitmap.Create(ScreenSize, ScreenSize, 32);
-    m_selectionBitmap.Create(ScreenSize, ScreenSize, 32);
-    m_hiResBitmap.Create(HiResSize, HiResSize, 32);
+    m_displayBitmap.Create(ZemloTerminal::ScreenSize, ZemloTerminal::ScreenSize, 32);
+    m_selectionBitmap.Create(ZemloTerminal::ScreenSize, ZemloTerminal::ScreenSize, 32);
+    m_hiResBitmap.Create(ZemloTerminal::HiResSize, ZemloTerminal::HiResSize, 32);
 
     m_canvas = new ZemloCanvas(this, *this);
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
     if (m_paletteWanted)
         ShowPalette(true);
-    SetColors(m_profile->foreground, m_profile->background);
+    m_terminal.SetColors(m_profile->foreground, m_profile->background);
     SetClientSize(static_cast<int>(522 * m_geometry.xScale), static_cast<int>(522 * m_geometry.yScale) + PaletteHeight());
-    FullScreenErase();
+    m_terminal.FullScreenErase();
     UpdateDisplayScale();
 
     m_host.LinkWindow(this);
-    SyncFloppy(0);
-    SyncFloppy(1);
-    if (Connection())
-        Connection()->Connect();
-    m_bootRequest = m_profile->MTUTORBOOT;
+    m_terminal.SyncFloppy(0);
+    m_terminal.SyncFloppy(1);
+    if (m_terminal.Connection())
+        m_terminal.Connection()->Connect();
+    m_terminal.m_bootRequest = m_profile->MTUTORBOOT;
     BringToFront(*this);
 }
 
 ZemloFrame::~ZemloFrame()
 {
     // The connection's threads call WakeUp until it is gone.
-    AdoptConnection(nullptr);
-    for (auto& timer : m_timers)
-        timer->Stop();
+    m_terminal.AdoptConnection(nullptr);
+    m_deadlineTimer.Stop();
     m_framePaintTimer.Stop();
     if (m_menuBar && GetMenuBar() != m_menuBar)
         delete m_menuBar;
@@ -312,7 +299,7 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
     TakeDamage();
     PaintUnpainted();
     if (!m_unshownDamage.Empty()) {
-        FillBitmapRect(m_displayBitmap, DisplayPixels(), ScreenSize, m_unshownDamage);
+        FillBitmapRect(m_displayBitmap, m_terminal.DisplayPixels(), ZemloTerminal::ScreenSize, m_unshownDamage);
         m_unshownDamage = DamageRect{};
     }
     return m_displayBitmap;
@@ -320,9 +307,9 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
 
 DamageRect ZemloFrame::TakeDamage()
 {
-    const DamageRect damage = m_damage.Take(DisplayPixels(), TakeDrawnRows());
+    const DamageRect damage = m_damage.Take(m_terminal.DisplayPixels(), m_terminal.TakeDrawnRows());
     m_unshownDamage = Union(m_unshownDamage, damage);
-    m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), damage);
+    m_displaySurface.Update(m_terminal.DisplayPixels(), m_terminal.Layout(), damage);
     if (m_canvas && !damage.Empty()) {
         const ScreenRect area = DeviceArea(damage, m_geometry);
         const wxPoint at = m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y));
@@ -346,7 +333,7 @@ bool ZemloFrame::PaintDisplaySurface(cairo_t* cr)
 const wxBitmap& ZemloFrame::SelectionBitmap()
 {
     if (m_selectionStale) {
-        FillBitmap(m_selectionBitmap, SelectionPixels(), ScreenSize);
+        FillBitmap(m_selectionBitmap, m_terminal.SelectionPixels(), ZemloTerminal::ScreenSize);
         m_selectionStale = false;
     }
     return m_selectionBitmap;
@@ -435,8 +422,8 @@ bool ZemloFrame::RunDriverLoop()
     if (m_inDriverLoop)
         return false;
     m_inDriverLoop = true;
-    m_paintTiming.Woken(Connection() ? Connection()->m_receivedAt.load() : 0);
-    const bool more = ZemloTerminal::OnIdle();
+    m_paintTiming.Woken(m_terminal.Connection() ? m_terminal.Connection()->m_receivedAt.load() : 0);
+    const bool more = m_terminal.OnIdle();
     m_inDriverLoop = false;
     return more;
 }
@@ -449,42 +436,22 @@ void ZemloFrame::WakeUp()
         wxWakeUpIdle();
 }
 
-void ZemloFrame::OnTimer(wxTimerEvent& event)
+// The timer is set again for what is left: it may fire a little before the
+// deadline, when serving finds nothing due.
+void ZemloFrame::OnDeadlineTimer()
 {
-    switch (event.GetId()) {
-    case TimerDisplay:
-        OnDisplayTick();
-        break;
-    case TimerMtutorTick:
-        OnMtutorTick();
-        break;
-    case TimerSecond:
-        OnSecondTick();
-        break;
-    case TimerMtutorResume:
-        OnMtutorResumeTimer();
-        break;
-    case TimerPaste:
-        OnPasteTick();
-        break;
-    default:
-        break;
+    m_terminal.OnDeadline(SteadyNanoseconds());
+}
+
+void ZemloFrame::DeadlinesChanged()
+{
+    const std::optional<int64_t> next = m_terminal.NextDeadline();
+    if (!next) {
+        m_deadlineTimer.Stop();
+        return;
     }
-}
-
-void ZemloFrame::StartTimer(int id, int milliseconds, bool oneShot)
-{
-    m_timers[TimerIndex(id)]->Start(milliseconds, oneShot ? wxTIMER_ONE_SHOT : wxTIMER_CONTINUOUS);
-}
-
-void ZemloFrame::StopTimer(int id)
-{
-    m_timers[TimerIndex(id)]->Stop();
-}
-
-bool ZemloFrame::TimerRunning(int id) const
-{
-    return m_timers[TimerIndex(id)]->IsRunning();
+    const int64_t rest = *next - SteadyNanoseconds();
+    m_deadlineTimer.StartOnce(static_cast<int>(std::max<int64_t>(1, (rest + 999999) / 1000000)));
 }
 
 void ZemloFrame::ShowConnectionFailure(int code, const std::string& text)
@@ -512,7 +479,7 @@ void ZemloFrame::RunFailureDialog(int code, wxString text)
     Close(true);
 }
 
-// --- hooks -----------------------------------------------------------------------
+// --- terminal host -----------------------------------------------------------------
 
 void ZemloFrame::UpdateTitle()
 {
@@ -521,11 +488,11 @@ void ZemloFrame::UpdateTitle()
     parts.showSysName = m_profile->ShowSysName;
     parts.showHost = m_profile->ShowHost;
     parts.showStation = m_profile->ShowStation;
-    parts.hostConnection = Connection() && Connection()->ConnType() == ConnTypeHost;
-    parts.name = wxString::FromUTF8(m_signonName);
-    parts.group = wxString::FromUTF8(m_signonGroup);
-    parts.system = wxString::FromUTF8(m_signonSystem);
-    parts.station = wxString::FromUTF8(m_station);
+    parts.hostConnection = m_terminal.Connection() && m_terminal.Connection()->ConnType() == ConnTypeHost;
+    parts.name = wxString::FromUTF8(m_terminal.m_signonName);
+    parts.group = wxString::FromUTF8(m_terminal.m_signonGroup);
+    parts.system = wxString::FromUTF8(m_terminal.m_signonSystem);
+    parts.station = wxString::FromUTF8(m_terminal.m_station);
     parts.host = m_profile->host;
     SetTitle(ComposeTitle(parts));
 }
@@ -582,12 +549,12 @@ void ZemloFrame::UpdateConnectionStatus()
     if (BootsFromFloppy())
         return;
     wxString text;
-    if (ZemloConnection* connection = Connection())
+    if (ZemloConnection* connection = m_terminal.Connection())
         text = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
     SetStatus(kFieldConnection, text);
     // Connected, the title says what the profile's title settings ask for
     // (the host, by default) before any sign-on arrives.
-    if (Connection() && Connection()->ConnType() == ConnTypeHost)
+    if (m_terminal.Connection() && m_terminal.Connection()->ConnType() == ConnTypeHost)
         UpdateTitle();
 }
 
@@ -596,10 +563,10 @@ void ZemloFrame::UpdateSessionStatus()
     if (!GetStatusBar())
         return;
     SessionStatus status;
-    status.floppy0 = Drive(0).ActivityText();
-    status.floppy1 = Drive(1).ActivityText();
-    status.tracing = Tracing();
-    status.gswActive = Connection() && Connection()->m_gswActive;
+    status.floppy0 = m_terminal.Drive(0).ActivityText();
+    status.floppy1 = m_terminal.Drive(1).ActivityText();
+    status.tracing = m_terminal.Tracing();
+    status.gswActive = m_terminal.Connection() && m_terminal.Connection()->m_gswActive;
     status.platoKeyboard = m_profile->platoKeyboard;
     status.profileName = m_profile->m_profileName;
     SetStatus(kFieldSession, SessionStatusText(status));
@@ -615,14 +582,14 @@ void ZemloFrame::ShowFloppyError(const std::string& text)
     wxMessageBox(wxString::FromUTF8(text), _("Floppy error"), wxOK | wxICON_ERROR, this);
 }
 
-bool ZemloFrame::MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height)
+OutlineFontRenderer* ZemloFrame::FontRenderer()
 {
-    return m_fontRenderer->Measure(font, ch, width, height);
+    return m_fontRenderer.get();
 }
 
-void ZemloFrame::DrawFontText(const FontDrawRequest& request, uint32_t* pixels)
+void ZemloFrame::OperatingSystem(int& identifier, int& major, int& minor) const
 {
-    m_fontRenderer->Draw(request, pixels, ZemloTerminal::Layout());
+    SystemOperatingSystem(identifier, major, minor);
 }
 
 std::string ZemloFrame::Translate(const char* text) const
@@ -748,8 +715,8 @@ wxPoint ZemloFrame::BesidePosition(const wxSize& dialog)
     if (m_canvas) {
         const wxPoint origin = m_canvas->ClientToScreen(m_canvas->CalcScrolledPosition(wxPoint(
             static_cast<int>(m_geometry.xOffset * m_geometry.xScale), static_cast<int>(m_geometry.yOffset * m_geometry.yScale))));
-        display = wxRect(origin, wxSize(static_cast<int>(ScreenSize * m_geometry.xScale),
-                                        static_cast<int>(ScreenSize * m_geometry.yScale)));
+        display = wxRect(origin, wxSize(static_cast<int>(ZemloTerminal::ScreenSize * m_geometry.xScale),
+                                        static_cast<int>(ZemloTerminal::ScreenSize * m_geometry.yScale)));
     }
     const wxRect area = wxDisplay(this).GetClientArea();
     int x = window.x, y = window.y;
@@ -805,16 +772,16 @@ void ZemloFrame::OnClose(wxCloseEvent&)
             stored.restorey = position.y;
         });
     }
-    StopProcessor();
-    CloseFloppy(0);
-    CloseFloppy(1);
+    m_terminal.StopProcessor();
+    m_terminal.CloseFloppy(0);
+    m_terminal.CloseFloppy(1);
     Destroy();
 }
 
 void ZemloFrame::OnResetMtutor(wxCommandEvent&)
 {
     SetConnectionStatusText(Translate(" Booted from floppy"));
-    BootInSlice();
+    m_terminal.BootInSlice();
 }
 
 // Changes the profile's own file, when it has one, beside the window's copy.
@@ -861,7 +828,7 @@ void ZemloFrame::OnShowMenuBar(wxCommandEvent&)
 {
     m_profile->menubar = !m_profile->menubar;
     SetCheck(IdShowMenuBar, m_profile->menubar);
-    if (CanSend())
+    if (m_terminal.CanSend())
         SetCheck(IdShowStatusBar, m_profile->statusbar);
     if (!m_fullScreen)
         SetMenuBar(m_profile->menubar ? m_menuBar : nullptr);
@@ -971,14 +938,14 @@ void ZemloFrame::ShowPalette(bool show)
 // Sent as typing the key sends it; the keyboard goes back to the display.
 void ZemloFrame::SendPaletteKey(int key)
 {
-    SendKeySequence(SingleKey(key));
+    m_terminal.SendKeySequence(SingleKey(key));
     m_canvas->SetFocus();
 }
 
 // MicroTutor windows and the help window run from a floppy, not a host.
 bool ZemloFrame::BootsFromFloppy()
 {
-    return m_profile->MTUTORBOOT || (Connection() && Connection()->ConnType() == ConnTypeLocal);
+    return m_profile->MTUTORBOOT || (m_terminal.Connection() && m_terminal.Connection()->ConnType() == ConnTypeLocal);
 }
 
 void ZemloFrame::OnConnectAgain(wxCommandEvent&)
@@ -997,7 +964,7 @@ void ZemloFrame::UpdateStatusBar()
     if (wanted && !bar) {
         bar = CreateStatusBar(kStatusFields, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");
         wxString connectionText;
-        ZemloConnection* connection = Connection();
+        ZemloConnection* connection = m_terminal.Connection();
         if (connection)
             connectionText = ConnectionStatusText(connection->ConnType(), m_profile->host, connection->m_connMode);
         bar->SetStatusText(InitialConnectionStatusText(BootsFromFloppy(), connection != nullptr,

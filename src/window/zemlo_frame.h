@@ -1,19 +1,23 @@
 // ZemloFrame: one terminal window.
 //
-// The top-level window around a ZemloTerminal engine: it owns the
-// connection (through the engine), the canvas that paints the display, the
+// The top-level window around a ZemloTerminal engine: it owns its terminal
+// (and through it the connection), the canvas that paints the display, the
 // menu bar with its File, Edit, View and Help menus, the context menu, the
-// optional three-field status bar, the title, the five timers (51 display,
-// 52 MicroTutor tick and status refresh, 53 one-second counter, 54
-// MicroTutor resume, 55 paste), window-location memory and full screen.
-// It implements the engine's window hooks with the toolkit and its canvas's
-// CanvasHost (zemlo_frame_canvas.cpp), and reaches the application only
-// through the FrameHost it is given. The clipboard commands (copy text,
-// copy screen, paste) and the Ctrl menu shortcuts are in
-// zemlo_frame_clipboard.cpp.
+// optional three-field status bar, the title, the deadline timer,
+// window-location memory and full screen. It is the terminal's
+// TerminalHost, implemented with the toolkit, and its canvas's CanvasHost
+// (zemlo_frame_canvas.cpp), and reaches the application only through the
+// FrameHost it is given.
+//
+// Deadlines: the terminal keeps its clocks (display tick, MicroTutor ticks,
+// resume, paste) as deadlines; the window keeps one one-shot timer set to
+// the next of them, set again whenever the terminal says they changed, and
+// serves them (ZemloTerminal::OnDeadline) when it fires. The clipboard
+// commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
+// in zemlo_frame_clipboard.cpp.
 //
 // Driver loop: the connection's wake-up (WakeUp, through a GuiWaker),
-// idle events and the display timer run the engine's loop. A wake-up runs
+// idle events and the display tick run the engine's loop. A wake-up runs
 // it at once, from the main loop's poll; while the engine says more work
 // is waiting, idle events carry it on. A quiet window sleeps until the
 // connection's receiver thread wakes it, so it costs no processor time.
@@ -90,13 +94,15 @@ enum ZemloCommand {
 // when it gives no raw access to them, and no window can draw.
 bool ProbePixelLayout(PixelLayout& layout);
 
-class ZemloFrame : public wxFrame, public ZemloTerminal, public CanvasHost {
+class ZemloFrame : public wxFrame, public TerminalHost, public CanvasHost {
 public:
     ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
                std::unique_ptr<ZemloConnection> connection);
     ~ZemloFrame() override;
 
     ProfileSettings& Profile() { return *m_profile; }
+    ZemloTerminal& Terminal() { return m_terminal; }
+    const ZemloTerminal& Terminal() const { return m_terminal; }
 
     // The canvas's host. The display surface is painted by nearest-neighbour
     // enlargement; a paint comes from the toolkit or from RefreshDisplay.
@@ -137,29 +143,31 @@ public:
     wxPoint m_openedAt;  // where the window was put when it opened
     ZemloFrame* m_prev = nullptr;
 
-    // Engine hooks.
+    // TerminalHost
     void RefreshDisplay() override;
-    void UpdateTitle() override;
-    void SetTouchEnabled(bool enabled) override;
     void ClearSelection() override;
+    void SetTouchEnabled(bool enabled) override;
+    OutlineFontRenderer* FontRenderer() override;
+    void UpdateTitle() override;
     void RingBell() override;
     void RequestAttention() override;
     void SetConnectionStatusText(const std::string& text) override;
     void UpdateConnectionStatus() override;
     void UpdateSessionStatus() override;
     void EnableGswAudioSave(bool enabled) override;
-    void WakeUp() override;
-    void StartTimer(int id, int milliseconds, bool oneShot) override;
-    void StopTimer(int id) override;
-    bool TimerRunning(int id) const override;
     void ShowError(const std::string& message) override;
     void ShowFloppyError(const std::string& text) override;
-    bool FloppyImageAllowed(int drive, const std::string& path) override;
-    bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override;
-    void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override;
     void ShowConnectionFailure(int code, const std::string& text) override;
+    bool FloppyImageAllowed(int drive, const std::string& path) override;
     std::string Translate(const char* text) const override;
     bool RunMenuShortcut(int key) override;
+    void OnMtutorInputPoll() override {}
+    int64_t SteadyNanoseconds() const override { return SystemSteadyNanoseconds(); }
+    void DeadlinesChanged() override;
+    void Pause(long milliseconds) override { SystemPause(milliseconds); }
+    void OperatingSystem(int& identifier, int& major, int& minor) const override;
+    void WakeUp() override;
+    void OnSendData(const unsigned char*, int) override {}
 
     // The selection's text: the copy form, or with url the URL form.
     wxString GetSelectionText(bool url) const;
@@ -191,7 +199,7 @@ private:
     bool RunDriverLoop();
     void PaintUnpainted();
     void PaintWhenFrameIsOver();
-    void OnTimer(wxTimerEvent& event);
+    void OnDeadlineTimer();
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -252,7 +260,7 @@ private:
     bool m_paletteWanted = false;
     wxMenuBar* m_menuBar = nullptr;  // owned while hidden, by the frame while shown
     std::unique_ptr<wxMenu> m_contextMenu;
-    std::array<std::unique_ptr<wxTimer>, 5> m_timers;
+    wxTimer m_deadlineTimer;  // one-shot, at the terminal's next deadline
     wxBitmap m_displayBitmap;
     wxBitmap m_selectionBitmap;
     wxBitmap m_hiResBitmap;
@@ -278,6 +286,9 @@ private:
     // Before the connection, which wakes it from its threads.
     GuiWaker m_waker{[this] { OnWoken(); }};
     bool m_inDriverLoop = false;
+    // Last: destroyed first, with its connection, whose threads wake the
+    // window until then.
+    ZemloTerminal m_terminal;
 
     wxDECLARE_EVENT_TABLE();
 };

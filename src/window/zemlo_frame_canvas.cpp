@@ -5,22 +5,22 @@
 
 const uint32_t* ZemloFrame::PaintPixels() const
 {
-    return DisplayPixels();
+    return m_terminal.DisplayPixels();
 }
 
 bool ZemloFrame::KeyPressed(const KeyEvent& key)
 {
-    return HandleKeyDown(key);
+    return m_terminal.HandleKeyDown(key);
 }
 
 bool ZemloFrame::CharacterTyped(const KeyEvent& key)
 {
-    return HandleKeyChar(key);
+    return m_terminal.HandleKeyChar(key);
 }
 
 bool ZemloFrame::ReadsCapsLock() const
 {
-    return Settings().ignoreCapLock;
+    return m_terminal.Settings().ignoreCapLock;
 }
 
 bool ZemloFrame::MenuShortcutsOn() const
@@ -30,11 +30,11 @@ bool ZemloFrame::MenuShortcutsOn() const
 
 void ZemloFrame::TouchAt(int x, int y)
 {
-    if (CanSend())
-        SendTouch(x, y);
+    if (m_terminal.CanSend())
+        m_terminal.SendTouch(x, y);
 }
 
 void ZemloFrame::ExternalInput(int value)
 {
-    SendExternal(value);
+    m_terminal.SendExternal(value);
 }

@@ -66,7 +66,7 @@ wxMenuItem* FindShortcut(wxMenu* menu, int key)
 wxString ZemloFrame::GetSelectionText(bool url) const
 {
     return wxString::FromUTF8(
-        SelectionText(TextShadow(), Selection(), url ? TextForm::Url : TextForm::Copy, Settings().TrimEnd));
+        SelectionText(m_terminal.TextShadow(), Selection(), url ? TextForm::Url : TextForm::Copy, m_terminal.Settings().TrimEnd));
 }
 
 void ZemloFrame::OnCopy(wxCommandEvent&)
@@ -99,7 +99,7 @@ void ZemloFrame::OnPaste(wxCommandEvent& event)
         wxLogError(_("Can't paste data from the clipboard"));
         return;
     }
-    StartPaste(Utf16Of(data.GetText()), event.GetId() == IdPastePrintout);
+    m_terminal.StartPaste(Utf16Of(data.GetText()), event.GetId() == IdPastePrintout);
 }
 
 void ZemloFrame::OnUpdatePaste(wxUpdateUIEvent& event)

@@ -25,14 +25,14 @@ wxMenu* ZemloFrame::BuildFileMenu()
     menu->Append(wxID_NEW, Label(_("New Terminal Window..."), "\tCtrl-N"), _("New Terminal Window"));
     if (m_profile->MTUTORBOOT)
         menu->Append(IdResetMtutor, _("Reset MicroTutor"), _("Reset the MicroTutor boot process"));
-    if (!m_profile->MTUTORBOOT && IsHostWindow(Connection()))
+    if (!m_profile->MTUTORBOOT && IsHostWindow(m_terminal.Connection()))
         menu->Append(IdConnectAgain, Label(_("Connect Again"), "\tCtrl-Shift-N"), _("Connect to the same host"));
     menu->AppendSeparator();
     menu->Append(IdSaveScreen, Label(_("Save Screen"), "\tCtrl-S"), _("Save screen image to file"));
-    if (IsHostWindow(Connection())) {
+    if (IsHostWindow(m_terminal.Connection())) {
         // Enabled once the host speaks the classic protocol.
         menu->Append(IdSaveGswAudio, _("Save GSW Audio"), _("Save GSW sound to audio file"))
-            ->Enable(Connection()->m_connMode == ConnModeClassic);
+            ->Enable(m_terminal.Connection()->m_connMode == ConnModeClassic);
     }
     menu->Append(wxID_PRINT, Label(_("Print..."), "\tCtrl-P"), _("Print screen content"));
     menu->Append(wxID_PRINT_SETUP, _("Page Setup..."), _("Printout page setup"));
@@ -80,7 +80,7 @@ void ZemloFrame::AppendClipboardItems(wxMenu* menu, bool contextMenu)
 
 bool ZemloFrame::HasPasteCommands()
 {
-    return Connection() && Connection()->ConnType() < ConnTypeTest;
+    return m_terminal.Connection() && m_terminal.Connection()->ConnType() < ConnTypeTest;
 }
 
 wxMenu* ZemloFrame::BuildEditMenu()

@@ -118,7 +118,7 @@ void ZemloFrame::OnColorize(wxCommandEvent& event)
     if (index >= commands.size())
         return;
     for (int key : commands[index].keys)
-        SendKey(key);
+        m_terminal.SendKey(key);
 }
 
 // --- selected text opened by the desktop -------------------------------------

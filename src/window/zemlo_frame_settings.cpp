@@ -20,11 +20,11 @@ void ZemloFrame::ApplySessionSettings(const ProfileSettings& edited, bool floppy
     // window meanwhile stay as they are.
     CopyKeys(edited, *m_profile, PrefUse::Session, true);
     m_profile->m_chosenFloppy = edited.m_chosenFloppy;
-    ApplySettings(ToTerminalSettings(*m_profile));
+    m_terminal.ApplySettings(ToTerminalSettings(*m_profile));
     if (floppy0Changed)
-        SyncFloppy(0);
+        m_terminal.SyncFloppy(0);
     if (floppy1Changed)
-        SyncFloppy(1);
+        m_terminal.SyncFloppy(1);
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
     if (tutorColorChanged) {
         BuildMenuBar();

@@ -22,9 +22,9 @@ void ZemloFrame::OnSaveGswAudio(wxCommandEvent&)
     const wxString chosen = dialog.GetPath();
     shared.saveDirectory = wxFileName(chosen).GetPath();
     const std::string path = WithSoundFilterExtension(std::string(chosen.utf8_str()), dialog.GetFilterIndex());
-    m_audioFormat = SoundFileFormatFor(path);
+    m_terminal.m_audioFormat = SoundFileFormatFor(path);
     // The connection hands the name to the sound library in the narrow
     // encoding of the file system.
-    m_audioFile = std::string(wxString::FromUTF8(path).fn_str());
-    PushConnectionSettings();
+    m_terminal.m_audioFile = std::string(wxString::FromUTF8(path).fn_str());
+    m_terminal.PushConnectionSettings();
 }

@@ -20,9 +20,9 @@ TEST_P(ApplySettingsTest, ColoursAndSettings)
     const ApplyCase& c = GetParam();
     RecordingTerminal t;
     FakeConnection* connection = t.Attach(c.mode);
-    t.PlotDot(10, 10);
-    const uint32_t oldForeground = t.m_fgPixel;
-    const uint32_t oldBackground = t.m_bgPixel;
+    t->PlotDot(10, 10);
+    const uint32_t oldForeground = t->m_fgPixel;
+    const uint32_t oldBackground = t->m_bgPixel;
 
     TerminalSettings settings;
     settings.noColor = c.noColor;
@@ -33,17 +33,17 @@ TEST_P(ApplySettingsTest, ColoursAndSettings)
     settings.classicSpeed = true;
     settings.gswenable = false;
     const int refreshes = t.refreshes;
-    t.ApplySettings(settings);
+    t->ApplySettings(settings);
 
-    EXPECT_EQ(7, t.Settings().charDelay);
-    EXPECT_FALSE(t.Settings().beep);
+    EXPECT_EQ(7, t->Settings().charDelay);
+    EXPECT_FALSE(t->Settings().beep);
     EXPECT_TRUE(connection->settings.classicSpeed);
     EXPECT_FALSE(connection->settings.gswEnable);
-    const uint32_t green = t.PixelOf(RgbColor::Of(0, 255, 0));
-    const uint32_t navy = t.PixelOf(RgbColor::Of(0, 0, 64));
+    const uint32_t green = t->PixelOf(RgbColor::Of(0, 255, 0));
+    const uint32_t navy = t->PixelOf(RgbColor::Of(0, 0, 64));
     EXPECT_EQ(c.repainted ? green : oldForeground, t.Pixel(10, 10));
     EXPECT_EQ(c.repainted ? navy : oldBackground, t.Pixel(11, 10));
-    EXPECT_EQ(c.repainted ? green : oldForeground, t.m_fgPixel);
+    EXPECT_EQ(c.repainted ? green : oldForeground, t->m_fgPixel);
     EXPECT_EQ(c.repainted, t.refreshes > refreshes);
 }
 
@@ -57,13 +57,13 @@ TEST(ApplySettingsSwapTest, SwappedColoursSwapEveryDot)
 {
     RecordingTerminal t;
     t.Attach(ConnModeClassic);
-    t.PlotDot(3, 4);
+    t->PlotDot(3, 4);
     TerminalSettings settings;
     settings.foreground = RgbColor::Of(0, 0, 0);
     settings.background = RgbColor::Of(255, 144, 0);
-    const uint32_t orange = t.m_fgPixel;
-    const uint32_t black = t.m_bgPixel;
-    t.ApplySettings(settings);
+    const uint32_t orange = t->m_fgPixel;
+    const uint32_t black = t->m_bgPixel;
+    t->ApplySettings(settings);
     EXPECT_EQ(black, t.Pixel(3, 4));
     EXPECT_EQ(orange, t.Pixel(5, 4));
 }

@@ -12,7 +12,7 @@ using namespace ascii;
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 16; ++j) {
             const bool set = (glyph[i] >> j) & 1;
-            if (t.Pixel(x + i, y + j) != (set ? t.m_fgPixel : t.m_bgPixel))
+            if (t.Pixel(x + i, y + j) != (set ? t->m_fgPixel : t->m_bgPixel))
                 return ::testing::AssertionFailure() << "dot " << i << "," << j;
         }
     return ::testing::AssertionSuccess();
@@ -25,36 +25,36 @@ TEST(AsciiPlainPhase, TextReturnAndLineFeed)
     EXPECT_TRUE(t.Feed("B"));
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[64 + 1], 0, 496));
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[64 + 2], 8, 496));
-    EXPECT_EQ(t.ShadowAt(0, 31).character, u'A');
-    EXPECT_EQ(t.ShadowAt(1, 31).character, u'B');
-    EXPECT_EQ(t.m_X, 16);
+    EXPECT_EQ(t->ShadowAt(0, 31).character, u'A');
+    EXPECT_EQ(t->ShadowAt(1, 31).character, u'B');
+    EXPECT_EQ(t->m_X, 16);
 
     EXPECT_TRUE(t.Feed("\r"));
-    EXPECT_EQ(t.m_X, 0);
+    EXPECT_EQ(t->m_X, 0);
     EXPECT_TRUE(t.Feed("\n"));
-    EXPECT_EQ(t.m_Y, 480);
-    EXPECT_EQ(t.ModeByte(), 0x0D);
-    EXPECT_TRUE(t.m_asciiPlainPhase);
+    EXPECT_EQ(t->m_Y, 480);
+    EXPECT_EQ(t->ModeByte(), 0x0D);
+    EXPECT_TRUE(t->m_asciiPlainPhase);
 }
 
 TEST(AsciiPlainPhase, LineFeedOnTheBottomLineScrolls)
 {
     AsciiTerminal t;
     t.Feed(std::string(31, '\n'));
-    ASSERT_EQ(t.m_Y, 0);
+    ASSERT_EQ(t->m_Y, 0);
     t.Feed("Z");
-    const uint32_t selectionAtZ = t.SelectionPixels()[t.PixelIndex(1, 0)];
+    const uint32_t selectionAtZ = t->SelectionPixels()[t->PixelIndex(1, 0)];
     const int clearsBefore = t.selectionClears;
 
     t.Feed("\n");
-    EXPECT_EQ(t.m_Y, 0);
+    EXPECT_EQ(t->m_Y, 0);
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[64 + 032], 0, 16));
-    EXPECT_EQ(t.ShadowAt(0, 1).character, u'Z');
-    EXPECT_EQ(t.ShadowAt(0, 0).character, u' ');
-    EXPECT_EQ(t.SelectionPixels()[t.PixelIndex(1, 16)], selectionAtZ);
+    EXPECT_EQ(t->ShadowAt(0, 1).character, u'Z');
+    EXPECT_EQ(t->ShadowAt(0, 0).character, u' ');
+    EXPECT_EQ(t->SelectionPixels()[t->PixelIndex(1, 16)], selectionAtZ);
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 16; ++y)
-            ASSERT_EQ(t.Pixel(x, y), t.m_bgPixel);
+            ASSERT_EQ(t.Pixel(x, y), t->m_bgPixel);
     EXPECT_EQ(t.selectionClears, clearsBefore + 1);
 }
 
@@ -63,11 +63,11 @@ TEST(AsciiPlainPhase, IgnoresEscapesAndHighBytes)
     AsciiTerminal t;
     t.Feed("Q");
     EXPECT_FALSE(t.Feed(Esc('\x0c')));
-    EXPECT_EQ(t.ShadowAt(0, 31).character, u'Q');
-    EXPECT_TRUE(t.DecodeWord(0x85, true));
-    EXPECT_FALSE(t.DecodeWord(WordConnected, true));
-    EXPECT_EQ(t.m_X, 8);
-    EXPECT_TRUE(t.m_asciiPlainPhase);
+    EXPECT_EQ(t->ShadowAt(0, 31).character, u'Q');
+    EXPECT_TRUE(t->DecodeWord(0x85, true));
+    EXPECT_FALSE(t->DecodeWord(WordConnected, true));
+    EXPECT_EQ(t->m_X, 8);
+    EXPECT_TRUE(t->m_asciiPlainPhase);
 }
 
 // The connection sends XON/XOFF from its own threads: it learns at once
@@ -89,20 +89,20 @@ TEST(AsciiPlatoMode, EnteringAndLeaving)
     AsciiTerminal t;
     ascii::TraceCapture trace;
     t.Plato();
-    EXPECT_FALSE(t.m_asciiPlainPhase);
-    EXPECT_EQ(t.ModeByte(), 0x0D);
+    EXPECT_FALSE(t->m_asciiPlainPhase);
+    EXPECT_EQ(t->ModeByte(), 0x0D);
     t.Feed(MoveTo(100, 200) + Esc('\x02'));
-    EXPECT_EQ(t.m_X, 100);
-    EXPECT_EQ(t.m_Y, 200);
+    EXPECT_EQ(t->m_X, 100);
+    EXPECT_EQ(t->m_Y, 200);
     EXPECT_NE(trace.Text().find("Still in PLATO terminal mode"), std::string::npos);
 
     t.Feed(Echo(0x52) + Echo(0x60) + Esc('\x16') + Esc('\x03'));
-    EXPECT_TRUE(t.m_asciiPlainPhase);
-    EXPECT_FALSE(t.m_flowControl);
-    EXPECT_FALSE(t.m_featuresReported);
-    EXPECT_TRUE(t.m_xorMode);  // modes are kept
-    EXPECT_EQ(t.m_X, 0);
-    EXPECT_EQ(t.m_Y, 496);
+    EXPECT_TRUE(t->m_asciiPlainPhase);
+    EXPECT_FALSE(t->m_flowControl);
+    EXPECT_FALSE(t->m_featuresReported);
+    EXPECT_TRUE(t->m_xorMode);  // modes are kept
+    EXPECT_EQ(t->m_X, 0);
+    EXPECT_EQ(t->m_Y, 496);
 }
 
 TEST(AsciiPlatoMode, EscapesSetModes)
@@ -119,35 +119,35 @@ TEST(AsciiPlatoMode, EscapesSetModes)
         {'U', 0x1A, false},    {'V', 0x1E, false},
     };
     for (const Case& c : cases) {
-        t.SetModeByte(0x0E);
-        t.m_xorMode = !c.xorMode;
+        t->SetModeByte(0x0E);
+        t->m_xorMode = !c.xorMode;
         EXPECT_FALSE(t.Feed(Esc(c.c)));
-        EXPECT_EQ(t.ModeByte(), c.modeByte) << int(c.c);
-        EXPECT_EQ(t.m_xorMode, c.xorMode) << int(c.c);
+        EXPECT_EQ(t->ModeByte(), c.modeByte) << int(c.c);
+        EXPECT_EQ(t->m_xorMode, c.xorMode) << int(c.c);
     }
     t.Feed(Esc('E') + Esc('K') + Esc('M') + Esc('O'));
-    EXPECT_EQ(t.CharMemorySelected(), 3);
-    EXPECT_EQ(t.CharModeByte() & 0x61, ZemloTerminal::CharVertical | ZemloTerminal::CharReverse |
+    EXPECT_EQ(t->CharMemorySelected(), 3);
+    EXPECT_EQ(t->CharModeByte() & 0x61, ZemloTerminal::CharVertical | ZemloTerminal::CharReverse |
                                             ZemloTerminal::CharSize2);
     t.Feed(Esc('B') + Esc('J') + Esc('L') + Esc('N'));
-    EXPECT_EQ(t.CharModeByte(), 0);
+    EXPECT_EQ(t->CharModeByte(), 0);
 }
 
 TEST(AsciiPlatoMode, ControlCharactersKeepXor)
 {
     AsciiTerminal t;
     t.Plato();
-    t.m_xorMode = true;
+    t->m_xorMode = true;
     struct Case {
         char c;
         int dataMode;
     } cases[] = {{'\x1c', 0}, {'\x1d', 1}, {'\x1f', 3}, {'\x19', 4}};
     for (const Case& c : cases) {
         EXPECT_FALSE(t.Feed(std::string(1, c.c)));
-        EXPECT_EQ(t.DataMode(), c.dataMode);
-        EXPECT_TRUE(t.m_xorMode);
+        EXPECT_EQ(t->DataMode(), c.dataMode);
+        EXPECT_TRUE(t->m_xorMode);
     }
-    EXPECT_EQ(t.m_dataWordCount, 0);
+    EXPECT_EQ(t->m_dataWordCount, 0);
 }
 
 TEST(AsciiPlatoMode, FullScreenEraseReportsAChange)
@@ -155,9 +155,9 @@ TEST(AsciiPlatoMode, FullScreenEraseReportsAChange)
     AsciiTerminal t;
     t.Plato();
     t.Feed(MoveTo(8, 8) + "\x1f" "A");
-    EXPECT_NE(t.Pixel(8, 12), t.m_bgPixel);
+    EXPECT_NE(t.Pixel(8, 12), t->m_bgPixel);
     EXPECT_TRUE(t.Feed(Esc('\x0c')));
-    EXPECT_EQ(t.Pixel(8, 12), t.m_bgPixel);
+    EXPECT_EQ(t.Pixel(8, 12), t->m_bgPixel);
 }
 
 TEST(AsciiCoordinates, PartsAndTheirRegisters)
@@ -178,9 +178,9 @@ TEST(AsciiCoordinates, PartsAndTheirRegisters)
         AsciiTerminal t;
         t.Plato();
         t.Feed(MoveTo(100, 200) + Esc('2') + c.bytes);
-        EXPECT_EQ(t.m_X, c.x) << c.name;
-        EXPECT_EQ(t.m_Y, c.y) << c.name;
-        EXPECT_EQ(t.m_asciiField, ZemloTerminal::FieldData) << c.name;
+        EXPECT_EQ(t->m_X, c.x) << c.name;
+        EXPECT_EQ(t->m_Y, c.y) << c.name;
+        EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData) << c.name;
     }
 }
 
@@ -190,8 +190,8 @@ TEST(AsciiCoordinates, DotsCarryABigYIntoX)
     t.Plato();
     t.Feed(MoveTo(0, 5) + Esc('\x12') + "\x1c");
     EXPECT_TRUE(t.Feed("\x30\x45"));  // Y = 517 packed with X = 5
-    EXPECT_EQ(t.Pixel(6, 5), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(5, 5), t.m_bgPixel);
+    EXPECT_EQ(t.Pixel(6, 5), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(5, 5), t->m_bgPixel);
 }
 
 TEST(AsciiCoordinates, LinesMoveFirstThenDraw)
@@ -200,11 +200,11 @@ TEST(AsciiCoordinates, LinesMoveFirstThenDraw)
     t.Plato();
     t.Feed(Esc('\x12'));
     EXPECT_FALSE(t.Feed("\x1d" + Coord(10, 20)));
-    EXPECT_EQ(t.Pixel(10, 20), t.m_bgPixel);
+    EXPECT_EQ(t.Pixel(10, 20), t->m_bgPixel);
     EXPECT_TRUE(t.Feed(Coord(30, 20)));
     for (int x = 10; x <= 30; ++x)
-        EXPECT_EQ(t.Pixel(x, 20), t.m_fgPixel) << x;
-    EXPECT_EQ(t.m_X, 30);
+        EXPECT_EQ(t.Pixel(x, 20), t->m_fgPixel) << x;
+    EXPECT_EQ(t->m_X, 30);
 }
 
 TEST(AsciiCoordinates, BlockEraseOnTheSecondCorner)
@@ -214,11 +214,11 @@ TEST(AsciiCoordinates, BlockEraseOnTheSecondCorner)
     t.Feed(Esc('\x12'));
     EXPECT_FALSE(t.Feed("\x19" + Coord(100, 100)));
     EXPECT_TRUE(t.Feed(Coord(109, 90)));
-    EXPECT_EQ(t.Pixel(100, 90), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(109, 100), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(110, 100), t.m_bgPixel);
-    EXPECT_EQ(t.m_X, 100);
-    EXPECT_EQ(t.m_Y, 85);
+    EXPECT_EQ(t.Pixel(100, 90), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(109, 100), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(110, 100), t->m_bgPixel);
+    EXPECT_EQ(t->m_X, 100);
+    EXPECT_EQ(t->m_Y, 85);
 }
 
 TEST(AsciiPosition, MarginCarriageReturnAndSteps)
@@ -226,28 +226,28 @@ TEST(AsciiPosition, MarginCarriageReturnAndSteps)
     AsciiTerminal t;
     t.Plato();
     t.Feed(MoveTo(40, 300) + Esc('Z') + MoveTo(200, 300));
-    EXPECT_EQ(t.Margin(), 40);
+    EXPECT_EQ(t->Margin(), 40);
     t.Feed("\r");
-    EXPECT_EQ(t.m_X, 40);
-    EXPECT_EQ(t.m_Y, 284);
+    EXPECT_EQ(t->m_X, 40);
+    EXPECT_EQ(t->m_Y, 284);
     t.Feed("\t\t\b\x0b");
-    EXPECT_EQ(t.m_X, 48);
-    EXPECT_EQ(t.m_Y, 300);
+    EXPECT_EQ(t->m_X, 48);
+    EXPECT_EQ(t->m_Y, 300);
     t.Feed(Esc('O') + "\n");
-    EXPECT_EQ(t.m_Y, 268);
+    EXPECT_EQ(t->m_Y, 268);
     t.Feed(Esc('@'));
-    EXPECT_EQ(t.m_Y, 278);
+    EXPECT_EQ(t->m_Y, 278);
     t.Feed(Esc('N') + Esc('A'));
-    EXPECT_EQ(t.m_Y, 273);
+    EXPECT_EQ(t->m_Y, 273);
 
     t.Feed(Esc('K') + MoveTo(100, 60) + Esc('Z'));
-    EXPECT_EQ(t.Margin(), 60);
+    EXPECT_EQ(t->Margin(), 60);
     t.Feed("\r");
-    EXPECT_EQ(t.m_Y, 60);
-    EXPECT_EQ(t.m_X, 116);  // vertical: the line step is negated
+    EXPECT_EQ(t->m_Y, 60);
+    EXPECT_EQ(t->m_X, 116);  // vertical: the line step is negated
     t.Feed("\x0c");
-    EXPECT_EQ(t.m_X, 0);
-    EXPECT_EQ(t.m_Y, -17);
+    EXPECT_EQ(t->m_X, 0);
+    EXPECT_EQ(t->m_Y, -17);
 }
 
 TEST(AsciiText, ColumnsAndMemories)
@@ -259,26 +259,26 @@ TEST(AsciiText, ColumnsAndMemories)
     t.Feed(Esc('\x14') + "\x1f" + MoveTo(16, 32));
     EXPECT_TRUE(t.Feed("a"));
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[1], 16, 32));
-    EXPECT_EQ(t.ShadowAt(2, 2).character, u'a');
-    EXPECT_EQ(t.m_X, 24);
+    EXPECT_EQ(t->ShadowAt(2, 2).character, u'a');
+    EXPECT_EQ(t->m_X, 24);
 
     t.Feed(Esc('C') + "0");  // M1 selected: alpha
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[64 + 061], 24, 32));
-    EXPECT_EQ(t.ShadowAt(3, 2).character, u'\u03B1');
+    EXPECT_EQ(t->ShadowAt(3, 2).character, u'\u03B1');
     t.Feed(">");  // an extra glyph
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[129], 32, 32));
-    EXPECT_EQ(t.m_X, 40);
+    EXPECT_EQ(t->m_X, 40);
     EXPECT_TRUE(t.Feed("K"));  // no character in the M1 column
-    EXPECT_EQ(t.m_X, 40);
+    EXPECT_EQ(t->m_X, 40);
 
     for (int i = 0; i < 8; ++i)
-        t.m_charMemory[8 * 041 + i] = static_cast<uint16_t>(0x1111 << (i & 3));
+        t->m_charMemory[8 * 041 + i] = static_cast<uint16_t>(0x1111 << (i & 3));
     t.Feed(Esc('D') + "A");
-    EXPECT_TRUE(GlyphAt(t, &t.m_charMemory[8 * 041], 40, 32));
-    EXPECT_EQ(t.m_X, 48);
+    EXPECT_TRUE(GlyphAt(t, &t->m_charMemory[8 * 041], 40, 32));
+    EXPECT_EQ(t->m_X, 48);
 
     t.Feed(Esc('B') + "\x7f");
-    EXPECT_EQ(t.m_X, 48);
+    EXPECT_EQ(t->m_X, 48);
 }
 
 // The host loads a full-dot M2 "A" (key 134, a romulan ship) and plots it:
@@ -295,26 +295,26 @@ TEST(AsciiText, AFullDotShipIsVisibleWithFreshSettings)
     for (int x = 80; x < 88; ++x)
         for (int y = 160; y < 176; ++y)
             ASSERT_NE(t.Pixel(x, y), background) << x << "," << y;
-    EXPECT_EQ(t.Pixel(80, 160), t.PixelOf(kDefaultShipColors[0]));
+    EXPECT_EQ(t.Pixel(80, 160), t->PixelOf(kDefaultShipColors[0]));
 }
 
 TEST(AsciiText, OutlineFontDrawsOnlyM0)
 {
     AsciiTerminal t;
     t.Plato();
-    t.m_font.faceName = "Courier";
-    t.m_font.size = 16;
-    t.ApplyFont();
-    ASSERT_TRUE(t.m_outlineFontMode);
+    t->m_font.faceName = "Courier";
+    t->m_font.size = 16;
+    t->ApplyFont();
+    ASSERT_TRUE(t->m_outlineFontMode);
     t.Feed("\x1f" + MoveTo(50, 100) + "W");
-    ASSERT_EQ(t.drawnFontChars.size(), 1u);
-    EXPECT_EQ(t.drawnFontChars[0].character, U'W');
-    EXPECT_EQ(t.m_X, 50 + t.fontWidth);
-    EXPECT_EQ(t.ShadowAt(6, 6).character, u'W');
+    ASSERT_EQ(t.fonts.drawn.size(), 1u);
+    EXPECT_EQ(t.fonts.drawn[0].character, U'W');
+    EXPECT_EQ(t->m_X, 50 + t.fonts.width);
+    EXPECT_EQ(t->ShadowAt(6, 6).character, u'W');
 
     t.Feed(Esc('C') + "0");
-    EXPECT_EQ(t.drawnFontChars.size(), 1u);
-    EXPECT_EQ(t.m_X, 50 + t.fontWidth + 8);
+    EXPECT_EQ(t.fonts.drawn.size(), 1u);
+    EXPECT_EQ(t->m_X, 50 + t.fonts.width + 8);
 }
 
 TEST(AsciiEcho, RepliesThroughTheSendPath)
@@ -334,7 +334,7 @@ TEST(AsciiEcho, RepliesThroughTheSendPath)
         t.Feed(Echo(c.echo));
         const std::vector<unsigned char> expected =
             c.reply < 0 ? std::vector<unsigned char>{} : ReplyBytes(0x80 + c.reply);
-        EXPECT_EQ(t.sent, expected) << std::hex << c.echo;
+        EXPECT_EQ(t.SentBytes(), expected) << std::hex << c.echo;
     }
 }
 
@@ -343,22 +343,22 @@ TEST(AsciiEcho, FlagsBellMarAndDeferral)
     AsciiTerminal t;
     t.Plato();
     t.Feed(Echo(0x52) + Echo(0x60) + Echo(0x7B));
-    EXPECT_TRUE(t.m_flowControl);
-    EXPECT_TRUE(t.m_featuresReported);
+    EXPECT_TRUE(t->m_flowControl);
+    EXPECT_TRUE(t->m_featuresReported);
     EXPECT_EQ(t.bells, 1);
 
     t.sent.clear();
     t.Feed(Esc('W') + SixBits(0x7B, 3) + Echo(0x7D));
     EXPECT_TRUE(t.sent.empty());
     t.Feed(Esc('W') + SixBits(0x8123, 3) + Echo(0x7D));
-    EXPECT_EQ(t.m_memoryAddress, 0x0123u);
-    EXPECT_EQ(t.sent, ReplyBytes(0x80 + 0x123));
+    EXPECT_EQ(t->m_memoryAddress, 0x0123u);
+    EXPECT_EQ(t.SentBytes(), ReplyBytes(0x80 + 0x123));
 
     t.sent.clear();
     t.link->pending = ZemloTerminal::DeferredEchoThreshold + 1;
     t.Feed(Echo(0x41));
     EXPECT_TRUE(t.sent.empty());
-    EXPECT_EQ(t.m_deferredEchoKey, 0xC1);
+    EXPECT_EQ(t->m_deferredEchoKey, 0xC1);
 }
 
 TEST(AsciiData, LoadMemoryThroughMode2)
@@ -367,22 +367,22 @@ TEST(AsciiData, LoadMemoryThroughMode2)
     t.Plato();
     t.Feed(Esc('W') + SixBits(0x2340 + 2 * 8 * 5, 3) + Esc('P'));
     EXPECT_FALSE(t.Feed(SixBits(0xBEEF, 3)));
-    EXPECT_EQ(t.ReadRAM16(0x2340 + 80), 0xBEEF);
-    EXPECT_EQ(t.m_charMemory[8 * 5], 0xBEEF);
-    EXPECT_EQ(t.m_memoryAddress, 0x2340u + 82);
+    EXPECT_EQ(t->ReadRAM16(0x2340 + 80), 0xBEEF);
+    EXPECT_EQ(t->m_charMemory[8 * 5], 0xBEEF);
+    EXPECT_EQ(t->m_memoryAddress, 0x2340u + 82);
 }
 
 TEST(AsciiData, Mode5CallsTheRoutineWithTheValue)
 {
     AsciiTerminal t;
     t.Plato();
-    t.m_memory[0x3000] = 0x76;  // HALT
-    t.WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
+    t->m_memory[0x3000] = 0x76;  // HALT
+    t->WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
     t.Feed(Esc('T'));
     EXPECT_FALSE(t.Feed(SixBits(0x31234, 2)));
     EXPECT_TRUE(t.Feed(SixBits(0x31234 >> 12, 1)));
-    EXPECT_EQ(t.Reg(Z80::RegDE), 0x1234);
-    EXPECT_EQ(t.RegLow(Z80::RegBC), 3);
+    EXPECT_EQ(t->Reg(Z80::RegDE), 0x1234);
+    EXPECT_EQ(t->RegLow(Z80::RegBC), 3);
 }
 
 TEST(AsciiSsf, TouchSwitchAndCwsMode)
@@ -394,9 +394,9 @@ TEST(AsciiSsf, TouchSwitchAndCwsMode)
     t.Feed(Ssf(0x1C00));  // not aimed at the touch panel
     EXPECT_FALSE(t.touchEnabled);
     t.Feed(Ssf(0x1F00));
-    EXPECT_EQ(t.m_cwsMode, ZemloTerminal::CwsCollecting);
+    EXPECT_EQ(t->m_cwsMode, ZemloTerminal::CwsCollecting);
     t.Feed(Ssf(0x1D00));
-    EXPECT_EQ(t.m_cwsMode, ZemloTerminal::CwsReady);
+    EXPECT_EQ(t->m_cwsMode, ZemloTerminal::CwsReady);
 }
 
 TEST(AsciiFields, SkipThreeUnitsAfterRs)
@@ -405,23 +405,23 @@ TEST(AsciiFields, SkipThreeUnitsAfterRs)
     t.Plato();
     t.Feed(MoveTo(8, 8) + "\x1f" "A");
     const uint32_t lit = t.Pixel(8, 12);
-    ASSERT_NE(lit, t.m_bgPixel);
+    ASSERT_NE(lit, t->m_bgPixel);
     EXPECT_FALSE(t.Feed("\x1e" + Esc('\x0c') + "x" + Esc('\x0c')));
     EXPECT_EQ(t.Pixel(8, 12), lit);
-    EXPECT_EQ(t.m_X, 16);
+    EXPECT_EQ(t->m_X, 16);
     EXPECT_TRUE(t.Feed(Esc('\x0c')));
-    EXPECT_EQ(t.Pixel(8, 12), t.m_bgPixel);
+    EXPECT_EQ(t.Pixel(8, 12), t->m_bgPixel);
 }
 
 TEST(AsciiFields, AnEscapeAbandonsAField)
 {
     AsciiTerminal t;
     t.Plato();
-    const RgbColor before = t.m_hostFg;
+    const RgbColor before = t->m_hostFg;
     t.Feed(Esc('a') + "\x7f\x7f" + MoveTo(30, 40) + "\x7f\x7f");
-    EXPECT_EQ(t.m_X, 30);
-    EXPECT_EQ(t.m_Y, 40);
-    EXPECT_TRUE(t.m_hostFg.SameRgb(before));
+    EXPECT_EQ(t->m_X, 30);
+    EXPECT_EQ(t->m_Y, 40);
+    EXPECT_TRUE(t->m_hostFg.SameRgb(before));
 }
 
 TEST(AsciiTrace, MessagesCarryTheUnit)

@@ -38,11 +38,11 @@ protected:
     void FillScreen(int rgb)
     {
         t.Feed(Foreground(rgb) + Esc('\x12'));
-        t.BlockErase(0, 0, 511, 511);
+        t->BlockErase(0, 0, 511, 511);
     }
     uint32_t PixelOfRgb(int rgb) const
     {
-        return t.PixelOf(RgbColor::Of((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        return t->PixelOf(RgbColor::Of((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     }
     AsciiTerminal t;
 };
@@ -50,17 +50,17 @@ protected:
 TEST_F(AsciiExtensionsTest, ColoursAreSixBitsLeastSignificantFirst)
 {
     t.Feed(Foreground(0xFFFFFF));
-    EXPECT_TRUE(t.m_hostFg.SameRgb(RgbColor::Of(255, 255, 255)));
-    EXPECT_EQ(t.m_fgPixel, PixelOfRgb(0xFFFFFF));
+    EXPECT_TRUE(t->m_hostFg.SameRgb(RgbColor::Of(255, 255, 255)));
+    EXPECT_EQ(t->m_fgPixel, PixelOfRgb(0xFFFFFF));
     t.Feed(Esc('a') + "\x40\x40\x40\x7f");
-    EXPECT_TRUE(t.m_hostFg.SameRgb(RgbColor::Of(252, 0, 0)));
+    EXPECT_TRUE(t->m_hostFg.SameRgb(RgbColor::Of(252, 0, 0)));
     t.Feed(Background(0x0000C0));
-    EXPECT_TRUE(t.m_hostBg.SameRgb(RgbColor::Of(0, 0, 0xC0)));
-    EXPECT_EQ(t.m_bgPixel, PixelOfRgb(0x0000C0));
+    EXPECT_TRUE(t->m_hostBg.SameRgb(RgbColor::Of(0, 0, 0xC0)));
+    EXPECT_EQ(t->m_bgPixel, PixelOfRgb(0x0000C0));
     t.Feed(Esc('g') + "\x7f");
-    EXPECT_TRUE(t.m_hostFg.SameRgb(RgbColor::Of(252, 252, 252)));
-    EXPECT_TRUE(t.m_currentFg.SameRgb(RgbColor::Of(252, 252, 252)));
-    EXPECT_EQ(t.m_asciiField, ZemloTerminal::FieldData);
+    EXPECT_TRUE(t->m_hostFg.SameRgb(RgbColor::Of(252, 252, 252)));
+    EXPECT_TRUE(t->m_currentFg.SameRgb(RgbColor::Of(252, 252, 252)));
+    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
 }
 
 TEST(AsciiColors, NoColorIgnoresColourCommands)
@@ -69,22 +69,22 @@ TEST(AsciiColors, NoColorIgnoresColourCommands)
     settings.noColor = true;
     AsciiTerminal t(settings);
     t.Plato();
-    const uint32_t fg = t.m_fgPixel, bg = t.m_bgPixel;
+    const uint32_t fg = t->m_fgPixel, bg = t->m_bgPixel;
     t.Feed(Foreground(0x123456) + Background(0x654321) + Esc('g') + "\x50" + MoveTo(10, 10));
-    EXPECT_EQ(t.m_fgPixel, fg);
-    EXPECT_EQ(t.m_bgPixel, bg);
-    EXPECT_EQ(t.m_X, 10);
+    EXPECT_EQ(t->m_fgPixel, fg);
+    EXPECT_EQ(t->m_bgPixel, bg);
+    EXPECT_EQ(t->m_X, 10);
 }
 
 TEST_F(AsciiExtensionsTest, SolidPaintFillsExactlyTheConnectedRegion)
 {
     t.Feed(Esc('\x12'));
-    const uint32_t old = t.m_fgPixel;
-    t.BlockErase(100, 100, 149, 139);
-    t.BlockErase(151, 100, 160, 139);  // one background column away
-    t.BlockErase(150, 140, 155, 145);  // touches only at a corner
+    const uint32_t old = t->m_fgPixel;
+    t->BlockErase(100, 100, 149, 139);
+    t->BlockErase(151, 100, 160, 139);  // one background column away
+    t->BlockErase(150, 140, 155, 145);  // touches only at a corner
     t.Feed(Foreground(0xFC0000));
-    ASSERT_NE(t.m_fgPixel, old);
+    ASSERT_NE(t->m_fgPixel, old);
 
     ascii::TraceCapture trace;
     EXPECT_TRUE(t.Feed(MoveTo(120, 120) + Paint(0)));
@@ -93,28 +93,28 @@ TEST_F(AsciiExtensionsTest, SolidPaintFillsExactlyTheConnectedRegion)
             const bool inRegion = x >= 100 && x <= 149 && y >= 100 && y <= 139;
             const bool otherBlock = (x >= 151 && x <= 160 && y >= 100 && y <= 139) ||
                                     (x >= 150 && x <= 155 && y >= 140 && y <= 145);
-            const uint32_t expected = inRegion ? t.m_fgPixel : otherBlock ? old : t.m_bgPixel;
+            const uint32_t expected = inRegion ? t->m_fgPixel : otherBlock ? old : t->m_bgPixel;
             ASSERT_EQ(t.Pixel(x, y), expected) << x << "," << y;
         }
     EXPECT_NE(trace.Text().find("paintwalker: 2000 pixels"), std::string::npos);
 
-    const std::vector<uint32_t> before(t.DisplayPixels(), t.DisplayPixels() + 512 * 512);
+    const std::vector<uint32_t> before(t->DisplayPixels(), t->DisplayPixels() + 512 * 512);
     t.Feed(MoveTo(300, 300) + Paint(0));
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), t.DisplayPixels()));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), t->DisplayPixels()));
     EXPECT_NE(trace.Text().find("paintwalker: 0 pixels, 0 max stack"), std::string::npos);
 }
 
 TEST_F(AsciiExtensionsTest, WalkTriesLeftFirstAndReportsItsDepth)
 {
     t.Feed(Esc('\x12'));
-    t.BlockErase(0, 200, 9, 200);
-    t.BlockErase(4, 201, 4, 203);
+    t->BlockErase(0, 200, 9, 200);
+    t->BlockErase(4, 201, 4, 203);
     ascii::TraceCapture trace;
     t.Feed(MoveTo(5, 200) + Paint(0));
     // Left to x = 0 (6 deep), back, right to x = 9, back, then up the stem
     // from x = 4 (6 deep again, no deeper).
     EXPECT_NE(trace.Text().find("paintwalker: 13 pixels, 6 max stack"), std::string::npos);
-    EXPECT_EQ(t.Pixel(4, 203), t.m_fgPixel);
+    EXPECT_EQ(t.Pixel(4, 203), t->m_fgPixel);
 }
 
 // Untraced, a paint fills row runs instead of walking dot by dot. On
@@ -131,29 +131,29 @@ TEST_F(AsciiExtensionsTest, UntracedPaintLeavesThePixelsTheWalkLeaves)
         std::vector<uint32_t>& screen = screens.emplace_back(512 * 512);
         for (uint32_t& p : screen) {
             const int roll = static_cast<int>(random() % 100);
-            p = roll < density ? t.m_fgPixel : t.m_bgPixel;
+            p = roll < density ? t->m_fgPixel : t->m_bgPixel;
             if (roll % 13 == 0)
                 p = other;
             if (roll % 31 == 0)
-                p &= ~t.m_alphaMask;
+                p &= ~t->m_alphaMask;
         }
     }
-    std::vector<uint32_t>& comb = screens.emplace_back(512 * 512, t.m_bgPixel);
+    std::vector<uint32_t>& comb = screens.emplace_back(512 * 512, t->m_bgPixel);
     for (int i = 0; i < 512 * 512; ++i)
         if (i >= 511 * 512 || i % 2 == 0)
             comb[i] = other;
 
     for (size_t s = 0; s < screens.size(); ++s)
         for (int pattern : {0, 1}) {
-            t.m_X = static_cast<int>(random() % 256) * 2;
-            t.m_Y = static_cast<int>(random() % 512);
+            t->m_X = static_cast<int>(random() % 256) * 2;
+            t->m_Y = static_cast<int>(random() % 512);
             auto paint = [&](bool traced) {
                 std::optional<ascii::TraceCapture> trace;
                 if (traced)
                     trace.emplace();
-                t.SetDisplay(screens[s]);
-                t.PaintFill(pattern);
-                return std::vector<uint32_t>(t.DisplayPixels(), t.DisplayPixels() + 512 * 512);
+                t->SetDisplayPixels(screens[s]);
+                t->PaintFill(pattern);
+                return std::vector<uint32_t>(t->DisplayPixels(), t->DisplayPixels() + 512 * 512);
             };
             const std::vector<uint32_t> walked = paint(true);
             const std::vector<uint32_t> filled = paint(false);
@@ -173,7 +173,7 @@ TEST_F(AsciiExtensionsTest, UntracedPaintLeavesThePixelsTheWalkLeaves)
 TEST_F(AsciiExtensionsTest, PatternTilesTheGlyphOverTheScreen)
 {
     FillScreen(0x00FF00);
-    const uint32_t old = t.m_fgPixel;
+    const uint32_t old = t->m_fgPixel;
     t.Feed(Foreground(0xFFFFFF));
     ascii::TraceCapture trace;
     t.Feed(MoveTo(511, 511) + Paint(1));  // '!', M0 code 070
@@ -182,7 +182,7 @@ TEST_F(AsciiExtensionsTest, PatternTilesTheGlyphOverTheScreen)
     for (int r = 0; r < 512; ++r)
         for (int x = 0; x < 512; ++x) {
             const bool bit = (glyph[x & 7] >> (15 - (r & 15))) & 1;
-            mismatches += t.DisplayPixels()[r * 512 + x] != (bit ? t.m_fgPixel : old);
+            mismatches += t->DisplayPixels()[r * 512 + x] != (bit ? t->m_fgPixel : old);
         }
     EXPECT_EQ(mismatches, 0);
     EXPECT_NE(trace.Text().find("paintwalker: 262144 pixels"), std::string::npos);
@@ -196,22 +196,22 @@ TEST_F(AsciiExtensionsTest, PatternsFromTheM1ColumnAndLoadableMemories)
     } cases[] = {
         {96 + 0x30, kGlyphTable[64 + 061]},   // '0' in the M1 column: alpha
         {96 + 0x3E, kGlyphTable[129]},        // an extra M1 glyph
-        {256 + 5, &t.m_charMemory[8 * 5]},    // M2 code 5
-        {384 + 63, &t.m_charMemory[512 + 8 * 63]},
+        {256 + 5, &t->m_charMemory[8 * 5]},    // M2 code 5
+        {384 + 63, &t->m_charMemory[512 + 8 * 63]},
     };
     for (int i = 0; i < 8; ++i) {
-        t.m_charMemory[8 * 5 + i] = i == 2 ? 0xFFFF : 0;
-        t.m_charMemory[512 + 8 * 63 + i] = 0x8001;
+        t->m_charMemory[8 * 5 + i] = i == 2 ? 0xFFFF : 0;
+        t->m_charMemory[512 + 8 * 63 + i] = 0x8001;
     }
     for (const Case& c : cases) {
         FillScreen(0x00FF00);
-        const uint32_t old = t.m_fgPixel;
+        const uint32_t old = t->m_fgPixel;
         t.Feed(Foreground(0x0000FF) + MoveTo(0, 0) + Paint(c.pattern));
         int mismatches = 0;
         for (int r = 0; r < 512; r += 3)
             for (int x = 0; x < 512; ++x) {
                 const bool bit = (c.glyph[x & 7] >> (15 - (r & 15))) & 1;
-                mismatches += t.DisplayPixels()[r * 512 + x] != (bit ? t.m_fgPixel : old);
+                mismatches += t->DisplayPixels()[r * 512 + x] != (bit ? t->m_fgPixel : old);
             }
         EXPECT_EQ(mismatches, 0) << c.pattern;
     }
@@ -231,82 +231,82 @@ TEST_F(AsciiExtensionsTest, PatternsThatNameNoCharacterPaintNothing)
     };
     FillScreen(0x00FF00);
     t.Feed(Foreground(0x0000FF));
-    const std::vector<uint32_t> before(t.DisplayPixels(), t.DisplayPixels() + 512 * 512);
+    const std::vector<uint32_t> before(t->DisplayPixels(), t->DisplayPixels() + 512 * 512);
     for (int p : patterns) {
-        t.PaintFill(p);
-        EXPECT_TRUE(std::equal(before.begin(), before.end(), t.DisplayPixels())) << p;
+        t->PaintFill(p);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), t->DisplayPixels())) << p;
     }
     // MicroTutor passes any 16-bit value.
-    t.PaintFill(0xFFFF);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), t.DisplayPixels()));
+    t->PaintFill(0xFFFF);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), t->DisplayPixels()));
 }
 
 TEST_F(AsciiExtensionsTest, MetadataSignOnText)
 {
     const int titles = t.titleUpdates;
     t.Feed(Esc('X') + MetaCodes("name=abc;group=xyz") + "\x40");
-    EXPECT_EQ(t.m_signonName, "abc");
-    EXPECT_EQ(t.m_signonGroup, "xyz");
+    EXPECT_EQ(t->m_signonName, "abc");
+    EXPECT_EQ(t->m_signonGroup, "xyz");
     EXPECT_GT(t.titleUpdates, titles);
-    EXPECT_EQ(t.m_asciiField, ZemloTerminal::FieldData);
-    EXPECT_TRUE(t.m_metaDataText.empty());
+    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
+    EXPECT_TRUE(t->m_metaDataText.empty());
     // Control characters and escapes belong to the field while it lasts.
     t.Feed(Esc('X') + MetaCodes("system=") + "\x0c" + Esc('\x0c') + "\x40");
-    EXPECT_EQ(t.m_signonSystem, "ll");
+    EXPECT_EQ(t->m_signonSystem, "ll");
 }
 
 TEST_F(AsciiExtensionsTest, MetadataLimitStillParsesTheText)
 {
     ascii::TraceCapture trace;
     t.Feed(Esc('X') + MetaCodes("name=") + std::string(995, 'A'));
-    EXPECT_EQ(t.m_asciiField, ZemloTerminal::FieldData);
-    EXPECT_EQ(t.m_signonName, std::string(994, 'a'));
+    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
+    EXPECT_EQ(t->m_signonName, std::string(994, 'a'));
     EXPECT_NE(trace.Text().find("plato meta data limit reached: 1000 bytes"), std::string::npos);
 }
 
 TEST_F(AsciiExtensionsTest, MetadataFontRequest)
 {
     t.Feed(Esc('X') + "F\x42\x50\x42");
-    EXPECT_EQ(t.m_font.faceName, "Terminal");
-    EXPECT_EQ(t.m_font.size, 16);
-    EXPECT_TRUE(t.m_font.bold);
-    EXPECT_FALSE(t.m_font.italic);
-    EXPECT_TRUE(t.m_outlineFontMode);
-    EXPECT_EQ(t.m_fontCharHeight, t.fontHeight);
-    EXPECT_EQ(t.m_asciiField, ZemloTerminal::FieldData);
+    EXPECT_EQ(t->m_font.faceName, "Terminal");
+    EXPECT_EQ(t->m_font.size, 16);
+    EXPECT_TRUE(t->m_font.bold);
+    EXPECT_FALSE(t->m_font.italic);
+    EXPECT_TRUE(t->m_outlineFontMode);
+    EXPECT_EQ(t->m_fontCharHeight, t.fonts.height);
+    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
     t.Feed(Esc('\x0c'));
-    EXPECT_FALSE(t.m_outlineFontMode);
+    EXPECT_FALSE(t->m_outlineFontMode);
 
     t.Feed(Esc('X') + "F\x40" + MoveTo(3, 4));  // family 0 ends the request
-    EXPECT_EQ(t.m_font.faceName, "default");
-    EXPECT_EQ(t.m_X, 3);
+    EXPECT_EQ(t->m_font.faceName, "default");
+    EXPECT_EQ(t->m_X, 3);
 }
 
 // The values after the first wait for the driver loop's end of each pause.
 TEST_F(AsciiExtensionsTest, MetadataQueriesReplyWithExternalData)
 {
     t.Feed(Esc('X') + "f");
-    EXPECT_EQ(t.sent, (std::vector<unsigned char>{0x1B, 0x48, 0x68}));
-    EXPECT_EQ(t.m_asciiField, ZemloTerminal::FieldData);
-    t.RunDecoder();
-    EXPECT_EQ(t.sent, (std::vector<unsigned char>{0x1B, 0x48, 0x68, 0x1B, 0x50, 0x68}));
+    EXPECT_EQ(t.SentBytes(), (std::vector<unsigned char>{0x1B, 0x48, 0x68}));
+    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
+    t->RunDecoder();
+    EXPECT_EQ(t.SentBytes(), (std::vector<unsigned char>{0x1B, 0x48, 0x68, 0x1B, 0x50, 0x68}));
 
     t.sent.clear();
     t.Feed(Esc('X') + "o");
-    t.RunDecoder();
-    t.RunDecoder();
-    ASSERT_EQ(t.sent.size(), 9u);
-    EXPECT_EQ(t.sent[1], 0x40);  // Linux, 64
-    EXPECT_EQ(t.sent[2], 0x69);
-    EXPECT_EQ(t.m_asciiField, ZemloTerminal::FieldData);
+    t->RunDecoder();
+    t->RunDecoder();
+    ASSERT_EQ(t.SentBytes().size(), 9u);
+    EXPECT_EQ(t.SentBytes()[1], 0x40);  // Linux, 64
+    EXPECT_EQ(t.SentBytes()[2], 0x69);
+    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
 }
 
 TEST_F(AsciiExtensionsTest, CwsSavesAndRestoresARegion)
 {
     FillScreen(0x112233);
-    const uint32_t saved = t.m_fgPixel;
+    const uint32_t saved = t->m_fgPixel;
     t.Feed(Ssf(0x1F00) + Ext(0) + Ext(3) + Ext(0) + Ext(100) + Ext(511) + Ext(0) + Ssf(0x1D00) + Ext(1012));
-    const ZemloTerminal::WindowSlot& slot = t.m_windowSlots[3];
+    const ZemloTerminal::WindowSlot& slot = t->m_windowSlots[3];
     ASSERT_TRUE(slot.saved);
     EXPECT_EQ(slot.left, 0);
     EXPECT_EQ(slot.top, 100);
@@ -314,7 +314,7 @@ TEST_F(AsciiExtensionsTest, CwsSavesAndRestoresARegion)
     EXPECT_EQ(slot.bottom, 0);
 
     FillScreen(0x445566);
-    const uint32_t later = t.m_fgPixel;
+    const uint32_t later = t->m_fgPixel;
     t.Feed(Ssf(0x1F00) + Ext(1) + Ext(3) + Ssf(0x1D00));
     EXPECT_TRUE(t.Feed(Ext(1012)));
     for (int y = 0; y < 512; ++y)
@@ -332,7 +332,7 @@ TEST_F(AsciiExtensionsTest, CwsSavesAndRestoresARegion)
 TEST_F(AsciiExtensionsTest, BottomLinesShortcut)
 {
     FillScreen(0x112233);
-    const uint32_t first = t.m_fgPixel;
+    const uint32_t first = t->m_fgPixel;
     EXPECT_TRUE(t.Feed(Ext(2001)));  // nothing saved yet
     EXPECT_EQ(t.Pixel(0, 0), first);
 
@@ -341,7 +341,7 @@ TEST_F(AsciiExtensionsTest, BottomLinesShortcut)
     t.Feed(Ext(2001));
     EXPECT_EQ(t.Pixel(0, 0), first);
     EXPECT_EQ(t.Pixel(511, 48), first);
-    EXPECT_EQ(t.Pixel(0, 49), t.m_fgPixel);
+    EXPECT_EQ(t.Pixel(0, 49), t->m_fgPixel);
 }
 
 TEST_F(AsciiExtensionsTest, InvalidCwsParametersReset)
@@ -354,24 +354,24 @@ TEST_F(AsciiExtensionsTest, InvalidCwsParametersReset)
     };
     for (const std::string& s : sequences) {
         t.Feed(s);
-        EXPECT_EQ(t.m_cwsMode, ZemloTerminal::CwsOff);
-        EXPECT_EQ(t.m_cwsCounter, 0);
-        EXPECT_EQ(t.m_cwsFunction, ZemloTerminal::CwsSave);
+        EXPECT_EQ(t->m_cwsMode, ZemloTerminal::CwsOff);
+        EXPECT_EQ(t->m_cwsCounter, 0);
+        EXPECT_EQ(t->m_cwsFunction, ZemloTerminal::CwsSave);
     }
-    EXPECT_FALSE(t.m_windowSlots[1].saved);
+    EXPECT_FALSE(t->m_windowSlots[1].saved);
 }
 
 TEST_F(AsciiExtensionsTest, ExternalDataSelectsFontsOutsideCws)
 {
     t.Feed(Ext(0xA00 | 17) + Ext(0xA40 | 20));
-    EXPECT_EQ(t.m_font.faceName, "Times New Roman");
-    EXPECT_EQ(t.m_font.size, 20);
+    EXPECT_EQ(t->m_font.faceName, "Times New Roman");
+    EXPECT_EQ(t->m_font.size, 20);
     t.Feed(Ext(0xA40));
-    EXPECT_EQ(t.m_font.size, 1);
+    EXPECT_EQ(t->m_font.size, 1);
     t.Feed(Ext(0xA80 | 9));
-    EXPECT_TRUE(t.m_font.italic);
-    EXPECT_TRUE(t.m_font.underlined);
-    EXPECT_TRUE(t.m_outlineFontMode);
+    EXPECT_TRUE(t->m_font.italic);
+    EXPECT_TRUE(t->m_font.underlined);
+    EXPECT_TRUE(t->m_outlineFontMode);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A terminal on an ASCII connection with recording window hooks, and
+// A terminal on an ASCII connection with a recording host, and
 // helpers that encode ASCII protocol units the way a host sends them.
 #pragma once
 
@@ -14,6 +14,7 @@
 
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
+#include "recording_host.h"
 #include "test_files.h"
 
 class AsciiTestConnection : public ZemloConnection {
@@ -27,34 +28,32 @@ public:
     ConnectionSettings settings;
 };
 
-class AsciiTerminal : public ZemloTerminal {
+// The fixture is the host; the terminal under test is reached with ->.
+// Outline fonts come from a RecordingFonts renderer: every character is
+// fonts.width by fonts.height, and drawing is recorded, not rasterised.
+class AsciiTerminal : public RecordingHost {
 public:
-    explicit AsciiTerminal(const TerminalSettings& settings = TerminalSettings()) : ZemloTerminal(settings)
+    explicit AsciiTerminal(const TerminalSettings& settings = TerminalSettings()) : terminal(*this, settings)
     {
+        fontRenderer = &fonts;
         auto connection = std::make_unique<AsciiTestConnection>();
         link = connection.get();
-        AdoptConnection(std::move(connection));
+        terminal.AdoptConnection(std::move(connection));
     }
 
-    void OnSendData(const unsigned char* data, int length) override { sent.insert(sent.end(), data, data + length); }
-    void UpdateTitle() override { ++titleUpdates; }
-    void RingBell() override { ++bells; }
-    void SetTouchEnabled(bool enabled) override
+    ZemloTerminal* operator->() { return &terminal; }
+    const ZemloTerminal* operator->() const { return &terminal; }
+    operator ZemloTerminal&() { return terminal; }
+    operator const ZemloTerminal&() const { return terminal; }
+
+    // Every byte sent, in order.
+    std::vector<unsigned char> SentBytes() const
     {
-        touchEnabled = enabled;
-        ++touchCalls;
+        std::vector<unsigned char> bytes;
+        for (const auto& send : sent)
+            bytes.insert(bytes.end(), send.begin(), send.end());
+        return bytes;
     }
-    void ClearSelection() override { ++selectionClears; }
-    void Pause(long) override {}
-    // Font metrics without a renderer: every character is fontWidth by
-    // fontHeight; drawing is recorded, not rasterised.
-    bool MeasureFontChar(const OutlineFont&, char32_t, int& width, int& height) override
-    {
-        width = fontWidth;
-        height = fontHeight;
-        return fakeFonts;
-    }
-    void DrawFontText(const FontDrawRequest& request, uint32_t*) override { drawnFontChars.push_back(request); }
 
     // Feeds bytes as the connection frames them: ESC joins the next byte.
     bool Feed(const std::string& bytes)
@@ -64,28 +63,18 @@ public:
             int unit = static_cast<unsigned char>(bytes[i]);
             if (unit == 0x1B && i + 1 < bytes.size())
                 unit = 0x1B00 | static_cast<unsigned char>(bytes[++i]);
-            changed = DecodeWord(unit, true);
+            changed = terminal.DecodeWord(unit, true);
         }
         return changed;
     }
     // Leaves the plain-terminal phase.
     void Plato() { Feed("\x1b\x02"); }
 
-    uint32_t Pixel(int x, int y) const { return DisplayPixels()[PixelIndex(x, y)]; }
-    // The display as the next command finds it, set dot by dot.
-    void SetDisplay(const std::vector<uint32_t>& pixels) { m_display = pixels; }
+    uint32_t Pixel(int x, int y) const { return terminal.DisplayPixels()[ZemloTerminal::PixelIndex(x, y)]; }
 
     AsciiTestConnection* link = nullptr;
-    std::vector<unsigned char> sent;
-    std::vector<FontDrawRequest> drawnFontChars;
-    int titleUpdates = 0;
-    int bells = 0;
-    int touchCalls = 0;
-    int selectionClears = 0;
-    bool touchEnabled = false;
-    bool fakeFonts = true;
-    int fontWidth = 9;
-    int fontHeight = 18;
+    RecordingFonts fonts;
+    ZemloTerminal terminal;
 };
 
 namespace ascii {

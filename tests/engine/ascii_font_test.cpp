@@ -133,17 +133,10 @@ TEST_F(FontRendererTest, ClipsAtTheBufferEdges)
     EXPECT_GE(b.top, 500);
 }
 
-// A terminal whose font hooks use the renderer, as the window's do.
+// A terminal whose host gives it the renderer, as the window does.
 class RenderingTerminal : public AsciiTerminal {
 public:
-    bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
-    {
-        return renderer.Measure(font, ch, width, height);
-    }
-    void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override
-    {
-        renderer.Draw(request, pixels, Layout());
-    }
+    RenderingTerminal() { fontRenderer = &renderer; }
     PangoFontRenderer renderer;
 };
 
@@ -152,15 +145,15 @@ TEST(OutlineFontText, HostSelectedFontDrawsAboveThePosition)
     RenderingTerminal t;
     t.Plato();
     t.Feed(Esc('X') + "F\x45\x50\x40");  // Courier, 16 dots, no style
-    ASSERT_TRUE(t.m_outlineFontMode);
+    ASSERT_TRUE(t->m_outlineFontMode);
     int width = 0, height = 0;
-    t.renderer.Measure(t.m_font, U'H', width, height);
+    t.renderer.Measure(t->m_font, U'H', width, height);
 
     t.Feed("\x1f" + MoveTo(100, 300) + "H");
-    EXPECT_EQ(t.m_X, 100 + width);
-    EXPECT_EQ(t.ShadowAt(100 / 8, 300 / 16).character, u'H');
-    std::vector<uint32_t> pixels(t.DisplayPixels(), t.DisplayPixels() + 512 * 512);
-    const Bounds b = ChangedPixels(pixels, t.m_bgPixel);
+    EXPECT_EQ(t->m_X, 100 + width);
+    EXPECT_EQ(t->ShadowAt(100 / 8, 300 / 16).character, u'H');
+    std::vector<uint32_t> pixels(t->DisplayPixels(), t->DisplayPixels() + 512 * 512);
+    const Bounds b = ChangedPixels(pixels, t->m_bgPixel);
     EXPECT_GT(b.count, 10);
     EXPECT_GE(b.left, 100);
     EXPECT_GE(511 - b.bottom, 300);        // nothing below the position

@@ -13,7 +13,7 @@ protected:
     void Codes(std::initializer_list<int> codes)
     {
         for (int c : codes)
-            t.PlotCharCode(c);
+            t->PlotCharCode(c);
     }
     // True when the glyph dot (column i, bit j) of M0 code is lit at (x, y).
     bool GlyphDot(int code, int i, int j) const { return (kGlyphTable[code][i] >> j) & 1; }
@@ -26,9 +26,9 @@ TEST_F(CharGeneratorTest, PlotsGlyphColumnsBottomUpAndAdvances)
     Codes({01});  // 'a'
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 16; ++j)
-            EXPECT_EQ(t.Pixel(16 + i, 32 + j) == t.m_fgPixel, GlyphDot(01, i, j)) << i << "," << j;
-    EXPECT_EQ(t.m_X, 24);
-    EXPECT_EQ(t.ShadowAt(2, 2).character, u'a');
+            EXPECT_EQ(t.Pixel(16 + i, 32 + j) == t->m_fgPixel, GlyphDot(01, i, j)) << i << "," << j;
+    EXPECT_EQ(t->m_X, 24);
+    EXPECT_EQ(t->ShadowAt(2, 2).character, u'a');
 }
 
 TEST_F(CharGeneratorTest, UncoverCodesApplyControlsEvenAcrossWords)
@@ -36,13 +36,13 @@ TEST_F(CharGeneratorTest, UncoverCodesApplyControlsEvenAcrossWords)
     Mode(ZemloTerminal::ModeRewrite);
     At(40, 200);
     t.Words({Chars(055, 055, 077), Chars(012, 055, 055)});
-    EXPECT_EQ(t.m_Y, 184);
-    EXPECT_EQ(t.m_X, 40 + 4 * 8);
+    EXPECT_EQ(t->m_Y, 184);
+    EXPECT_EQ(t->m_X, 40 + 4 * 8);
 
     At(40, 200);
     Codes({077, 077, 012});
-    EXPECT_EQ(t.m_Y, 184);
-    EXPECT_EQ(t.m_X, 40);
+    EXPECT_EQ(t->m_Y, 184);
+    EXPECT_EQ(t->m_X, 40);
 }
 
 TEST_F(CharGeneratorTest, ControlCodesMoveThePosition)
@@ -67,23 +67,23 @@ TEST_F(CharGeneratorTest, ControlCodesMoveThePosition)
         {ZemloTerminal::CharVertical, 011, 100, 208},
     };
     for (const Case& c : cases) {
-        t.SetCharModeByte(static_cast<uint8_t>(c.charMode | ZemloTerminal::CharUncover));
-        t.SetMargin(30);
-        t.m_X = 100;
-        t.m_Y = 200;
-        t.PlotCharCode(c.code);
-        EXPECT_EQ(t.m_X, c.x) << "code " << std::oct << c.code << " mode " << c.charMode;
-        EXPECT_EQ(t.m_Y, c.y) << "code " << std::oct << c.code << " mode " << c.charMode;
+        t->SetCharModeByte(static_cast<uint8_t>(c.charMode | ZemloTerminal::CharUncover));
+        t->SetMargin(30);
+        t->m_X = 100;
+        t->m_Y = 200;
+        t->PlotCharCode(c.code);
+        EXPECT_EQ(t->m_X, c.x) << "code " << std::oct << c.code << " mode " << c.charMode;
+        EXPECT_EQ(t->m_Y, c.y) << "code " << std::oct << c.code << " mode " << c.charMode;
     }
 }
 
 TEST_F(CharGeneratorTest, ModeControlsSetCharacterModeBits)
 {
     Codes({077, 023, 077, 031, 077, 033, 077, 035});
-    EXPECT_EQ(t.CharMemorySelected(), 3);
-    EXPECT_EQ(t.CharModeByte() & 0x61, 0x61);
+    EXPECT_EQ(t->CharMemorySelected(), 3);
+    EXPECT_EQ(t->CharModeByte() & 0x61, 0x61);
     Codes({077, 030, 077, 032, 077, 034});
-    EXPECT_EQ(t.CharModeByte() & 0x61, 0);
+    EXPECT_EQ(t->CharModeByte() & 0x61, 0);
 }
 
 TEST_F(CharGeneratorTest, GlyphsWrapAroundTheRightEdge)
@@ -91,18 +91,18 @@ TEST_F(CharGeneratorTest, GlyphsWrapAroundTheRightEdge)
     Mode(ZemloTerminal::ModeWrite);
     At(508, 100);
     Codes({043});  // '8': columns 1-5 lit
-    EXPECT_EQ(t.Pixel(1, 105), t.m_fgPixel);  // glyph column 5 -> x 513
-    EXPECT_EQ(t.m_X, 4);
+    EXPECT_EQ(t.Pixel(1, 105), t->m_fgPixel);  // glyph column 5 -> x 513
+    EXPECT_EQ(t->m_X, 4);
 }
 
 TEST_F(CharGeneratorTest, ReverseFormFeedPlotsAtColumnEightThenWraps)
 {
     Mode(ZemloTerminal::ModeWrite);
     Codes({077, 033, 077, 014});
-    EXPECT_EQ(t.m_X, 520);
+    EXPECT_EQ(t->m_X, 520);
     Codes({043});
-    EXPECT_EQ(t.Pixel(9, 496 + 5), t.m_fgPixel);
-    EXPECT_EQ(t.m_X, 0);
+    EXPECT_EQ(t.Pixel(9, 496 + 5), t->m_fgPixel);
+    EXPECT_EQ(t->m_X, 0);
 }
 
 TEST_F(CharGeneratorTest, VerticalWritingTurnsGlyphsCounterClockwise)
@@ -111,8 +111,8 @@ TEST_F(CharGeneratorTest, VerticalWritingTurnsGlyphsCounterClockwise)
     At(200, 100);
     Codes({077, 031, 034});  // '1': column 3 is 0x0FF0
     for (int j = 4; j <= 11; ++j)
-        EXPECT_EQ(t.Pixel(200 - j, 103), t.m_fgPixel) << j;
-    EXPECT_EQ(t.m_Y, 108);
+        EXPECT_EQ(t.Pixel(200 - j, 103), t->m_fgPixel) << j;
+    EXPECT_EQ(t->m_Y, 108);
 }
 
 TEST_F(CharGeneratorTest, SizeTwoDoublesDotsAndEmptiesNeighbourCells)
@@ -120,17 +120,17 @@ TEST_F(CharGeneratorTest, SizeTwoDoublesDotsAndEmptiesNeighbourCells)
     Mode(ZemloTerminal::ModeRewrite);
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
-            t.ShadowAt(c, r) = ShadowCell{'x', 0, 0, 0};
+            t->ShadowAt(c, r) = ShadowCell{'x', 0, 0, 0};
     At(0, 0);
     Codes({077, 035, 034});  // '1' doubled: column 3 -> x 6 and 7
-    EXPECT_EQ(t.Pixel(6, 8), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(7, 9), t.m_fgPixel);
-    EXPECT_EQ(t.m_X, 16);
-    EXPECT_EQ(t.ShadowAt(0, 0).character, u'1');
-    EXPECT_EQ(t.ShadowAt(1, 0).character, 0);
-    EXPECT_EQ(t.ShadowAt(0, 1).character, 0);
-    EXPECT_EQ(t.ShadowAt(1, 1).character, 0);
-    EXPECT_EQ(t.ShadowAt(2, 0).character, 'x');
+    EXPECT_EQ(t.Pixel(6, 8), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(7, 9), t->m_fgPixel);
+    EXPECT_EQ(t->m_X, 16);
+    EXPECT_EQ(t->ShadowAt(0, 0).character, u'1');
+    EXPECT_EQ(t->ShadowAt(1, 0).character, 0);
+    EXPECT_EQ(t->ShadowAt(0, 1).character, 0);
+    EXPECT_EQ(t->ShadowAt(1, 1).character, 0);
+    EXPECT_EQ(t->ShadowAt(2, 0).character, 'x');
 }
 
 TEST_F(CharGeneratorTest, WriteModeOverstrikeStoresACombiningMark)
@@ -138,10 +138,10 @@ TEST_F(CharGeneratorTest, WriteModeOverstrikeStoresACombiningMark)
     Mode(ZemloTerminal::ModeWrite);
     At(80, 160);
     Codes({01, 077, 010, 077, 021, 035});  // a, backspace, M1 circumflex
-    const ShadowCell& cell = t.ShadowAt(10, 10);
+    const ShadowCell& cell = t->ShadowAt(10, 10);
     EXPECT_EQ(cell.character, u'a');
     EXPECT_EQ(cell.mark1, 0x0302);
-    EXPECT_EQ(t.ShadowAt(11, 10).character, 0x20);
+    EXPECT_EQ(t->ShadowAt(11, 10).character, 0x20);
 }
 
 TEST_F(CharGeneratorTest, RewriteModeReplacesInsteadOfMerging)
@@ -149,30 +149,30 @@ TEST_F(CharGeneratorTest, RewriteModeReplacesInsteadOfMerging)
     Mode(ZemloTerminal::ModeRewrite);
     At(80, 160);
     Codes({01, 077, 010, 077, 021, 035});
-    EXPECT_EQ(t.ShadowAt(10, 10).character, u'^');
-    EXPECT_EQ(t.ShadowAt(10, 10).mark1, 0);
+    EXPECT_EQ(t->ShadowAt(10, 10).character, u'^');
+    EXPECT_EQ(t->ShadowAt(10, 10).mark1, 0);
 }
 
 TEST_F(CharGeneratorTest, AcuteBelowReadsAsCedillaAndAcuteOnGraveAsCaron)
 {
     Mode(ZemloTerminal::ModeWrite);
     At(80, 160);
-    t.StoreShadowChar(80, 160, u'c', false);
-    t.StoreShadowChar(80, 155, 0x00B4, false);
-    EXPECT_EQ(t.ShadowAt(10, 10).mark1, 0x0327);
+    t->StoreShadowChar(80, 160, u'c', false);
+    t->StoreShadowChar(80, 155, 0x00B4, false);
+    EXPECT_EQ(t->ShadowAt(10, 10).mark1, 0x0327);
 
-    t.StoreShadowChar(160, 160, u'o', false);
-    t.StoreShadowChar(160, 160, u'`', false);
-    t.StoreShadowChar(160, 160, 0x00B4, false);
-    EXPECT_EQ(t.ShadowAt(20, 10).mark1, 0x030C);
+    t->StoreShadowChar(160, 160, u'o', false);
+    t->StoreShadowChar(160, 160, u'`', false);
+    t->StoreShadowChar(160, 160, 0x00B4, false);
+    EXPECT_EQ(t->ShadowAt(20, 10).mark1, 0x030C);
 }
 
 TEST_F(CharGeneratorTest, HalfStepEMergesOntoTheLetterBefore)
 {
     Mode(ZemloTerminal::ModeWrite);
-    EXPECT_FALSE(t.StoreShadowChar(80, 160, u'a', false));
-    EXPECT_TRUE(t.StoreShadowChar(84, 160, u'e', false));
-    EXPECT_EQ(t.ShadowAt(10, 10).mark1, u'e');
+    EXPECT_FALSE(t->StoreShadowChar(80, 160, u'a', false));
+    EXPECT_TRUE(t->StoreShadowChar(84, 160, u'e', false));
+    EXPECT_EQ(t->ShadowAt(10, 10).mark1, u'e');
 }
 
 TEST_F(CharGeneratorTest, EraseModeDrawsBackgroundAndRecordsASpace)
@@ -183,10 +183,10 @@ TEST_F(CharGeneratorTest, EraseModeDrawsBackgroundAndRecordsASpace)
     Mode(ZemloTerminal::ModeErase);
     At(80, 160);
     Codes({043});
-    EXPECT_EQ(t.Pixel(81, 164), t.m_bgPixel);
-    EXPECT_EQ(t.ShadowAt(10, 10).character, 0x20);
+    EXPECT_EQ(t.Pixel(81, 164), t->m_bgPixel);
+    EXPECT_EQ(t->ShadowAt(10, 10).character, 0x20);
     for (int j = 0; j < 16; ++j)
-        EXPECT_NE(t.SelectionPixel(81, 160 + j), t.m_alphaMask) << j;
+        EXPECT_NE(t.SelectionPixel(81, 160 + j), t->m_alphaMask) << j;
     EXPECT_EQ(t.SelectionPixel(81, 165), t.SelectionPixel(0, 0));
 }
 
@@ -195,33 +195,33 @@ TEST_F(CharGeneratorTest, InverseModeShowsTheGlyphInTheSelection)
     Mode(ZemloTerminal::ModeInverse);
     At(83, 161);  // the selection cell is aligned to 80, 160
     Codes({043});
-    EXPECT_EQ(t.Pixel(84, 166), t.m_bgPixel);
-    EXPECT_EQ(t.Pixel(83, 166), t.m_fgPixel);
-    EXPECT_EQ(t.SelectionPixel(81, 165), t.m_alphaMask);
+    EXPECT_EQ(t.Pixel(84, 166), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(83, 166), t->m_fgPixel);
+    EXPECT_EQ(t.SelectionPixel(81, 165), t->m_alphaMask);
 }
 
 TEST_F(CharGeneratorTest, UnstoredMemoriesDrawBlankCells)
 {
     Mode(ZemloTerminal::ModeRewrite);
     At(80, 160);
-    t.PlotDot(82, 164);
+    t->PlotDot(82, 164);
     Codes({077, 026, 043});  // M6
-    EXPECT_EQ(t.Pixel(82, 164), t.m_bgPixel);
-    EXPECT_EQ(t.ShadowAt(10, 10).character, 0x20);
-    EXPECT_EQ(t.m_X, 88);
-    t.PlotChar(0, 0, 1, 200, false);  // M1 beyond the extra glyphs
+    EXPECT_EQ(t.Pixel(82, 164), t->m_bgPixel);
+    EXPECT_EQ(t->ShadowAt(10, 10).character, 0x20);
+    EXPECT_EQ(t->m_X, 88);
+    t->PlotChar(0, 0, 1, 200, false);  // M1 beyond the extra glyphs
 }
 
 TEST_F(CharGeneratorTest, LoadableCharactersComeFromCharacterMemory)
 {
     Mode(ZemloTerminal::ModeWrite);
     for (int i = 0; i < 8; ++i)
-        t.m_charMemory[512 + i] = 0x8001;
+        t->m_charMemory[512 + i] = 0x8001;
     At(80, 160);
     Codes({077, 023, 0});  // M3 code 0 is not an Empire ship
-    EXPECT_EQ(t.Pixel(80, 160), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(87, 175), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(80, 161), t.m_bgPixel);
+    EXPECT_EQ(t.Pixel(80, 160), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(87, 175), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(80, 161), t->m_bgPixel);
 }
 
 TEST(ShipColorTest, TeamCharactersUseProfileColoursAndRestoreTheCurrentPair)
@@ -231,20 +231,20 @@ TEST(ShipColorTest, TeamCharactersUseProfileColoursAndRestoreTheCurrentPair)
     settings.backgroundShip = RgbColor::Of(0, 0, 64);
     RecordingTerminal t(settings);
     for (int i = 0; i < 8; ++i)
-        t.m_charMemory[512 + 8 + i] = 0x0001;
+        t->m_charMemory[512 + 8 + i] = 0x0001;
     t.Words({LoadMode(1, 3), LoadX(80), LoadY(160)});
-    const uint32_t fg = t.m_fgPixel;
-    t.PlotChar(80, 160, 3, 1, false);  // key 3 + 4 = 7: klingon
+    const uint32_t fg = t->m_fgPixel;
+    t->PlotChar(80, 160, 3, 1, false);  // key 3 + 4 = 7: klingon
     EXPECT_EQ(t.Pixel(80, 160), 0xFF00FF00u);
     EXPECT_EQ(t.Pixel(80, 161), 0xFF000040u);
-    EXPECT_EQ(t.m_fgPixel, fg);
+    EXPECT_EQ(t->m_fgPixel, fg);
 
     settings.noColorShips = true;
     RecordingTerminal plain(settings);
-    plain.m_charMemory[512 + 8] = 1;
+    plain->m_charMemory[512 + 8] = 1;
     plain.Words({LoadMode(1, 3)});
-    plain.PlotChar(80, 160, 3, 1, false);
-    EXPECT_EQ(plain.Pixel(80, 160), plain.m_fgPixel);
+    plain->PlotChar(80, 160, 3, 1, false);
+    EXPECT_EQ(plain.Pixel(80, 160), plain->m_fgPixel);
 }
 
 // The host loads a full-dot M2 code 1 (key 6, a federation ship) and plots
@@ -260,7 +260,7 @@ TEST(ShipColorTest, AFullDotShipIsVisibleWithFreshSettings)
     for (int x = 80; x < 88; ++x)
         for (int y = 160; y < 176; ++y)
             ASSERT_NE(t.Pixel(x, y), background) << x << "," << y;
-    EXPECT_EQ(t.Pixel(80, 160), t.PixelOf(kDefaultShipColors[2]));
+    EXPECT_EQ(t.Pixel(80, 160), t->PixelOf(kDefaultShipColors[2]));
 }
 
 TEST(ShadowMergeTest, EachTerminalKeepsItsOwnLastCharacter)
@@ -268,11 +268,11 @@ TEST(ShadowMergeTest, EachTerminalKeepsItsOwnLastCharacter)
     RecordingTerminal first, second;
     for (RecordingTerminal* t : {&first, &second})
         t->Words({LoadMode(3, 3)});
-    first.StoreShadowChar(80, 160, u'a', false);
-    second.StoreShadowChar(200, 300, u'b', false);
-    EXPECT_TRUE(first.StoreShadowChar(80, 160, u'`', false));
-    EXPECT_EQ(first.ShadowAt(10, 10).mark1, 0x0300);
-    EXPECT_EQ(second.ShadowAt(10, 10).mark1, 0);
+    first->StoreShadowChar(80, 160, u'a', false);
+    second->StoreShadowChar(200, 300, u'b', false);
+    EXPECT_TRUE(first->StoreShadowChar(80, 160, u'`', false));
+    EXPECT_EQ(first->ShadowAt(10, 10).mark1, 0x0300);
+    EXPECT_EQ(second->ShadowAt(10, 10).mark1, 0);
 }
 
 TEST(GlyphTableTest, ShipAndOverstrikeLookups)
@@ -295,13 +295,13 @@ TEST(ShadowMergeTest, WritingOverAnErasedCellReplacesTheSpace)
 {
     RecordingTerminal t;
     t.Words({classic::LoadMode(3, 3, true), classic::LoadX(0), classic::LoadY(0)});
-    t.PlotCharCode(01);
-    EXPECT_EQ(t.ShadowAt(0, 0).character, u'a');
-    EXPECT_EQ(t.ShadowAt(0, 0).mark1, 0);
+    t->PlotCharCode(01);
+    EXPECT_EQ(t->ShadowAt(0, 0).character, u'a');
+    EXPECT_EQ(t->ShadowAt(0, 0).mark1, 0);
 
-    t.StoreShadowChar(80, 160, 0x20, false);
-    EXPECT_TRUE(t.StoreShadowChar(80, 160, u'^', false));
-    EXPECT_EQ(t.ShadowAt(10, 10).character, 0x20);
-    EXPECT_EQ(t.ShadowAt(10, 10).mark1, 0x0302);
+    t->StoreShadowChar(80, 160, 0x20, false);
+    EXPECT_TRUE(t->StoreShadowChar(80, 160, u'^', false));
+    EXPECT_EQ(t->ShadowAt(10, 10).character, 0x20);
+    EXPECT_EQ(t->ShadowAt(10, 10).mark1, 0x0302);
 }
 }  // namespace

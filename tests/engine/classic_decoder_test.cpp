@@ -21,48 +21,48 @@ protected:
 TEST_F(ClassicDecoderTest, WordCountSkipsPlainNops)
 {
     t.Words({0000000});
-    EXPECT_EQ(t.m_wc, 0);
+    EXPECT_EQ(t->m_wc, 0);
     t.Words({0000001});
-    EXPECT_EQ(t.m_wc, 1);
+    EXPECT_EQ(t->m_wc, 1);
     t.Words({LoadMode(1, 0) | (1u << 13) | (127u << 6)});
-    EXPECT_EQ(t.m_wc, 127);
+    EXPECT_EQ(t->m_wc, 127);
     t.Words({Point(1, 1)});
-    EXPECT_EQ(t.m_wc, 0);
-    EXPECT_EQ(t.m_seq, 4u);
+    EXPECT_EQ(t->m_wc, 0);
+    EXPECT_EQ(t->m_seq, 4u);
 }
 
 TEST_F(ClassicDecoderTest, LoadModeSetsModesAndErasesOnlyWithBitZero)
 {
-    t.PlotDot(3, 3);
-    t.m_xorMode = true;
+    t->PlotDot(3, 3);
+    t->m_xorMode = true;
     EXPECT_FALSE(t.Words({0100036}));
-    EXPECT_EQ(t.DataMode(), 3);
-    EXPECT_EQ(t.WriteEraseMode(), ZemloTerminal::ModeWrite);
-    EXPECT_FALSE(t.m_xorMode);
-    EXPECT_EQ(t.Pixel(3, 3), t.m_fgPixel);
+    EXPECT_EQ(t->DataMode(), 3);
+    EXPECT_EQ(t->WriteEraseMode(), ZemloTerminal::ModeWrite);
+    EXPECT_FALSE(t->m_xorMode);
+    EXPECT_EQ(t.Pixel(3, 3), t->m_fgPixel);
     EXPECT_TRUE(t.Words({0100037}));
-    EXPECT_EQ(t.Pixel(3, 3), t.m_bgPixel);
-    EXPECT_EQ(t.ModeByte(), 0x0F);
+    EXPECT_EQ(t.Pixel(3, 3), t->m_bgPixel);
+    EXPECT_EQ(t->ModeByte(), 0x0F);
 }
 
 TEST_F(ClassicDecoderTest, CoordinatesLoadAbsoluteRelativeAndMargin)
 {
     t.Words({LoadX(5), 0200000u | (1u << 11) | (1u << 10) | 10});
-    EXPECT_EQ(t.m_X, -5);
+    EXPECT_EQ(t->m_X, -5);
     t.Words({LoadMode(3, 0), Point(507, 9)});
-    t.m_X = -5;
+    t->m_X = -5;
     t.Words({0200000u | (1u << 11) | 3});  // relative +3
-    EXPECT_EQ(t.m_X, -2);
+    EXPECT_EQ(t->m_X, -2);
     t.Words({0201000u | (1u << 12) | 300});
-    EXPECT_EQ(t.m_Y, 300);
-    EXPECT_EQ(t.Margin(), 300);
+    EXPECT_EQ(t->m_Y, 300);
+    EXPECT_EQ(t->Margin(), 300);
 }
 
 TEST_F(ClassicDecoderTest, RelativeSubtractPlotsWrapped)
 {
     t.Words({LoadMode(3, 3), LoadX(5), LoadY(100), 0200000u | (1u << 11) | (1u << 10) | 10});
     t.Words({Chars(056, 055, 055)});  // '.' has dots at column 2 and 3
-    EXPECT_EQ(t.Pixel(509, 104), t.m_fgPixel);
+    EXPECT_EQ(t.Pixel(509, 104), t->m_fgPixel);
 }
 
 TEST_F(ClassicDecoderTest, EchoRepliesAndTheBell)
@@ -96,11 +96,11 @@ TEST_F(ClassicDecoderTest, EchoWaitsWhileTheBacklogIsLarge)
     connection->pending = 3335;
     t.Words({Echo(1), Echo(2)});
     EXPECT_TRUE(t.sent.empty());
-    EXPECT_EQ(t.m_deferredEchoKey, 0202);
+    EXPECT_EQ(t->m_deferredEchoKey, 0202);
     connection->pending = 3334;
     t.Words({Echo(3)});
     EXPECT_EQ(SentKeys(), (std::vector<int>{0203}));
-    EXPECT_EQ(t.m_deferredEchoKey, -1);
+    EXPECT_EQ(t->m_deferredEchoKey, -1);
 }
 
 // The connection asks for the held-back reply once its backlog is down.
@@ -110,10 +110,10 @@ TEST_F(ClassicDecoderTest, ADeferredEchoGoesOnceWhenTheConnectionAsks)
     connection->pending = 3335;
     t.Words({Echo(5)});
     ASSERT_TRUE(t.sent.empty());
-    t.SendDeferredEcho();
-    t.SendDeferredEcho();
+    t->SendDeferredEcho();
+    t->SendDeferredEcho();
     EXPECT_EQ(SentKeys(), (std::vector<int>{0205}));
-    EXPECT_EQ(t.m_deferredEchoKey, -1);
+    EXPECT_EQ(t->m_deferredEchoKey, -1);
 }
 
 TEST_F(ClassicDecoderTest, NoConnectionSendsNothing)
@@ -125,38 +125,38 @@ TEST_F(ClassicDecoderTest, NoConnectionSendsNothing)
 TEST_F(ClassicDecoderTest, BlockErasePairsCornersAndMovesBelowTheFirst)
 {
     t.Words({LoadMode(3, 4), Point(100, 200)});
-    EXPECT_EQ(t.Pixel(100, 200), t.m_bgPixel);
+    EXPECT_EQ(t.Pixel(100, 200), t->m_bgPixel);
     EXPECT_TRUE(t.Words({Point(110, 210)}));
-    EXPECT_EQ(t.Pixel(100, 200), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(110, 210), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(111, 210), t.m_bgPixel);
-    EXPECT_EQ(t.m_X, 100);
-    EXPECT_EQ(t.m_Y, 185);
-    EXPECT_TRUE(t.m_skipPacing);
+    EXPECT_EQ(t.Pixel(100, 200), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(110, 210), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(111, 210), t->m_bgPixel);
+    EXPECT_EQ(t->m_X, 100);
+    EXPECT_EQ(t->m_Y, 185);
+    EXPECT_TRUE(t->m_skipPacing);
 }
 
 TEST_F(ClassicDecoderTest, DisplayChangesForEveryDataModeButMemoryLoads)
 {
-    t.m_memory[0] = 0x76;  // modes 5-7 call address 0: HALT ends the run
+    t->m_memory[0] = 0x76;  // modes 5-7 call address 0: HALT ends the run
     for (int mode = 0; mode < 8; ++mode) {
         t.Words({LoadMode(3, mode)});
-        EXPECT_EQ(t.DecodeWord(static_cast<int>(Point(1, 1)), false), mode != 2) << "data mode " << mode;
+        EXPECT_EQ(t->DecodeWord(static_cast<int>(Point(1, 1)), false), mode != 2) << "data mode " << mode;
     }
 }
 
 TEST_F(ClassicDecoderTest, MemoryDataFillsCharacterMemoryThenOnlyZ80Memory)
 {
-    const int base = t.ReadRAM16(ZemloTerminal::AddrCharMemBase);
+    const int base = t->ReadRAM16(ZemloTerminal::AddrCharMemBase);
     t.Words({LoadAddress(base + 16), LoadMode(3, 2), Data | 0x1234, Data | 0x20000 | 0x5678});
-    EXPECT_EQ(t.m_charMemory[8], 0x1234);
-    EXPECT_EQ(t.m_charMemory[9], 0);  // bits 16-17 set: Z80 memory only
-    EXPECT_EQ(t.ReadRAM16(static_cast<uint16_t>(base + 18)), 0x5678);
-    EXPECT_EQ(t.m_memoryAddress, static_cast<uint32_t>(base + 20));
+    EXPECT_EQ(t->m_charMemory[8], 0x1234);
+    EXPECT_EQ(t->m_charMemory[9], 0);  // bits 16-17 set: Z80 memory only
+    EXPECT_EQ(t->ReadRAM16(static_cast<uint16_t>(base + 18)), 0x5678);
+    EXPECT_EQ(t->m_memoryAddress, static_cast<uint32_t>(base + 20));
 
     t.Words({LoadAddress(base + 2032), Data | 0x1111, Data | 0x2222});
-    EXPECT_EQ(t.m_charMemory[1016], 0x1111);
-    EXPECT_EQ(t.m_charMemory[1017], 0);
-    EXPECT_EQ(t.ReadRAM16(static_cast<uint16_t>(base + 2034)), 0x2222);
+    EXPECT_EQ(t->m_charMemory[1016], 0x1111);
+    EXPECT_EQ(t->m_charMemory[1017], 0);
+    EXPECT_EQ(t->ReadRAM16(static_cast<uint16_t>(base + 2034)), 0x2222);
 }
 
 TEST_F(ClassicDecoderTest, MemoryDataBelowTheResidentLimitIsRefused)
@@ -165,7 +165,7 @@ TEST_F(ClassicDecoderTest, MemoryDataBelowTheResidentLimitIsRefused)
     t.Words({LoadAddress(0x100), LoadMode(3, 2), Data | 0xBEEF});
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("!!! WriteRAM Attempted write at offset 0100 with data ef failed."), std::string::npos);
-    EXPECT_EQ(t.ReadRAM16(0x100), 0);
+    EXPECT_EQ(t->ReadRAM16(0x100), 0);
 }
 
 TEST_F(ClassicDecoderTest, TouchSsfSwitchesTheTouchPanel)
@@ -182,7 +182,7 @@ TEST_F(ClassicDecoderTest, StationWordSetsTheStationText)
 {
     FakeConnection* connection = t.Attach();
     t.Words({042000u | (3u << 5) | 17});
-    EXPECT_EQ(t.m_station, "3-17");
+    EXPECT_EQ(t->m_station, "3-17");
     EXPECT_EQ(connection->settings.station, "3-17");  // the GSW start rule reads it
     EXPECT_EQ(t.titleUpdates, 1);
 }
@@ -198,16 +198,16 @@ TEST_F(ClassicDecoderTest, MetadataStringSetsSignonFields)
     for (size_t i = 1; i < sizeof text / sizeof text[0]; ++i)
         t.Words({Meta(044, text[i])});
     t.Words({Meta(045, 3)});
-    EXPECT_EQ(t.m_signonName, "ab");
-    EXPECT_EQ(t.m_signonGroup, "c");
-    EXPECT_FALSE(t.m_metaCollecting);
+    EXPECT_EQ(t->m_signonName, "ab");
+    EXPECT_EQ(t->m_signonGroup, "c");
+    EXPECT_FALSE(t->m_metaCollecting);
     EXPECT_EQ(t.titleUpdates, 1);
 }
 
 TEST_F(ClassicDecoderTest, SecondMetadataStartIsIgnored)
 {
     t.Words({Meta(043, 1), Meta(043, 2), Meta(044, 3)});
-    EXPECT_EQ(t.m_metaDataText, u"ac");
+    EXPECT_EQ(t->m_metaDataText, u"ac");
 }
 
 TEST_F(ClassicDecoderTest, MetadataStopsAtItsLimit)
@@ -215,11 +215,11 @@ TEST_F(ClassicDecoderTest, MetadataStopsAtItsLimit)
     t.Words({Meta(043, 1)});
     for (int i = 1; i < ZemloTerminal::MetaDataLimit; ++i)
         t.Words({Meta(044, 1)});
-    EXPECT_EQ(t.m_metaDataText.size(), 1000u);
-    EXPECT_TRUE(t.m_metaCollecting);
+    EXPECT_EQ(t->m_metaDataText.size(), 1000u);
+    EXPECT_TRUE(t->m_metaCollecting);
     t.Words({Meta(044, 2)});
-    EXPECT_FALSE(t.m_metaCollecting);
-    EXPECT_EQ(t.m_metaDataText.size(), 1000u);
+    EXPECT_FALSE(t->m_metaCollecting);
+    EXPECT_EQ(t->m_metaDataText.size(), 1000u);
     EXPECT_EQ(t.titleUpdates, 1);
 }
 
@@ -231,19 +231,19 @@ TEST_F(ClassicDecoderTest, FontMetricsAndSystemReportAsExternalDataWithPauses)
     t.Words({Meta(053, 0)});
     ASSERT_EQ(t.sent.size(), 1u);
     EXPECT_EQ(t.sent[0], (std::vector<unsigned char>{0x04, 0x88}));  // width 8
-    EXPECT_TRUE(t.Pausing());
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerDisplay], 165);
-    t.OnDisplayTick();
+    EXPECT_TRUE(t->Pausing());
+    EXPECT_EQ(t.TimerMs(TerminalClock::Display), 165);
+    t->OnDisplayTick();
     ASSERT_EQ(t.sent.size(), 2u);
     EXPECT_EQ(t.sent[1], (std::vector<unsigned char>{0x04, 0x90}));  // height 16
-    t.OnDisplayTick();
-    EXPECT_FALSE(t.Pausing());
-    EXPECT_EQ(t.timers.count(ZemloTerminal::TimerDisplay), 0u);
+    t->OnDisplayTick();
+    EXPECT_FALSE(t->Pausing());
+    EXPECT_FALSE(t.TimerRunning(TerminalClock::Display));
 
     t.sent.clear();
     t.Words({Meta(054, 0)});
-    t.OnDisplayTick();
-    t.OnDisplayTick();
+    t->OnDisplayTick();
+    t->OnDisplayTick();
     ASSERT_EQ(t.sent.size(), 3u);
     EXPECT_EQ(t.sent[0], (std::vector<unsigned char>{0x04, 0xC0}));  // Linux: 64
 }
@@ -253,13 +253,13 @@ TEST_F(ClassicDecoderTest, FontMetricsAndSystemReportAsExternalDataWithPauses)
 TEST(ClassicModeSevenTest, FreshCallBuildsTheResidentStack)
 {
     RecordingTerminal t;
-    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x5000);
-    t.WriteRAM(0x5000, 0x76);  // HALT ends the run
+    t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x5000);
+    t->WriteRAM(0x5000, 0x76);  // HALT ends the run
     t.Words({LoadMode(3, 7), Data | 0x30000 | 0xABCD});
-    EXPECT_EQ(t.Reg(Z80::RegDE), 0xABCD);
-    EXPECT_EQ(t.RegLow(Z80::RegBC), 7);
-    EXPECT_EQ(t.ReadRAM(0xFFFD), 0x3D);
-    EXPECT_EQ(t.ReadRAM(0xFFFE), 0x00);
+    EXPECT_EQ(t->Reg(Z80::RegDE), 0xABCD);
+    EXPECT_EQ(t->RegLow(Z80::RegBC), 7);
+    EXPECT_EQ(t->ReadRAM(0xFFFD), 0x3D);
+    EXPECT_EQ(t->ReadRAM(0xFFFE), 0x00);
 }
 
 }  // namespace
@@ -281,8 +281,8 @@ TEST(ClassicRobustnessTest, RandomWordsStayInBounds)
         uint32_t word = next() & 0x7FFFF;
         if ((word >> 15) == 1 && ((word >> 3) & 7) >= 5)
             word &= ~(4u << 3);
-        t.DecodeWord(static_cast<int>(word), false);
+        t->DecodeWord(static_cast<int>(word), false);
     }
-    EXPECT_EQ(t.m_seq, 50000u);
+    EXPECT_EQ(t->m_seq, 50000u);
 }
 }  // namespace

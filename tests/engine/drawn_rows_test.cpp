@@ -44,8 +44,8 @@ public:
 
     void Step(const std::string& what)
     {
-        const DrawnRows drawn = m_t.TakeDrawnRows();
-        const uint32_t* now = m_t.DisplayPixels();
+        const DrawnRows drawn = m_t->TakeDrawnRows();
+        const uint32_t* now = m_t->DisplayPixels();
         for (int row = 0; row < kRows; ++row) {
             if (row >= drawn.top && row < drawn.bottom)
                 continue;
@@ -61,34 +61,38 @@ public:
 private:
     void Snapshot()
     {
-        m_t.TakeDrawnRows();
-        m_shown.assign(m_t.DisplayPixels(), m_t.DisplayPixels() + kRows * kRows);
+        m_t->TakeDrawnRows();
+        m_shown.assign(m_t->DisplayPixels(), m_t->DisplayPixels() + kRows * kRows);
     }
 
     RecordingTerminal& m_t;
     std::vector<uint32_t> m_shown;
 };
 
-class DrawingTerminal : public RecordingTerminal {
+// Draws a block at the cell, as an outline font would.
+class BlockFonts : public OutlineFontRenderer {
 public:
-    DrawingTerminal()
-    {
-        m_runBudget = 4000;  // host routines run, briefly
-    }
-    using ZemloTerminal::PlainLineFeed;
-    using ZemloTerminal::m_windowSlots;
-    // Draws a block at the cell, as an outline font would.
-    bool MeasureFontChar(const OutlineFont&, char32_t, int& width, int& height) override
+    bool Measure(const OutlineFont&, char32_t, int& width, int& height) override
     {
         width = 12;
         height = 20;
         return true;
     }
-    void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override
+    void Draw(const FontDrawRequest& request, uint32_t* pixels, const PixelLayout&) override
     {
         for (int r = request.topRow; r < std::min(request.topRow + 24, kRows); ++r)
             pixels[r * kRows + request.column] ^= 0x00FFFFFFu;
     }
+};
+
+class DrawingTerminal : public RecordingTerminal {
+public:
+    DrawingTerminal()
+    {
+        terminal.m_runBudget = 4000;  // host routines run, briefly
+        fontRenderer = &blockFonts;
+    }
+    BlockFonts blockFonts;
 };
 
 std::vector<uint8_t> ReadFile(const std::string& path)
@@ -115,7 +119,7 @@ void Decode(DrawingTerminal& t, DrawnRowsCheck& check, const std::vector<uint8_t
             unit = ((bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2]) & 0x7FFFF;
             i += 3;
         }
-        t.DecodeWord(unit, ascii);
+        t->DecodeWord(unit, ascii);
         check.Step(name + " at byte " + std::to_string(i));
     }
 }
@@ -156,35 +160,35 @@ TEST(DrawnRowsTest, EngineDrawingChangesOnlyTheNotedRows)
 {
     DrawingTerminal t;
     DrawnRowsCheck check(t);
-    t.PlotDot(3, 3);
+    t->PlotDot(3, 3);
     check.Step("dot");
-    t.PlotLine(10, 500, 300, 20);
+    t->PlotLine(10, 500, 300, 20);
     check.Step("line");
-    t.BlockErase(500, 505, 20, 30);  // sorted corners
+    t->BlockErase(500, 505, 20, 30);  // sorted corners
     check.Step("block erase");
-    t.SetCharModeByte(ZemloTerminal::CharVertical | ZemloTerminal::CharSize2);
-    t.PlotChar(505, 3, 0, 0x21, false);  // vertical, size 2, across the wrap
+    t->SetCharModeByte(ZemloTerminal::CharVertical | ZemloTerminal::CharSize2);
+    t->PlotChar(505, 3, 0, 0x21, false);  // vertical, size 2, across the wrap
     check.Step("vertical size-2 character");
-    t.SetCharModeByte(ZemloTerminal::CharSize2);
-    t.PlotChar(100, 500, 0, 0x22, false);
+    t->SetCharModeByte(ZemloTerminal::CharSize2);
+    t->PlotChar(100, 500, 0, 0x22, false);
     check.Step("size-2 character across the top");
-    t.m_Y = 0;
-    t.PlainLineFeed();
+    t->m_Y = 0;
+    t->DecodeWord('\n', true);  // a line feed of the plain phase
     check.Step("scroll");
-    t.m_windowSlots[1] = {false, 10, 400, 200, 300, {}};
-    t.SaveWindowImage(1);
-    t.FullScreenErase();
+    t->m_windowSlots[1] = {false, 10, 400, 200, 300, {}};
+    t->SaveWindowImage(1);
+    t->FullScreenErase();
     check.Step("erase");
-    t.RestoreWindowImage(1);
+    t->RestoreWindowImage(1);
     check.Step("restore");
     TerminalSettings recoloured;
     recoloured.noColor = true;
     recoloured.foreground = RgbColor::Of(1, 2, 3);
-    t.ApplySettings(recoloured);
+    t->ApplySettings(recoloured);
     check.Step("recolour");
-    t.m_X = 200;
-    t.m_Y = 200;
-    t.PaintFill(0);
+    t->m_X = 200;
+    t->m_Y = 200;
+    t->PaintFill(0);
     check.Step("paint fill");
 }
 

@@ -7,12 +7,11 @@ using namespace classic;
 // A terminal whose slice clock moves on by a fixed step at every reading.
 class SteppedClockTerminal : public RecordingTerminal {
 public:
-    explicit SteppedClockTerminal(int64_t step) : m_step(step) {}
-    int64_t SteadyNanoseconds() const override { return m_now += m_step; }
-
-private:
-    int64_t m_step;
-    mutable int64_t m_now = 0;
+    explicit SteppedClockTerminal(int64_t step)
+    {
+        UseManualClock(0);
+        clockStep = step;
+    }
 };
 
 constexpr int64_t kMillisecond = 1000000;
@@ -35,13 +34,13 @@ TEST(DriverLoopTest, DecodingRunsInSlicesWithOneRefreshEach)
         int runs = 0;
         bool more = true;
         while (more && runs < 2000) {
-            more = t.OnIdle();
+            more = t->OnIdle();
             ++runs;
         }
         EXPECT_EQ(runs, c.runs) << c.clockStep;
         EXPECT_EQ(t.refreshes, c.runs) << c.clockStep;
-        EXPECT_EQ(t.m_seq, 1001u);
-        EXPECT_EQ(t.Pixel(999 % 512, 1), t.m_fgPixel);
+        EXPECT_EQ(t->m_seq, 1001u);
+        EXPECT_EQ(t.Pixel(999 % 512, 1), t->m_fgPixel);
         EXPECT_EQ(t.failureCode, 0);
     }
 }
@@ -60,25 +59,25 @@ TEST(DriverLoopTest, HostRoutineRunsInSlicesAndKeepsItsBudget)
                                0x15, 0x20, 0xF5,        // DEC D; JR NZ,-11
                                0xC9};                   // RET
     for (size_t i = 0; i < sizeof routine; ++i)
-        t.WriteRAM(static_cast<uint16_t>(0x3000 + i), routine[i]);
-    t.WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
+        t->WriteRAM(static_cast<uint16_t>(0x3000 + i), routine[i]);
+    t->WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data | 0x10000),
                                      static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
-    EXPECT_TRUE(t.OnIdle());
-    ASSERT_TRUE(t.HostRoutineRunning());
-    const int budgetAfterOne = t.m_processorBudget;
+    EXPECT_TRUE(t->OnIdle());
+    ASSERT_TRUE(t->HostRoutineRunning());
+    const int budgetAfterOne = t->m_processorBudget;
     EXPECT_LT(budgetAfterOne, ZemloTerminal::ProcessorBudget);
-    EXPECT_TRUE(t.OnIdle());
-    EXPECT_LT(t.m_processorBudget, budgetAfterOne);
-    EXPECT_NE(t.Pixel(9, 9), t.m_fgPixel);
+    EXPECT_TRUE(t->OnIdle());
+    EXPECT_LT(t->m_processorBudget, budgetAfterOne);
+    EXPECT_NE(t.Pixel(9, 9), t->m_fgPixel);
     int runs = 2;
-    while (t.OnIdle() && runs < 100)
+    while (t->OnIdle() && runs < 100)
         ++runs;
-    EXPECT_FALSE(t.HostRoutineRunning());
+    EXPECT_FALSE(t->HostRoutineRunning());
     EXPECT_GT(runs, 2);
-    EXPECT_EQ(t.m_PC, 0x3D);
-    EXPECT_FALSE(t.m_runActive);
-    EXPECT_EQ(t.Pixel(9, 9), t.m_fgPixel);
+    EXPECT_EQ(t->m_PC, 0x3D);
+    EXPECT_FALSE(t->m_runActive);
+    EXPECT_EQ(t.Pixel(9, 9), t->m_fgPixel);
 }
 
 // The font-metrics request answers with two values, each followed by a
@@ -88,16 +87,16 @@ TEST(DriverLoopTest, WordsAfterAPauseWaitForTheTimer)
     RecordingTerminal t;
     const int fontMetrics = 053 << 9;
     t.AttachScript(ConnModeClassic, {fontMetrics, static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(5, 5))});
-    EXPECT_FALSE(t.OnIdle());
+    EXPECT_FALSE(t->OnIdle());
     EXPECT_EQ(t.sent.size(), 1u);
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerDisplay], 165);
-    EXPECT_FALSE(t.OnIdle());  // the pause goes on
-    t.OnDisplayTick();
+    EXPECT_EQ(t.TimerMs(TerminalClock::Display), 165);
+    EXPECT_FALSE(t->OnIdle());  // the pause goes on
+    t->OnDisplayTick();
     EXPECT_EQ(t.sent.size(), 2u);
-    EXPECT_NE(t.Pixel(5, 5), t.m_fgPixel);
-    t.OnDisplayTick();
-    EXPECT_EQ(t.Pixel(5, 5), t.m_fgPixel);
-    EXPECT_EQ(t.timers.count(ZemloTerminal::TimerDisplay), 0u);
+    EXPECT_NE(t.Pixel(5, 5), t->m_fgPixel);
+    t->OnDisplayTick();
+    EXPECT_EQ(t.Pixel(5, 5), t->m_fgPixel);
+    EXPECT_FALSE(t.TimerRunning(TerminalClock::Display));
 }
 
 TEST(DriverLoopTest, PacedWordsAreDecodedOnePerTick)
@@ -105,18 +104,18 @@ TEST(DriverLoopTest, PacedWordsAreDecodedOnePerTick)
     RecordingTerminal t;
     t.AttachScript(ConnModeClassic, {static_cast<int>(WordPaced | LoadMode(3, 0)), static_cast<int>(WordPaced | Point(1, 1)),
                                      static_cast<int>(WordPaced | Point(2, 2))});
-    t.OnIdle();
-    EXPECT_EQ(t.m_seq, 0u);
-    ASSERT_EQ(t.timers.count(ZemloTerminal::TimerDisplay), 1u);
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerDisplay], 17);
-    EXPECT_FALSE(t.OnIdle());  // a paced word is waiting for its tick
-    EXPECT_EQ(t.m_seq, 0u);
+    t->OnIdle();
+    EXPECT_EQ(t->m_seq, 0u);
+    ASSERT_TRUE(t.TimerRunning(TerminalClock::Display));
+    EXPECT_EQ(t.TimerMs(TerminalClock::Display), 17);
+    EXPECT_FALSE(t->OnIdle());  // a paced word is waiting for its tick
+    EXPECT_EQ(t->m_seq, 0u);
     for (uint32_t decoded = 1; decoded <= 3; ++decoded) {
-        t.OnDisplayTick();
-        EXPECT_EQ(t.m_seq, decoded);
+        t->OnDisplayTick();
+        EXPECT_EQ(t->m_seq, decoded);
     }
     EXPECT_EQ(t.refreshes, 2);  // the load-mode word draws nothing
-    EXPECT_EQ(t.timers.count(ZemloTerminal::TimerDisplay), 0u);
+    EXPECT_FALSE(t.TimerRunning(TerminalClock::Display));
 }
 
 TEST(DriverLoopTest, TimingWordAfterABlockEraseIsDroppedInClassicMode)
@@ -124,28 +123,28 @@ TEST(DriverLoopTest, TimingWordAfterABlockEraseIsDroppedInClassicMode)
     RecordingTerminal t;
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 4)), static_cast<int>(Point(0, 0)),
                                      static_cast<int>(Point(7, 7)), WordPaced | 1, static_cast<int>(Point(8, 8))});
-    t.OnIdle();
-    EXPECT_EQ(t.m_seq, 4u);
-    EXPECT_EQ(t.timers.count(ZemloTerminal::TimerDisplay), 0u);
+    t->OnIdle();
+    EXPECT_EQ(t->m_seq, 4u);
+    EXPECT_FALSE(t.TimerRunning(TerminalClock::Display));
 }
 
 TEST(DriverLoopTest, AsciiPacedUnitWaitsEightMilliseconds)
 {
     RecordingTerminal t;
-    t.m_asciiPlainPhase = false;
+    t->m_asciiPlainPhase = false;
     t.AttachScript(ConnModeAscii, {WordPaced | 1});
-    t.m_skipPacing = true;
-    t.OnIdle();
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerDisplay], 8);
-    EXPECT_EQ(t.m_pendingWord, 1);
+    t->m_skipPacing = true;
+    t->OnIdle();
+    EXPECT_EQ(t.TimerMs(TerminalClock::Display), 8);
+    EXPECT_EQ(t->m_pendingWord, 1);
 }
 
 TEST(DriverLoopTest, QueuedWordsAreDecodedBeforeADropIsReported)
 {
     RecordingTerminal t;
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(5, 5)), WordConnLost});
-    t.OnIdle();
-    EXPECT_EQ(t.Pixel(5, 5), t.m_fgPixel);
+    t->OnIdle();
+    EXPECT_EQ(t.Pixel(5, 5), t->m_fgPixel);
     EXPECT_EQ(t.failureCode, WordConnLost);
     EXPECT_EQ(t.connectionStatus, " Not connected");
     EXPECT_NE(t.failureText.find(" on "), std::string::npos);
@@ -156,7 +155,7 @@ TEST(DriverLoopTest, FailureCodesReachTheReport)
     for (int code : {WordBadHost, WordConnFailed}) {
         RecordingTerminal t;
         t.AttachScript(ConnModeClassic, {WordConnecting, code});
-        t.OnIdle();
+        t->OnIdle();
         EXPECT_EQ(t.failureCode, code);
     }
 }
@@ -164,9 +163,9 @@ TEST(DriverLoopTest, FailureCodesReachTheReport)
 TEST(DriverLoopTest, QuietWindowAsksForNoMoreIdleEvents)
 {
     RecordingTerminal t;
-    EXPECT_FALSE(t.OnIdle());
+    EXPECT_FALSE(t->OnIdle());
     t.AttachScript(ConnModeClassic, {});
-    EXPECT_FALSE(t.OnIdle());
+    EXPECT_FALSE(t->OnIdle());
     EXPECT_EQ(t.refreshes, 0);
 }
 
@@ -208,22 +207,22 @@ TEST(DriverLoopTest, EveryEndOfAHostRoutineLetsTheHostOutputThrough)
     };
     for (const auto& c : cases) {
         SteppedClockTerminal t(kMillisecond);
-        t.m_runBudget = kShortBudget;
+        t->m_runBudget = kShortBudget;
         LoadRoutine(t, c.code);
-        t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+        t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
         ScriptedConnection* host = t.AttachScript(
             ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1),
                               static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
         EXPECT_GE(IdleUntilQuiet(t), c.leastRuns) << c.end;
-        EXPECT_EQ(t.Pixel(9, 9), t.m_fgPixel) << c.end;
-        EXPECT_FALSE(t.m_runActive) << c.end;
-        const int pc = t.m_PC;
+        EXPECT_EQ(t.Pixel(9, 9), t->m_fgPixel) << c.end;
+        EXPECT_FALSE(t->m_runActive) << c.end;
+        const int pc = t->m_PC;
 
         host->words.push_back(static_cast<int>(Point(20, 20)));
         EXPECT_EQ(IdleUntilQuiet(t), 1) << c.end;
-        EXPECT_EQ(t.Pixel(20, 20), t.m_fgPixel) << c.end;
-        EXPECT_EQ(t.m_PC, pc) << c.end;
-        EXPECT_EQ(t.m_seq, 5u) << c.end;
+        EXPECT_EQ(t.Pixel(20, 20), t->m_fgPixel) << c.end;
+        EXPECT_EQ(t->m_PC, pc) << c.end;
+        EXPECT_EQ(t->m_seq, 5u) << c.end;
     }
 }
 
@@ -232,22 +231,22 @@ TEST(DriverLoopTest, EveryEndOfAHostRoutineLetsTheHostOutputThrough)
 TEST(DriverLoopTest, WordsBehindALoopingRoutineWaitForItsBudget)
 {
     SteppedClockTerminal t(kMillisecond);
-    t.m_runBudget = kShortBudget;
+    t->m_runBudget = kShortBudget;
     LoadRoutine(t, {0x18, 0xFE});
-    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+    t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1),
                                      static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
     int runs = 0;
     int budget = kShortBudget;
-    while (t.OnIdle() && t.HostRoutineRunning()) {
-        EXPECT_LT(t.m_processorBudget, budget);
-        budget = t.m_processorBudget;
-        EXPECT_NE(t.Pixel(9, 9), t.m_fgPixel);
+    while (t->OnIdle() && t->HostRoutineRunning()) {
+        EXPECT_LT(t->m_processorBudget, budget);
+        budget = t->m_processorBudget;
+        EXPECT_NE(t.Pixel(9, 9), t->m_fgPixel);
         ++runs;
     }
     EXPECT_GE(runs, 2);
     IdleUntilQuiet(t);
-    EXPECT_EQ(t.Pixel(9, 9), t.m_fgPixel);
+    EXPECT_EQ(t.Pixel(9, 9), t->m_fgPixel);
 }
 
 // The ASCII host's ESC U with its three data bytes and the default
@@ -256,15 +255,15 @@ TEST(DriverLoopTest, WordsBehindALoopingRoutineWaitForItsBudget)
 TEST(DriverLoopTest, AsciiMode6WordWithDefaultVectorsDoesNotStopDecoding)
 {
     RecordingTerminal t;
-    t.m_runBudget = kShortBudget;
-    t.m_asciiPlainPhase = false;
+    t->m_runBudget = kShortBudget;
+    t->m_asciiPlainPhase = false;
     ScriptedConnection* host = t.AttachScript(ConnModeAscii, {0x1B02, 0x1B55, 0x3B, 0x4E, 0x7E});
     IdleUntilQuiet(t, 100000);
-    EXPECT_FALSE(t.m_runActive);
+    EXPECT_FALSE(t->m_runActive);
     host->words.assign({0x1B0C, 0x1F, 'H', 'E', 'L', 'L', 'O'});
     IdleUntilQuiet(t);
-    EXPECT_EQ(t.ShadowAt(0, 31).character, 'H');
-    EXPECT_EQ(t.ShadowAt(4, 31).character, 'O');
+    EXPECT_EQ(t->ShadowAt(0, 31).character, 'H');
+    EXPECT_EQ(t->ShadowAt(4, 31).character, 'O');
 }
 
 // A routine that yields lets the words behind it through; when one of
@@ -277,17 +276,17 @@ TEST(DriverLoopTest, AResumeTimerLeftByAnEndedRoutineResumesNothing)
                     0x22, 0x04, 0x23,  // LD (2304h),HL: the next mode 7 word's routine
                     0xCD, 0x79, 0x00,  // CALL r.execx
                     0x18, 0xFE});      // JR $
-    t.WriteRAM(0x3100, 0xC9);          // RET
-    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+    t->WriteRAM(0x3100, 0xC9);          // RET
+    t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
     ScriptedConnection* host = t.AttachScript(
         ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1), static_cast<int>(Data | 2)});
     IdleUntilQuiet(t);
-    EXPECT_EQ(t.m_PC, 0x3D);
-    EXPECT_FALSE(t.m_runActive);
+    EXPECT_EQ(t->m_PC, 0x3D);
+    EXPECT_FALSE(t->m_runActive);
     host->words.assign({static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
     IdleUntilQuiet(t);
-    EXPECT_EQ(t.Pixel(9, 9), t.m_fgPixel);
-    EXPECT_EQ(t.m_PC, 0x3D);
+    EXPECT_EQ(t.Pixel(9, 9), t->m_fgPixel);
+    EXPECT_EQ(t->m_PC, 0x3D);
 }
 
 // A locally booted MicroTutor program that loops (counting in HL) until
@@ -301,11 +300,11 @@ void MakeBusy(SteppedClockTerminal& t)
                     0x28, 0xF9,        // JR Z,loop
                     0xCD, 0x79, 0x00,  // CALL r.execx
                     0x18, 0xF4});      // JR loop
-    t.m_PC = 0x3000;
-    t.m_runActive = true;
-    t.m_localBooted = true;
+    t->m_PC = 0x3000;
+    t->m_runActive = true;
+    t->m_localBooted = true;
     int runs = 0;
-    while (t.OnIdle() && runs < 100)
+    while (t->OnIdle() && runs < 100)
         ++runs;
     EXPECT_GT(runs, 1);
     EXPECT_LT(runs, 100);
@@ -320,25 +319,23 @@ TEST(DriverLoopTest, ABusyMicroTutorProgramRunsOnTheResumeTimerOnly)
     SteppedClockTerminal t(100 * kMillisecond);
     MakeBusy(t);
     EXPECT_EQ(t.connectionStatus, " Program busy");
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 36);
+    EXPECT_EQ(t.TimerMs(TerminalClock::MtutorResume), 36);
 
-    const uint16_t count = t.Reg(Z80::RegHL);
-    EXPECT_FALSE(t.OnIdle());
-    EXPECT_EQ(t.Reg(Z80::RegHL), count);
-    t.StopTimer(ZemloTerminal::TimerMtutorResume);  // it fired
-    t.OnMtutorResumeTimer();
-    EXPECT_NE(t.Reg(Z80::RegHL), count);
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 36);
+    const uint16_t count = t->Reg(Z80::RegHL);
+    EXPECT_FALSE(t->OnIdle());
+    EXPECT_EQ(t->Reg(Z80::RegHL), count);
+    t.FireClock(TerminalClock::MtutorResume);  // it fires
+    EXPECT_NE(t->Reg(Z80::RegHL), count);
+    EXPECT_EQ(t.TimerMs(TerminalClock::MtutorResume), 36);
 
-    t.WriteRAM(0x4000, 1);  // the program yields from now on
-    t.StopTimer(ZemloTerminal::TimerMtutorResume);
-    t.OnMtutorResumeTimer();
+    t->WriteRAM(0x4000, 1);  // the program yields from now on
+    t.FireClock(TerminalClock::MtutorResume);  // it fires
     EXPECT_EQ(t.connectionStatus, " Booted from floppy");
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 30);
-    const uint16_t yielded = t.Reg(Z80::RegHL);
-    t.OnIdle();  // the yield its slice ended before
-    t.OnIdle();
-    EXPECT_NE(t.Reg(Z80::RegHL), yielded);
+    EXPECT_EQ(t.TimerMs(TerminalClock::MtutorResume), 30);
+    const uint16_t yielded = t->Reg(Z80::RegHL);
+    t->OnIdle();  // the yield its slice ended before
+    t->OnIdle();
+    EXPECT_NE(t->Reg(Z80::RegHL), yielded);
 }
 
 // A busy program that jumps wild is no longer busy, and nothing resumes it.
@@ -348,12 +345,11 @@ TEST(DriverLoopTest, ABusyProgramThatJumpsWildIsOver)
     MakeBusy(t);
     ASSERT_EQ(t.connectionStatus, " Program busy");
     LoadRoutine(t, {0xC3, 0x00, 0x00});  // JP 0000h where the loop goes round
-    t.StopTimer(ZemloTerminal::TimerMtutorResume);
-    t.OnMtutorResumeTimer();
-    EXPECT_FALSE(t.m_runActive);
+    t.FireClock(TerminalClock::MtutorResume);  // it fires
+    EXPECT_FALSE(t->m_runActive);
     EXPECT_EQ(t.connectionStatus, " Booted from floppy");
-    EXPECT_FALSE(t.TimerRunning(ZemloTerminal::TimerMtutorResume));
-    EXPECT_FALSE(t.OnIdle());
+    EXPECT_FALSE(t.TimerRunning(TerminalClock::MtutorResume));
+    EXPECT_FALSE(t->OnIdle());
 }
 
 // A routine that yields as it returns to r.main (a jump to r.execx, whose
@@ -363,20 +359,20 @@ TEST(DriverLoopTest, ARoutineAfterOneThatYieldedAtItsEndRuns)
 {
     RecordingTerminal t;
     LoadRoutine(t, {0xC3, 0x79, 0x00});  // JP r.execx
-    t.WriteRAM(0x3100, 0x3C);          // INC A
-    t.WriteRAM(0x3101, 0xC9);          // RET
-    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+    t->WriteRAM(0x3100, 0x3C);          // INC A
+    t->WriteRAM(0x3101, 0xC9);          // RET
+    t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
     ScriptedConnection* host =
         t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1)});
     IdleUntilQuiet(t);
-    EXPECT_EQ(t.m_PC, 0x3D);
-    t.SetRegHigh(Z80::RegAF, 0);
-    t.WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3100);
+    EXPECT_EQ(t->m_PC, 0x3D);
+    t->SetRegHigh(Z80::RegAF, 0);
+    t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3100);
     host->words.assign({static_cast<int>(Data | 2)});
     IdleUntilQuiet(t);
-    EXPECT_EQ(t.RegHigh(Z80::RegAF), 1);
-    EXPECT_EQ(t.m_PC, 0x3D);
-    EXPECT_FALSE(t.m_runActive);
+    EXPECT_EQ(t->RegHigh(Z80::RegAF), 1);
+    EXPECT_EQ(t->m_PC, 0x3D);
+    EXPECT_FALSE(t->m_runActive);
 }
 
 // A MicroTutor program that yields and then ends with r.init stays ended
@@ -386,18 +382,18 @@ TEST(DriverLoopTest, AnEndedMicroTutorProgramIsNotResumed)
     RecordingTerminal t;
     LoadRoutine(t, {0xCD, 0x79, 0x00,   // CALL r.execx
                     0xC3, 0x40, 0x00});  // JP r.init
-    t.m_PC = 0x3000;
-    t.m_localBooted = true;
-    t.m_runActive = true;  // as the boot's first run leaves it
-    t.OnMtutorResumeTimer();  // runs to the yield
-    t.OnMtutorResumeTimer();  // runs to r.init
-    EXPECT_EQ(t.m_PC, 0x40);
-    EXPECT_FALSE(t.m_runActive);
-    t.OnMtutorResumeTimer();
-    EXPECT_EQ(t.m_PC, 0x40);
-    EXPECT_FALSE(t.m_runActive);
-    EXPECT_FALSE(t.OnIdle());
-    EXPECT_EQ(t.m_PC, 0x40);
+    t->m_PC = 0x3000;
+    t->m_localBooted = true;
+    t->m_runActive = true;  // as the boot's first run leaves it
+    t->OnMtutorResumeTimer();  // runs to the yield
+    t->OnMtutorResumeTimer();  // runs to r.init
+    EXPECT_EQ(t->m_PC, 0x40);
+    EXPECT_FALSE(t->m_runActive);
+    t->OnMtutorResumeTimer();
+    EXPECT_EQ(t->m_PC, 0x40);
+    EXPECT_FALSE(t->m_runActive);
+    EXPECT_FALSE(t->OnIdle());
+    EXPECT_EQ(t->m_PC, 0x40);
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
-// A terminal with recording window hooks, and helpers to build classic words.
+// A terminal with a recording host, and helpers to build classic words.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/zemlo_terminal.h"
+#include "recording_host.h"
 
 // A connection whose mode and backlog the test sets.
 class FakeConnection : public ZemloConnection {
@@ -41,14 +41,17 @@ public:
     std::deque<int> words;
 };
 
-class RecordingTerminal : public ZemloTerminal {
+// A terminal with a recording host (the fixture is the host; the terminal
+// under test is reached with ->), and helpers to feed it and read it.
+class RecordingTerminal : public RecordingHost {
 public:
-    explicit RecordingTerminal(const TerminalSettings& settings = TerminalSettings()) : ZemloTerminal(settings) {}
+    explicit RecordingTerminal(const TerminalSettings& settings = TerminalSettings()) : terminal(*this, settings) {}
 
-    void OnSendData(const unsigned char* data, int length) override
-    {
-        sent.emplace_back(data, data + length);
-    }
+    ZemloTerminal* operator->() { return &terminal; }
+    const ZemloTerminal* operator->() const { return &terminal; }
+    operator ZemloTerminal&() { return terminal; }
+    operator const ZemloTerminal&() const { return terminal; }
+
     // The classic PLATO keys sent since the last call (two bytes each).
     std::vector<int> TakeSentKeys()
     {
@@ -58,33 +61,13 @@ public:
         sent.clear();
         return keys;
     }
-    void UpdateTitle() override { ++titleUpdates; }
-    void RingBell() override { ++bells; }
-    void SetTouchEnabled(bool enabled) override { touchEnabled = enabled; }
-    void ClearSelection() override { ++selectionClears; }
-    void Pause(long) override {}
-    void RefreshDisplay() override { ++refreshes; }
-    void StartTimer(int id, int milliseconds, bool) override { timers[id] = milliseconds; }
-    void StopTimer(int id) override { timers.erase(id); }
-    bool TimerRunning(int id) const override { return timers.count(id) != 0; }
-    void SetConnectionStatusText(const std::string& text) override { connectionStatus = text; }
-    bool RunMenuShortcut(int key) override
-    {
-        shortcutsRun.push_back(key);
-        return menuShortcuts.count(key) != 0;
-    }
-    void ShowConnectionFailure(int code, const std::string& text) override
-    {
-        failureCode = code;
-        failureText = text;
-    }
 
     ScriptedConnection* AttachScript(int mode, std::initializer_list<int> words)
     {
         auto connection = std::make_unique<ScriptedConnection>(mode);
         connection->words.assign(words);
         ScriptedConnection* raw = connection.get();
-        AdoptConnection(std::move(connection));
+        terminal.AdoptConnection(std::move(connection));
         return raw;
     }
 
@@ -92,7 +75,7 @@ public:
     {
         auto connection = std::make_unique<FakeConnection>(mode);
         FakeConnection* raw = connection.get();
-        AdoptConnection(std::move(connection));
+        terminal.AdoptConnection(std::move(connection));
         return raw;
     }
     // Decodes a sequence of classic words; returns the result of the last.
@@ -100,24 +83,33 @@ public:
     {
         bool changed = false;
         for (uint32_t w : words)
-            changed = DecodeWord(static_cast<int>(w), false);
+            changed = terminal.DecodeWord(static_cast<int>(w), false);
         return changed;
     }
-    uint32_t Pixel(int x, int y) const { return DisplayPixels()[PixelIndex(x, y)]; }
-    uint32_t SelectionPixel(int x, int y) const { return SelectionPixels()[PixelIndex(x, y)]; }
+    uint32_t Pixel(int x, int y) const { return terminal.DisplayPixels()[ZemloTerminal::PixelIndex(x, y)]; }
+    uint32_t SelectionPixel(int x, int y) const
+    {
+        return terminal.SelectionPixels()[ZemloTerminal::PixelIndex(x, y)];
+    }
 
-    std::vector<std::vector<unsigned char>> sent;
-    int titleUpdates = 0;
-    int bells = 0;
-    int selectionClears = 0;
-    bool touchEnabled = false;
-    int refreshes = 0;
-    std::map<int, int> timers;
-    std::string connectionStatus;
-    std::set<int> menuShortcuts;  // Ctrl keys the window has commands for
-    std::vector<int> shortcutsRun;
-    int failureCode = 0;
-    std::string failureText;
+    // The milliseconds a running clock was started for; 0 when it is stopped.
+    int TimerMs(TerminalClock clock) const
+    {
+        return terminal.Clocks().Running(clock) ? terminal.Clocks().IntervalMs(clock) : 0;
+    }
+    bool TimerRunning(TerminalClock clock) const { return terminal.Clocks().Running(clock); }
+    // Moves the manual clock on and serves the deadlines due by then.
+    void Advance(int64_t nanoseconds)
+    {
+        now += nanoseconds;
+        terminal.OnDeadline(now);
+    }
+
+    // Moves the manual clock on by the clock's interval, so that it is due,
+    // and serves the deadlines.
+    void FireClock(TerminalClock clock) { Advance(int64_t(terminal.Clocks().IntervalMs(clock)) * 1000000); }
+
+    ZemloTerminal terminal;
 };
 
 namespace classic {

@@ -10,19 +10,25 @@
 namespace {
 
 // Outline-font text drawn as a frame around the character's cell would be.
-class FontTerminal : public RecordingTerminal {
+class FrameFonts : public OutlineFontRenderer {
 public:
-    bool MeasureFontChar(const OutlineFont&, char32_t, int& width, int& height) override
+    bool Measure(const OutlineFont&, char32_t, int& width, int& height) override
     {
         width = 9;
         height = 17;
         return true;
     }
-    void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override
+    void Draw(const FontDrawRequest& request, uint32_t* pixels, const PixelLayout&) override
     {
         for (int row = 0; row < 512; row += 37)
             pixels[row * 512 + request.column] = 0xFF123456u;
     }
+};
+
+class FontTerminal : public RecordingTerminal {
+public:
+    FontTerminal() { fontRenderer = &frameFonts; }
+    FrameFonts frameFonts;
 };
 
 void SetWriteMode(ZemloTerminal& t, int mode) { t.SetModeByte(static_cast<uint8_t>((t.ModeByte() & ~3) | mode)); }
@@ -32,11 +38,11 @@ void ExpectLikeNew(const ZemloTerminal& t, const std::string& what)
     const RecordingTerminal fresh;
     int display = 0, selection = 0, shadow = 0;
     for (int i = 0; i < 512 * 512; ++i) {
-        display += t.DisplayPixels()[i] != fresh.DisplayPixels()[i];
-        selection += t.SelectionPixels()[i] != fresh.SelectionPixels()[i];
+        display += t.DisplayPixels()[i] != fresh->DisplayPixels()[i];
+        selection += t.SelectionPixels()[i] != fresh->SelectionPixels()[i];
     }
     for (int i = 0; i < 64 * 32; ++i)
-        shadow += t.TextShadow()[i].character != fresh.TextShadow()[i].character;
+        shadow += t.TextShadow()[i].character != fresh->TextShadow()[i].character;
     EXPECT_EQ(display, 0) << what;
     EXPECT_EQ(selection, 0) << what;
     EXPECT_EQ(shadow, 0) << what;
@@ -50,77 +56,77 @@ struct Drawing {
 TEST(EraseExtentTest, EraseAfterAnyDrawingLeavesANewScreen)
 {
     const Drawing drawings[] = {
-        {"dots at the corners", [](FontTerminal& t) { t.PlotDot(0, 0); t.PlotDot(511, 511); t.PlotDot(-1, 600); }},
-        {"line across the screen", [](FontTerminal& t) { t.PlotLine(3, 500, 509, 7); }},
+        {"dots at the corners", [](FontTerminal& t) { t->PlotDot(0, 0); t->PlotDot(511, 511); t->PlotDot(-1, 600); }},
+        {"line across the screen", [](FontTerminal& t) { t->PlotLine(3, 500, 509, 7); }},
         {"characters at the edges",
          [](FontTerminal& t) {
-             t.PlotChar(0, 0, 0, 1, false);
-             t.PlotChar(508, 500, 0, 2, true);
+             t->PlotChar(0, 0, 0, 1, false);
+             t->PlotChar(508, 500, 0, 2, true);
          }},
         {"size-2 vertical characters wrapping left",
          [](FontTerminal& t) {
-             t.SetCharModeByte(ZemloTerminal::CharVertical | ZemloTerminal::CharSize2);
-             t.PlotChar(5, 1, 0, 3, false);
-             t.PlotChar(300, 509, 0, 4, false);
+             t->SetCharModeByte(ZemloTerminal::CharVertical | ZemloTerminal::CharSize2);
+             t->PlotChar(5, 1, 0, 3, false);
+             t->PlotChar(300, 509, 0, 4, false);
          }},
         {"size-2 characters wrapping right and up",
          [](FontTerminal& t) {
-             t.SetCharModeByte(ZemloTerminal::CharSize2);
-             t.PlotChar(505, 490, 0, 5, false);
+             t->SetCharModeByte(ZemloTerminal::CharSize2);
+             t->PlotChar(505, 490, 0, 5, false);
          }},
         {"block in write mode, wrapping",
          [](FontTerminal& t) {
              SetWriteMode(t, ZemloTerminal::ModeWrite);
-             t.BlockErase(500, 505, 520, 530);
+             t->BlockErase(500, 505, 520, 530);
          }},
         {"block of one dot straddling cells",
          [](FontTerminal& t) {
              SetWriteMode(t, ZemloTerminal::ModeWrite);
-             t.BlockErase(7, 15, 8, 16);
+             t->BlockErase(7, 15, 8, 16);
          }},
         {"whole screen in XOR",
          [](FontTerminal& t) {
-             t.m_xorMode = true;
-             t.BlockErase(0, 0, 511, 511);
-             t.m_xorMode = false;
+             t->m_xorMode = true;
+             t->BlockErase(0, 0, 511, 511);
+             t->m_xorMode = false;
          }},
         {"whole screen in write mode",
          [](FontTerminal& t) {
              SetWriteMode(t, ZemloTerminal::ModeWrite);
-             t.BlockErase(511, 511, 0, 0);
+             t->BlockErase(511, 511, 0, 0);
          }},
         {"plain text scrolled up",
          [](FontTerminal& t) {
-             t.m_Y = 0;
-             t.DecodeWord('A', true);
-             t.DecodeWord('\n', true);
+             t->m_Y = 0;
+             t->DecodeWord('A', true);
+             t->DecodeWord('\n', true);
          }},
-        {"outline font text", [](FontTerminal& t) { t.DrawFontChar(30, 40, U'A'); }},
+        {"outline font text", [](FontTerminal& t) { t->DrawFontChar(30, 40, U'A'); }},
         {"restored window",
          [](FontTerminal& t) {
-             t.m_windowSlots[1] = {false, 10, 400, 60, 350, {}};
+             t->m_windowSlots[1] = {false, 10, 400, 60, 350, {}};
              SetWriteMode(t, ZemloTerminal::ModeWrite);
-             t.BlockErase(0, 0, 511, 511);
-             t.SaveWindowImage(1);
+             t->BlockErase(0, 0, 511, 511);
+             t->SaveWindowImage(1);
              SetWriteMode(t, ZemloTerminal::ModeErase);
-             t.FullScreenErase();
-             t.RestoreWindowImage(1);
+             t->FullScreenErase();
+             t->RestoreWindowImage(1);
          }},
         {"erase in other colours between",
          [](FontTerminal& t) {
-             const RgbColor fg = t.m_currentFg, bg = t.m_currentBg;
-             t.PlotDot(9, 9);
-             t.SetColors(fg, RgbColor::Of(1, 2, 3));
-             t.FullScreenErase();
-             t.SetColors(fg, bg);
+             const RgbColor fg = t->m_currentFg, bg = t->m_currentBg;
+             t->PlotDot(9, 9);
+             t->SetColors(fg, RgbColor::Of(1, 2, 3));
+             t->FullScreenErase();
+             t->SetColors(fg, bg);
          }},
     };
     for (const Drawing& d : drawings) {
         FontTerminal t;
-        t.FullScreenErase();
+        t->FullScreenErase();
         d.draw(t);
         SetWriteMode(t, ZemloTerminal::ModeErase);
-        t.FullScreenErase();
+        t->FullScreenErase();
         ExpectLikeNew(t, d.name);
     }
 }
@@ -139,24 +145,24 @@ TEST(EraseExtentTest, PaintAndRecolouringAreErasedToo)
 {
     const RgbColor other = RgbColor::Of(1, 2, 3);
     RecordingTerminal painted;
-    const RgbColor foreground = painted.m_currentFg, background = painted.m_currentBg;
+    const RgbColor foreground = painted->m_currentFg, background = painted->m_currentBg;
     SetWriteMode(painted, ZemloTerminal::ModeWrite);
-    painted.BlockErase(0, 0, 511, 511);
-    painted.SetColors(other, background);
-    painted.m_X = painted.m_Y = 5;
-    painted.PaintFill(0);
-    painted.SetColors(foreground, background);
-    painted.BlockErase(0, 0, 511, 511);
-    EXPECT_EQ(PixelsOtherThan(painted, painted.m_fgPixel), 0);
+    painted->BlockErase(0, 0, 511, 511);
+    painted->SetColors(other, background);
+    painted->m_X = painted->m_Y = 5;
+    painted->PaintFill(0);
+    painted->SetColors(foreground, background);
+    painted->BlockErase(0, 0, 511, 511);
+    EXPECT_EQ(PixelsOtherThan(painted, painted->m_fgPixel), 0);
 
     RecordingTerminal recoloured;
     recoloured.Attach(ConnModeClassic);
-    TerminalSettings changed = recoloured.Settings();
+    TerminalSettings changed = recoloured->Settings();
     changed.background = other;
-    recoloured.ApplySettings(changed);
-    recoloured.SetColors(foreground, background);
-    recoloured.FullScreenErase();
-    EXPECT_EQ(PixelsOtherThan(recoloured, recoloured.m_bgPixel), 0);
+    recoloured->ApplySettings(changed);
+    recoloured->SetColors(foreground, background);
+    recoloured->FullScreenErase();
+    EXPECT_EQ(PixelsOtherThan(recoloured, recoloured->m_bgPixel), 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(KeyNamesTest, EveryNamedStrokeSendsItsKey)
                 e.shift = s.shift;
                 e.control = s.control;
                 e.alt = s.alt;
-                EXPECT_TRUE(t.HandleKeyDown(e)) << PlatoKeyLegend(sent) << " from PC key " << s.pcKey;
+                EXPECT_TRUE(t->HandleKeyDown(e)) << PlatoKeyLegend(sent) << " from PC key " << s.pcKey;
                 EXPECT_EQ(Keys(), std::vector<int>{sent}) << PlatoKeyLegend(sent) << " from PC key " << s.pcKey;
             }
         }

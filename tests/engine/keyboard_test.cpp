@@ -53,22 +53,22 @@ TEST_F(KeyboardTest, TypedCharactersSendTheirKeySequences)
         {'<', {040}}, {'=', {0133}}, {0x0E, {026}},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(t->HandleKeyChar(Key(c.ch)));
+        EXPECT_TRUE((*t)->HandleKeyChar(Key(c.ch)));
         EXPECT_EQ(Keys(), c.keys) << c.ch;
     }
-    EXPECT_FALSE(t->HandleKeyChar(Key(' ')));   // space comes from the key-down handler
-    EXPECT_FALSE(t->HandleKeyChar(Key('a', false, true)));
+    EXPECT_FALSE((*t)->HandleKeyChar(Key(' ')));   // space comes from the key-down handler
+    EXPECT_FALSE((*t)->HandleKeyChar(Key('a', false, true)));
 }
 
 TEST_F(KeyboardTest, CapsLockIsIgnoredWhenAsked)
 {
     KeyEvent q = Key('Q');
     q.capsLock = true;
-    t->HandleKeyChar(q);
+    (*t)->HandleKeyChar(q);
     EXPECT_EQ(Keys(), (std::vector<int>{0161}));
     settings.ignoreCapLock = true;
     Make();
-    t->HandleKeyChar(q);
+    (*t)->HandleKeyChar(q);
     EXPECT_EQ(Keys(), (std::vector<int>{0121}));
 }
 
@@ -87,10 +87,10 @@ TEST_F(KeyboardTest, ControlCombinations)
         {Key(PcKeyAdd, false, true), {056}},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(t->HandleKeyDown(c.event));
+        EXPECT_TRUE((*t)->HandleKeyDown(c.event));
         EXPECT_EQ(Keys(), c.keys) << c.event.code;
     }
-    EXPECT_FALSE(t->HandleKeyDown(Key('#', false, true)));  // two keys: passed on
+    EXPECT_FALSE((*t)->HandleKeyDown(Key('#', false, true)));  // two keys: passed on
 }
 
 TEST_F(KeyboardTest, MenuShortcutsRunTheWindowsCommandsWithUseAccel)
@@ -99,35 +99,35 @@ TEST_F(KeyboardTest, MenuShortcutsRunTheWindowsCommandsWithUseAccel)
     settings.TutorColor = true;
     Make();
     t->menuShortcuts = {'n', '3'};
-    EXPECT_TRUE(t->HandleKeyDown(Key('N', false, true)));
-    EXPECT_TRUE(t->HandleKeyDown(Key('3', false, true)));
-    EXPECT_TRUE(t->HandleKeyDown(Key('A', false, true)));  // no shortcut
-    EXPECT_TRUE(t->HandleKeyDown(Key('N', true, true)));   // Shift: always a key
+    EXPECT_TRUE((*t)->HandleKeyDown(Key('N', false, true)));
+    EXPECT_TRUE((*t)->HandleKeyDown(Key('3', false, true)));
+    EXPECT_TRUE((*t)->HandleKeyDown(Key('A', false, true)));  // no shortcut
+    EXPECT_TRUE((*t)->HandleKeyDown(Key('N', true, true)));   // Shift: always a key
     EXPECT_EQ(t->shortcutsRun, (std::vector<int>{'n', '3'}));
     EXPECT_EQ(Keys(), (std::vector<int>{022, 066}));
 
     // Shortcuts the window has no command for stay PLATO keys.
     t->shortcutsRun.clear();
-    EXPECT_TRUE(t->HandleKeyDown(Key('C', false, true)));
-    EXPECT_TRUE(t->HandleKeyDown(Key('S', false, true)));
-    EXPECT_FALSE(t->HandleKeyDown(Key('V', false, true)));  // no PLATO key either: passed on
+    EXPECT_TRUE((*t)->HandleKeyDown(Key('C', false, true)));
+    EXPECT_TRUE((*t)->HandleKeyDown(Key('S', false, true)));
+    EXPECT_FALSE((*t)->HandleKeyDown(Key('V', false, true)));  // no PLATO key either: passed on
     EXPECT_EQ(t->shortcutsRun, (std::vector<int>{'c', 's', 'v'}));
     EXPECT_EQ(Keys(), (std::vector<int>{033, 032}));
 }
 
 TEST_F(KeyboardTest, WithoutUseAccelCtrlKeysNeverAskForShortcuts)
 {
-    EXPECT_TRUE(t->HandleKeyDown(Key('C', false, true)));
+    EXPECT_TRUE((*t)->HandleKeyDown(Key('C', false, true)));
     EXPECT_TRUE(t->shortcutsRun.empty());
     EXPECT_EQ(Keys(), (std::vector<int>{033}));
 }
 
 TEST_F(KeyboardTest, AltTable)
 {
-    EXPECT_TRUE(t->HandleKeyDown(Key('A', false, false, true)));
-    EXPECT_TRUE(t->HandleKeyDown(Key('A', true, false, true)));
-    EXPECT_TRUE(t->HandleKeyDown(Key('=', true, false, true)));
-    EXPECT_FALSE(t->HandleKeyDown(Key('Z', false, false, true)));
+    EXPECT_TRUE((*t)->HandleKeyDown(Key('A', false, false, true)));
+    EXPECT_TRUE((*t)->HandleKeyDown(Key('A', true, false, true)));
+    EXPECT_TRUE((*t)->HandleKeyDown(Key('=', true, false, true)));
+    EXPECT_FALSE((*t)->HandleKeyDown(Key('Z', false, false, true)));
     EXPECT_EQ(Keys(), (std::vector<int>{022, 062, 056}));  // Shift-= reads as +
 }
 
@@ -154,14 +154,14 @@ TEST_F(KeyboardTest, EverySpecialKey)
         {PcKeyF5, 027},            {PcKeyF6, 025},            {PcKeyF7, 035},             {PcKeyF9, 031},
     };
     for (const auto& key : keys) {
-        EXPECT_TRUE(t->HandleKeyDown(Key(key.pcKey)));
+        EXPECT_TRUE((*t)->HandleKeyDown(Key(key.pcKey)));
         EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey})) << key.pcKey;
-        EXPECT_TRUE(t->HandleKeyDown(Key(key.pcKey, true)));
+        EXPECT_TRUE((*t)->HandleKeyDown(Key(key.pcKey, true)));
         EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey | 040})) << "Shift " << key.pcKey;
     }
-    EXPECT_TRUE(t->HandleKeyDown(Key(PcKeyF12)));  // no mapping: consumed silently
+    EXPECT_TRUE((*t)->HandleKeyDown(Key(PcKeyF12)));  // no mapping: consumed silently
     EXPECT_TRUE(Keys().empty());
-    EXPECT_FALSE(t->HandleKeyDown(Key('Q')));  // letters come as characters
+    EXPECT_FALSE((*t)->HandleKeyDown(Key('Q')));  // letters come as characters
 }
 
 TEST_F(KeyboardTest, NumpadGivesArrowLettersWhenAsked)
@@ -173,7 +173,7 @@ TEST_F(KeyboardTest, NumpadGivesArrowLettersWhenAsked)
         {PcKeyNumpad2, 0130}, {PcKeyNumpadDown, 0130},   {PcKeyNumpad3, 0103}, {PcKeyNumpadPageDown, 0103},
     };
     for (const auto& key : keys) {
-        t->HandleKeyDown(Key(key.pcKey));
+        (*t)->HandleKeyDown(Key(key.pcKey));
         EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey})) << key.pcKey;
     }
 }
@@ -209,7 +209,7 @@ TEST_F(KeyboardTest, EveryTypedCharacter)
     expected['~'] = {0100, 074, 0116};
     for (int c = 0; c < 128; ++c) {
         const auto found = expected.find(c);
-        EXPECT_EQ(t->HandleKeyChar(Key(c)), found != expected.end()) << c;
+        EXPECT_EQ((*t)->HandleKeyChar(Key(c)), found != expected.end()) << c;
         EXPECT_EQ(Keys(), found != expected.end() ? found->second : std::vector<int>{}) << c;
     }
 }
@@ -222,55 +222,55 @@ TEST_F(KeyboardTest, EveryAltKey)
         {'S', 032}, {'T', 062}, {'X', 012}, {'Y', 021}, {'+', 056}, {'-', 057}, {'=', 015},
     };
     for (const auto& key : keys) {
-        EXPECT_TRUE(t->HandleKeyDown(Key(key.pcKey, false, false, true)));
+        EXPECT_TRUE((*t)->HandleKeyDown(Key(key.pcKey, false, false, true)));
         EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey})) << key.pcKey;
         if (key.pcKey == '=')
             continue;  // Shift-= is read as +
-        EXPECT_TRUE(t->HandleKeyDown(Key(key.pcKey, true, false, true)));
+        EXPECT_TRUE((*t)->HandleKeyDown(Key(key.pcKey, true, false, true)));
         EXPECT_EQ(Keys(), (std::vector<int>{key.platoKey | 040})) << "Shift " << key.pcKey;
     }
 }
 
 TEST_F(KeyboardTest, ShiftSpaceAndPlatoKeyboard)
 {
-    t->HandleKeyDown(Key(' ', true));
+    (*t)->HandleKeyDown(Key(' ', true));
     EXPECT_EQ(Keys(), (std::vector<int>{0140}));
     settings.DisableShiftSpace = true;
     settings.platoKeyboard = true;
     Make();
-    t->HandleKeyDown(Key(' ', true));
-    t->HandleKeyDown(Key('<'));
-    t->HandleKeyDown(Key('+'));
+    (*t)->HandleKeyDown(Key(' ', true));
+    (*t)->HandleKeyDown(Key('<'));
+    (*t)->HandleKeyDown(Key('+'));
     EXPECT_EQ(Keys(), (std::vector<int>{0100, 0137, 0133}));
 }
 
 TEST_F(KeyboardTest, ControlBracketSwitchesTracing)
 {
-    EXPECT_TRUE(t->HandleKeyDown(Key(']', false, true)));
-    EXPECT_TRUE(t->Tracing());
-    EXPECT_TRUE(t->HandleKeyDown(Key(']', false, true)));
-    EXPECT_FALSE(t->Tracing());
+    EXPECT_TRUE((*t)->HandleKeyDown(Key(']', false, true)));
+    EXPECT_TRUE((*t)->Tracing());
+    EXPECT_TRUE((*t)->HandleKeyDown(Key(']', false, true)));
+    EXPECT_FALSE((*t)->Tracing());
     std::remove(TraceFile::Instance().FileName().c_str());
 }
 
 TEST_F(KeyboardTest, NothingWithoutAConnection)
 {
     RecordingTerminal alone;
-    EXPECT_FALSE(alone.HandleKeyChar(Key('a')));
-    EXPECT_FALSE(alone.HandleKeyDown(Key(PcKeyReturn)));
-    EXPECT_FALSE(t->HandleKeyDown(Key(PcKeyShift, true)));
+    EXPECT_FALSE(alone->HandleKeyChar(Key('a')));
+    EXPECT_FALSE(alone->HandleKeyDown(Key(PcKeyReturn)));
+    EXPECT_FALSE((*t)->HandleKeyDown(Key(PcKeyShift, true)));
 }
 
 TEST_F(KeyboardTest, TouchesSendThePanelKey)
 {
-    t->SendTouch(100, 400);
+    (*t)->SendTouch(100, 400);
     EXPECT_EQ(t->sent, (std::vector<std::vector<unsigned char>>{{0x02, 0xBC}}));
 
     RecordingTerminal ascii;
     ascii.Attach(ConnModeAscii);
-    ascii.m_asciiPlainPhase = false;
-    ascii.m_featuresReported = true;
-    ascii.SendTouch(100, 400);
+    ascii->m_asciiPlainPhase = false;
+    ascii->m_featuresReported = true;
+    ascii->SendTouch(100, 400);
     ASSERT_EQ(ascii.sent.size(), 2u);
     EXPECT_EQ(ascii.sent[0], (std::vector<unsigned char>{0x1B, 0x1F, 0x44, 0x43, 0x50, 0x4C}));
     EXPECT_EQ(ascii.sent[1], (std::vector<unsigned char>{0x1B, 0x7C, 0x64}));
@@ -285,7 +285,7 @@ TEST(KeyboardNumpadTest, ControlShiftsKeypadDigitsWithoutArrows)
     settings.numpadArrows = false;
     RecordingTerminal t(settings);
     t.Attach(ConnModeClassic);
-    t.HandleKeyDown(Key(PcKeyNumpad3, false, true));
+    t->HandleKeyDown(Key(PcKeyNumpad3, false, true));
     EXPECT_EQ(t.sent, (std::vector<std::vector<unsigned char>>{{0x00, 0xA3}}));  // 043
 }
 }  // namespace

@@ -163,28 +163,28 @@ TEST(PasteEngineTest, ATypedKeyStopsARunningPasteOnly)
 TEST(PasteEngineTest, TheTerminalSendsPastedKeysAndATypedKeyStopsThem)
 {
     RecordingTerminal t;
+    t.UseManualClock();
     t.Attach(ConnModeClassic);
-    t.StartPaste(u"ab\ncd", false);
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerPaste], 165);
+    t->StartPaste(u"ab\ncd", false);
+    EXPECT_EQ(t.TimerMs(TerminalClock::Paste), 165);
     const std::pair<int, int> ticks[] = {{0101, 165}, {0102, 165}, {026, 500}};
     for (const auto& [key, pause] : ticks) {
         t.sent.clear();
-        t.OnPasteTick();
+        t->OnPasteTick();
         ASSERT_EQ(t.sent.size(), 1u);
         EXPECT_EQ((t.sent[0][0] << 7) | (t.sent[0][1] & 0x7F), key);
-        EXPECT_EQ(t.timers[ZemloTerminal::TimerPaste], pause);
+        EXPECT_EQ(t.TimerMs(TerminalClock::Paste), pause);
     }
     t.sent.clear();
     KeyEvent typed;
     typed.code = 'Q';
-    EXPECT_TRUE(t.HandleKeyDown(typed));
+    EXPECT_TRUE(t->HandleKeyDown(typed));
     typed.code = 'q';
-    EXPECT_TRUE(t.HandleKeyChar(typed));
-    t.timers.erase(ZemloTerminal::TimerPaste);
-    t.OnPasteTick();
+    EXPECT_TRUE(t->HandleKeyChar(typed));
+    t.FireClock(TerminalClock::Paste);
     EXPECT_TRUE(t.sent.empty());  // neither the typed key nor the rest
-    EXPECT_EQ(t.timers.count(ZemloTerminal::TimerPaste), 0u);
-    EXPECT_FALSE(t.HandleKeyChar(KeyEvent{}));  // the keyboard is back
+    EXPECT_FALSE(t.TimerRunning(TerminalClock::Paste));
+    EXPECT_FALSE(t->HandleKeyChar(KeyEvent{}));  // the keyboard is back
 }
 
 }  // namespace

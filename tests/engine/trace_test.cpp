@@ -43,8 +43,8 @@ TEST_F(TraceTest, DecoderLinesCarryTheWordPrefix)
 {
     RecordingTerminal t;
     TraceFile::Instance().Open(path);
-    t.DecodeWord(0100036, false);
-    t.TraceMessage("after decoding");
+    t->DecodeWord(0100036, false);
+    t->TraceMessage("after decoding");
     TraceFile::Instance().Close();
     const std::string text = ReadFile(path);
     const std::regex expected(
@@ -78,7 +78,8 @@ TEST_F(TraceTest, FormattedLinesOfAnyLengthAreWhole)
                                  std::string(5000, 'd')};
     for (const std::string& text : texts)
         trace.TraceLineFormatted("[%s]", text.c_str());
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     terminal.TraceMessage("%s", texts[3].c_str());
     trace.Close();
     const std::string written = ReadFile(path);
@@ -101,10 +102,10 @@ TEST_F(TraceTest, WindowSwitchAnnouncesTheTerminalKind)
     TraceFile::Instance().SetFileName(path);
     RecordingTerminal t;
     t.Attach(ConnModeAscii);
-    t.SetTracing(true);
-    EXPECT_TRUE(t.Tracing());
-    t.SetTracing(false);
-    EXPECT_FALSE(t.Tracing());
+    t->SetTracing(true);
+    EXPECT_TRUE(t->Tracing());
+    t->SetTracing(false);
+    EXPECT_FALSE(t->Tracing());
     const std::string text = ReadFile(path);
     EXPECT_NE(text.find(": Trace on, ASCII terminal\n"), std::string::npos);
     EXPECT_NE(text.find(": Trace off\n"), std::string::npos);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/zemlo_terminal.h"
+#include "recording_host.h"
 
 namespace {
 constexpr size_t kImageBytes = size_t(ZemloTerminal::ScreenSize) * ZemloTerminal::ScreenSize * sizeof(uint32_t);
@@ -57,7 +58,8 @@ TEST(WindowImages, StorageStaysAtOneImagePerSlotSavedAtOnce)
         int slots;
     } cases[] = {{1}, {3}, {ZemloTerminal::WindowSlotCount}};
     for (const auto& c : cases) {
-        ZemloTerminal terminal;
+        RecordingHost host;
+        ZemloTerminal terminal(host);
         SaveAndRestore(terminal, 1000, c.slots);
         EXPECT_EQ(terminal.WindowImageStorage(), size_t(c.slots) * kImageBytes) << c.slots << " slots";
     }
@@ -65,7 +67,8 @@ TEST(WindowImages, StorageStaysAtOneImagePerSlotSavedAtOnce)
 
 TEST(WindowImages, SavesAndRestoresReuseTheStorage)
 {
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     SaveAndRestore(terminal, 1, ZemloTerminal::WindowSlotCount);
     const long before = g_imageSizedAllocations.load();
     SaveAndRestore(terminal, 1000, ZemloTerminal::WindowSlotCount);
@@ -75,7 +78,8 @@ TEST(WindowImages, SavesAndRestoresReuseTheStorage)
 // A restore still brings the saved pixels back from reused storage.
 TEST(WindowImages, AReusedImageRestoresTheNewSave)
 {
-    ZemloTerminal terminal;
+    RecordingHost host;
+    ZemloTerminal terminal(host);
     ZemloTerminal::WindowSlot& slot = terminal.m_windowSlots[4];
     slot.left = 0, slot.top = 511, slot.right = 511, slot.bottom = 0;
     terminal.SaveWindowImage(4);

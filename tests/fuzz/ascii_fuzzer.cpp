@@ -10,13 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     FuzzTerminal::Input input(FuzzSetup(data[0]), ConnModeAscii);
-    FuzzTerminal& terminal = input.terminal;
+    ZemloTerminal& terminal = input.fuzz.terminal;
     for (size_t i = 1; i < size; ++i) {
         int unit = data[i];
         if (unit == 0x1B && i + 1 < size)
             unit = 0x1B00 | data[++i];
         terminal.DecodeWord(unit, true);
     }
-    terminal.ExpectLiveAfter(0x1B02);  // ESC STX
+    input.fuzz.ExpectLiveAfter(0x1B02);  // ESC STX
     return 0;
 }

@@ -32,8 +32,9 @@ constexpr uint8_t kEscStxTwice[] = {0x1B, 0x02, 0x1B, 0x02};  // three bytes or 
 
 class HostStream {
 public:
-    HostStream(FuzzTerminal& terminal, uint8_t settingsByte) : m_terminal(terminal)
+    HostStream(FuzzTerminal& fuzz, uint8_t settingsByte) : m_fuzz(fuzz)
     {
+        ZemloTerminal& terminal = fuzz.terminal;
         auto connection = std::make_unique<ZemloHostConnection>("fuzz.invalid", 5004);
         m_connection = connection.get();
         terminal.AdoptConnection(std::move(connection));
@@ -69,9 +70,9 @@ public:
     }
     void ExpectAllDecoded()
     {
-        m_terminal.ExpectLive([this] {
+        m_fuzz.ExpectLive([this] {
             Frame();
-            return m_ring.Empty() && m_connection->PendingWords() == 0 && m_terminal.m_pendingWord < 0;
+            return m_ring.Empty() && m_connection->PendingWords() == 0 && m_fuzz.terminal.m_pendingWord < 0;
         });
     }
 
@@ -84,15 +85,15 @@ private:
         const int waiting = m_connection->PendingWords();
         m_connection->FrameReceivedBytes(&m_ring.link);
         if (m_connection->PendingWords() != waiting)
-            m_terminal.Woken();
+            m_fuzz.Woken();
     }
     void Event()
     {
-        m_terminal.Step();
+        m_fuzz.Step();
         Frame();
     }
 
-    FuzzTerminal& m_terminal;
+    FuzzTerminal& m_fuzz;
     ZemloHostConnection* m_connection;
     RingLink m_ring;
 };
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     FuzzTerminal::Input input(FuzzSetup(data[0]), ConnModeUnknown);
-    HostStream host(input.terminal, data[1]);
+    HostStream host(input.fuzz, data[1]);
     for (size_t i = 2; i < size;) {
         const size_t length = std::min<size_t>(data[i] ? data[i] : 1, size - i - 1);
         ++i;

@@ -42,15 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ScratchDisk scratch;
     scratch.Clear();
     FuzzTerminal::Input input(FuzzSetup(0), ConnModeUnknown);
-    FuzzTerminal& terminal = input.terminal;
-    terminal.AllowRuns(kRuns);
-    terminal.UseDriveOneDisk([] { return scratch.Store(); });
+    FuzzTerminal& fuzz = input.fuzz;
+    ZemloTerminal& terminal = fuzz.terminal;
+    fuzz.AllowRuns(kRuns);
+    fuzz.UseDriveOneDisk([] { return scratch.Store(); });
     terminal.UseHelpImage(image[125]);
     terminal.m_bootRequest = true;
-    terminal.Woken();
+    fuzz.Woken();
     for (int event = 0; event < kEvents; ++event)
-        if (!terminal.Step()) {
-            if (terminal.m_localBooted && terminal.m_runActive && terminal.BudgetLeft())
+        if (!fuzz.Step()) {
+            if (terminal.m_localBooted && terminal.m_runActive && fuzz.BudgetLeft())
                 std::abort();  // the program is not resumed any more
             break;
         }

@@ -1,5 +1,5 @@
 // The terminal the decoder and floppy fuzz targets drive: the engine with
-// window hooks that cost nothing, fake outline-font metrics that vary with
+// a recording host, fake outline-font metrics that vary with
 // the character, a check that font drawing stays inside the display, and a
 // processor that runs host-loaded code (data modes 5-7) and MicroTutor for
 // a small budget of T-states and of resident work, so that the routines a
@@ -17,11 +17,11 @@
 // as ever, without opening and emptying a file per input; running one
 // input without that flag shows its trace.
 //
-// The window around it is simulated too: timers on a clock of the target's
-// own, which moves on a little at every reading (so that the driver loop's
-// slices end) and jumps to the next timer when nothing else is left to do,
-// and the window's events (Step: an idle event while the terminal asks for
-// them, else the next timer). After the input a target checks liveness
+// The window around it is simulated too: the terminal's deadlines on the
+// recording host's manual clock, which moves on a little at every reading
+// (so that the driver loop's slices end) and jumps to the next deadline
+// when nothing else is left to do, and the window's events (Step: an idle
+// event while the terminal asks for them, else the next deadline). After the input a target checks liveness
 // (ExpectLive): a harmless unit the host sends next must be decoded within
 // a bounded number of events; a terminal that stalls aborts like a crash.
 //
@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
 #include "mtutor/resident_entries.h"
+#include "recording_host.h"
 
 // A connection with a backlog the set-up chooses and at most one word to
 // deliver, the liveness check's.
@@ -72,7 +74,9 @@ struct FuzzSetup {
     bool plainPhase, noColor, tracing, fonts, backlog, noColorShips;
 };
 
-class FuzzTerminal : public ZemloTerminal {
+// The fuzz targets' host, which owns the terminal of one input (terminal),
+// and the watch that bounds its processor's work.
+class FuzzTerminal : public RecordingHost, public ProcessorWatch {
 public:
     // T-states one processor run may take: enough for a host routine's
     // loops, little enough to keep thousands of inputs a second.
@@ -97,20 +101,19 @@ public:
     // The terminal of one input, as a new window would have it.
     class Input {
     public:
-        Input(const FuzzSetup& setup, int connMode)
-            : terminal(*new (Storage()) FuzzTerminal(setup, connMode, SpareBuffers()))
+        Input(const FuzzSetup& setup, int connMode) : fuzz(*new (Storage()) FuzzTerminal(setup, connMode, SpareStorage()))
         {
         }
         ~Input()
         {
-            terminal.LeaveBuffers(SpareBuffers());
-            terminal.~FuzzTerminal();
+            SpareStorage() = fuzz.terminal.LeaveStorage();
+            fuzz.~FuzzTerminal();
             TraceFile::Instance().Close();
         }
         Input(const Input&) = delete;
         Input& operator=(const Input&) = delete;
 
-        FuzzTerminal& terminal;
+        FuzzTerminal& fuzz;
     };
 
     // Events of the window's loop that may pass without a unit decoded: a
@@ -123,25 +126,20 @@ public:
     static constexpr int64_t ClockStepNanoseconds = 20000;
 
     // One event of the window: an idle event while the terminal asks for
-    // them, else the next timer (the clock moved on to it), followed by an
-    // idle event as the toolkit sends after every event. False when there
-    // is neither.
+    // them, else the next deadline (the clock moved on to it), followed by
+    // an idle event as the toolkit sends after every event. False when
+    // there is neither.
     bool Step()
     {
         if (m_idleWanted) {
-            m_idleWanted = OnIdle();
+            m_idleWanted = terminal.OnIdle();
             return true;
         }
-        SimulatedTimer* next = nullptr;
-        for (SimulatedTimer& timer : m_timers)
-            if (timer.running && (!next || timer.due < next->due))
-                next = &timer;
+        const std::optional<int64_t> next = terminal.NextDeadline();
         if (!next)
             return false;
-        m_now = std::max(m_now, next->due);
-        next->running = next->period > 0;
-        next->due += next->period * kNanosecondsPerMs;
-        FireTimer(static_cast<int>(next - m_timers) + TimerDisplay);
+        now = std::max(now, *next);
+        terminal.OnDeadline(now);
         m_idleWanted = true;
         return true;
     }
@@ -155,10 +153,10 @@ public:
     void ExpectLive(Decoded decoded)
     {
         Woken();
-        uint32_t decodedBefore = m_seq;
+        uint32_t decodedBefore = terminal.m_seq;
         for (int events = 0; !decoded(); ++events) {
-            if (m_seq != decodedBefore) {
-                decodedBefore = m_seq;
+            if (terminal.m_seq != decodedBefore) {
+                decodedBefore = terminal.m_seq;
                 events = 0;
             }
             if (events == LivenessEvents || !Step())
@@ -169,21 +167,10 @@ public:
     // by the connection after the input, reaches the decoder.
     void ExpectLiveAfter(int unit)
     {
-        const uint32_t decodedBefore = m_seq;
-        static_cast<FuzzConnection*>(Connection())->Deliver(unit);
-        ExpectLive([&] { return m_seq != decodedBefore; });
+        const uint32_t decodedBefore = terminal.m_seq;
+        static_cast<FuzzConnection*>(terminal.Connection())->Deliver(unit);
+        ExpectLive([&] { return terminal.m_seq != decodedBefore; });
     }
-
-    int64_t SteadyNanoseconds() const override { return m_now += ClockStepNanoseconds; }
-    void StartTimer(int id, int milliseconds, bool oneShot) override
-    {
-        SimulatedTimer& timer = TimerOf(id);
-        timer.running = true;
-        timer.due = m_now + int64_t(std::max(milliseconds, 1)) * kNanosecondsPerMs;
-        timer.period = oneShot ? 0 : std::max(milliseconds, 1);
-    }
-    void StopTimer(int id) override { TimerOf(id).running = false; }
-    bool TimerRunning(int id) const override { return TimerOf(id).running; }
 
     // Drive 1 gets a disk from this maker at the start of every processor
     // run where it has none (the boot closes drives its settings do not
@@ -193,62 +180,51 @@ public:
     void AllowRuns(int runs) { m_inputBudget = runs * FuzzRunBudget; }
     // Whether the processor may still run: a run under way, or budget for
     // another.
-    bool BudgetLeft() const { return m_processorBudget > 0 || m_inputBudget > 0; }
+    bool BudgetLeft() const { return terminal.m_processorBudget > 0 || m_inputBudget > 0; }
 
-    void Pause(long) override {}
-    bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height) override
+    // ProcessorWatch
+    void RunStarts(ZemloTerminal& running) override
     {
-        width = static_cast<int>(ch % 23) + font.size % 7;
-        height = static_cast<int>(ch % 31) + font.size;
-        return m_fonts;
+        running.m_processorBudget = std::min(running.m_processorBudget, m_inputBudget);
+        m_inputBudget -= running.m_processorBudget;
+        if (m_driveOneDisk && !running.Drive(1).HasImage())
+            running.AttachFloppyStore(1, m_driveOneDisk());
     }
-    void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override
+    bool ResidentCallAllowed(const ZemloTerminal& calling, uint16_t address) override
     {
-        if (request.column < 0 || request.column >= ScreenSize || request.topRow < 0 || request.topRow >= ScreenSize)
-            std::abort();
-        pixels[request.topRow * ScreenSize + request.column] ^= 1;
+        m_residentWork = std::min(m_residentWork + ResidentWorkOf(calling, address), FuzzResidentWork + 1);
+        return m_residentWork <= FuzzResidentWork;
     }
 
 private:
-    static constexpr int64_t kNanosecondsPerMs = 1000000;
-    struct SimulatedTimer {
-        bool running = false;
-        int64_t due = 0;
-        int period = 0;  // milliseconds; 0 = one-shot
-    };
-    static constexpr int kTimers = TimerPaste - TimerDisplay + 1;
-    static int TimerIndex(int id)
-    {
-        if (id < TimerDisplay || id > TimerPaste)
-            std::abort();  // the terminal has no such timer
-        return id - TimerDisplay;
-    }
-    SimulatedTimer& TimerOf(int id) { return m_timers[TimerIndex(id)]; }
-    const SimulatedTimer& TimerOf(int id) const { return m_timers[TimerIndex(id)]; }
-    void FireTimer(int id)
-    {
-        switch (id) {
-        case TimerDisplay: OnDisplayTick(); break;
-        case TimerMtutorTick: OnMtutorTick(); break;
-        case TimerSecond: OnSecondTick(); break;
-        case TimerMtutorResume: OnMtutorResumeTimer(); break;
-        case TimerPaste: OnPasteTick(); break;
-        default: break;
+    // Metrics that vary with the character, and a check that drawing stays
+    // inside the display.
+    class FuzzFonts : public OutlineFontRenderer {
+    public:
+        explicit FuzzFonts(bool available) : m_available(available) {}
+        bool Measure(const OutlineFont& font, char32_t ch, int& width, int& height) override
+        {
+            width = static_cast<int>(ch % 23) + font.size % 7;
+            height = static_cast<int>(ch % 31) + font.size;
+            return m_available;
         }
-    }
+        void Draw(const FontDrawRequest& request, uint32_t* pixels, const PixelLayout&) override
+        {
+            constexpr int side = ZemloTerminal::ScreenSize;
+            if (request.column < 0 || request.column >= side || request.topRow < 0 || request.topRow >= side)
+                std::abort();
+            pixels[request.topRow * side + request.column] ^= 1;
+        }
+
+    private:
+        bool m_available;
+    };
 
     // What one input's terminal leaves to the next.
-    struct Buffers {
-        std::vector<uint32_t> display, selection;
-        std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
-        DrawnExtent drawn = DrawnExtent::Everything();
-        // Window images' storage (1 MiB each) for the next input's saves.
-        std::vector<std::vector<uint32_t>> windowImages;
-    };
-    static Buffers& SpareBuffers()
+    static TerminalStorage& SpareStorage()
     {
-        static Buffers buffers;
-        return buffers;
+        static TerminalStorage storage;
+        return storage;
     }
     static void* Storage()
     {
@@ -256,65 +232,37 @@ private:
         return storage;
     }
 
-    FuzzTerminal(const FuzzSetup& setup, int connMode, Buffers& spare)
-        : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(spare.display), std::move(spare.selection),
-                        spare.drawn),
-          m_fonts(setup.fonts)
+    FuzzTerminal(const FuzzSetup& setup, int connMode, TerminalStorage& spare)
+        : m_fonts(setup.fonts), terminal(*this, SettingsFor(setup), PixelLayout(), std::move(spare))
     {
-        m_walkstack = std::move(spare.walkstack);
-        m_spareWindowImages = std::move(spare.windowImages);
-        m_runBudget = FuzzRunBudget;
-        m_asciiPlainPhase = setup.plainPhase;
-        AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
+        UseManualClock(0);
+        clockStep = ClockStepNanoseconds;
+        fontRenderer = &m_fonts;
+        terminal.SetProcessorWatch(this);
+        terminal.m_runBudget = FuzzRunBudget;
+        terminal.m_asciiPlainPhase = setup.plainPhase;
+        terminal.AdoptConnection(std::make_unique<FuzzConnection>(
+            connMode, setup.backlog ? ZemloTerminal::DeferredEchoThreshold + 1 : 0));
         if (setup.tracing)
             TraceFile::Instance().Open(std::string());  // standard output
         else
             TraceFile::Instance().Close();
     }
-    int ResidentCall() override
-    {
-        const auto address = static_cast<uint16_t>(m_PC);
-        if (address < ResidentAreaEnd) {
-            m_residentWork = std::min(m_residentWork + ResidentWorkOf(address), FuzzResidentWork + 1);
-            if (m_residentWork > FuzzResidentWork)
-                return ResidentStop;
-        }
-        return ZemloTerminal::ResidentCall();
-    }
     // The work of the call at address; more than the whole budget for a
     // string that does not end within it.
-    int ResidentWorkOf(uint16_t address) const
+    static int ResidentWorkOf(const ZemloTerminal& calling, uint16_t address)
     {
         int work = ResidentCallWork;
         const ResidentEntryInfo* entry = FindResidentEntry(address);
         if (entry && entry->entry == ResidentEntry::Chars) {
             // Up to the string's end, 0x3F 0x00, as the resident reads it.
-            for (uint16_t at = Reg(RegHL); work <= FuzzResidentWork; ++at, ++work)
-                if (m_memory[at] == 0x3F && m_memory[static_cast<uint16_t>(at + 1)] == 0)
+            for (uint16_t at = calling.Reg(Z80::RegHL); work <= FuzzResidentWork; ++at, ++work)
+                if (calling.m_memory[at] == 0x3F && calling.m_memory[static_cast<uint16_t>(at + 1)] == 0)
                     break;
         } else if (entry && entry->entry == ResidentEntry::LoadCharacters) {
-            work += static_cast<uint16_t>(8 * Reg(RegHL)) / 8;
+            work += static_cast<uint16_t>(8 * calling.Reg(Z80::RegHL)) / 8;
         }
         return work;
-    }
-    void ApplyResidentPatches() override
-    {
-        ZemloTerminal::ApplyResidentPatches();
-        m_processorBudget = std::min(m_processorBudget, m_inputBudget);
-        m_inputBudget -= m_processorBudget;
-        if (m_driveOneDisk && !Drive(1).HasImage())
-            m_drives[1].Attach(m_driveOneDisk());
-    }
-    void LeaveBuffers(Buffers& spare)
-    {
-        spare.display = std::move(m_display);
-        spare.selection = std::move(m_selection);
-        spare.walkstack = std::move(m_walkstack);
-        for (WindowSlot& slot : m_windowSlots)
-            if (!slot.image.empty())
-                m_spareWindowImages.push_back(std::move(slot.image));
-        spare.windowImages = std::move(m_spareWindowImages);
-        spare.drawn = m_drawn;
     }
 
     static TerminalSettings SettingsFor(const FuzzSetup& setup)
@@ -326,11 +274,12 @@ private:
         return settings;
     }
 
-    bool m_fonts;
-    mutable int64_t m_now = 0;
-    SimulatedTimer m_timers[kTimers];
+    FuzzFonts m_fonts;
     bool m_idleWanted = false;
     int m_residentWork = 0;
     int m_inputBudget = FuzzInputBudget;
     std::function<std::unique_ptr<FloppyImageStore>()> m_driveOneDisk;
+
+public:
+    ZemloTerminal terminal;
 };

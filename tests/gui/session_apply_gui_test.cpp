@@ -47,17 +47,17 @@ TEST_F(SessionApplyTest, TutorColorAddsAndRemovesTheColorizationItems)
 
 TEST_F(SessionApplyTest, ColoursRepaintAndSettingsReachTheEngine)
 {
-    m_frame->PlotDot(100, 100);
+    m_frame->Terminal().PlotDot(100, 100);
     ProfileSettings edited = m_frame->Profile();
     edited.foreground = RgbColor::Of(0, 255, 0);
     edited.background = RgbColor::Of(0, 0, 80);
     edited.charDelay = 40;
     edited.ignoreCapLock = true;
     m_frame->ApplySessionSettings(edited, false, false);
-    EXPECT_EQ(m_frame->PixelOf(RgbColor::Of(0, 255, 0)), m_frame->DisplayPixel(100, 100));
-    EXPECT_EQ(m_frame->PixelOf(RgbColor::Of(0, 0, 80)), m_frame->DisplayPixel(101, 100));
-    EXPECT_EQ(40, m_frame->Settings().charDelay);
-    EXPECT_TRUE(m_frame->Settings().ignoreCapLock);
+    EXPECT_EQ(m_frame->Terminal().PixelOf(RgbColor::Of(0, 255, 0)), m_frame->Terminal().DisplayPixel(100, 100));
+    EXPECT_EQ(m_frame->Terminal().PixelOf(RgbColor::Of(0, 0, 80)), m_frame->Terminal().DisplayPixel(101, 100));
+    EXPECT_EQ(40, m_frame->Terminal().Settings().charDelay);
+    EXPECT_TRUE(m_frame->Terminal().Settings().ignoreCapLock);
     EXPECT_TRUE(m_frame->Profile().foreground.SameRgb(RgbColor::Of(0, 255, 0)));
 }
 
@@ -81,13 +81,13 @@ TEST_F(SessionApplyTest, AChangedFloppyDriveOpensAndCloses)
     edited.FLOPPY1M = true;
     edited.FLOPPY1NAM = wxString::FromUTF8(image);
     m_frame->ApplySessionSettings(edited, false, false);
-    EXPECT_FALSE(m_frame->Drive(1).HasImage()) << "an unchanged drive is left alone";
+    EXPECT_FALSE(m_frame->Terminal().Drive(1).HasImage()) << "an unchanged drive is left alone";
     m_frame->ApplySessionSettings(edited, false, true);
-    EXPECT_TRUE(m_frame->Drive(1).HasImage());
-    EXPECT_FALSE(m_frame->Drive(0).HasImage());
+    EXPECT_TRUE(m_frame->Terminal().Drive(1).HasImage());
+    EXPECT_FALSE(m_frame->Terminal().Drive(0).HasImage());
     edited.FLOPPY1M = false;
     m_frame->ApplySessionSettings(edited, false, true);
-    EXPECT_FALSE(m_frame->Drive(1).HasImage());
+    EXPECT_FALSE(m_frame->Terminal().Drive(1).HasImage());
 }
 
 // A window whose profile came from a file: an image the user picked in the
@@ -112,10 +112,10 @@ TEST_F(SessionApplyTest, AnImageTheUserPickedNeedsNoConsent)
     edited.FLOPPY1NAM = picked;
     edited.m_chosenFloppy[1] = picked;
     m_frame->ApplySessionSettings(edited, false, true);
-    EXPECT_TRUE(m_frame->Drive(1).HasImage());
+    EXPECT_TRUE(m_frame->Terminal().Drive(1).HasImage());
     edited.FLOPPY1NAM = named;
     m_frame->ApplySessionSettings(edited, false, true);
-    EXPECT_FALSE(m_frame->Drive(1).HasImage());
+    EXPECT_FALSE(m_frame->Terminal().Drive(1).HasImage());
     wxConfigBase::Set(previous);
 }
 

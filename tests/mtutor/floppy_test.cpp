@@ -287,22 +287,22 @@ TEST(FloppyControllerTest, ExerciserProgramReadsWritesFormatsAndAsks)
     settings.FLOPPY0NAM = disk0.Path();
     settings.FLOPPY1NAM = disk1.Path();
     MtutorTerminal t(settings);
-    t.SyncFloppy(0);
-    t.SyncFloppy(1);
-    t.m_secondTicks = 0x1234;
+    t->SyncFloppy(0);
+    t->SyncFloppy(1);
+    t->m_secondTicks = 0x1234;
     t.RunProgram("exerciser");
 
-    EXPECT_EQ(t.m_memory[0x4000], 0x82);
-    EXPECT_EQ(t.m_memory[0x4001], 0x4A);
-    EXPECT_EQ(t.m_memory[0x4002], 0x34);
-    EXPECT_EQ(t.m_memory[0x4003], 0x00);
-    EXPECT_EQ(t.m_memory[0x4004], 0x50);
+    EXPECT_EQ(t->m_memory[0x4000], 0x82);
+    EXPECT_EQ(t->m_memory[0x4001], 0x4A);
+    EXPECT_EQ(t->m_memory[0x4002], 0x34);
+    EXPECT_EQ(t->m_memory[0x4003], 0x00);
+    EXPECT_EQ(t->m_memory[0x4004], 0x50);
     const long read = FloppySectorOffset(1, 2);
     for (int i = 0; i < 128; ++i)
-        ASSERT_EQ(t.m_memory[0x4100 + i], bytes[read + i]) << i;
+        ASSERT_EQ(t->m_memory[0x4100 + i], bytes[read + i]) << i;
     const auto check = CheckBytes(&bytes[read], 128);
-    EXPECT_EQ(t.m_memory[0x4180], check.first);
-    EXPECT_EQ(t.m_memory[0x4181], check.second);
+    EXPECT_EQ(t->m_memory[0x4180], check.first);
+    EXPECT_EQ(t->m_memory[0x4181], check.second);
 
     const std::vector<uint8_t> after0 = disk0.Read();
     const long written = FloppySectorOffset(2, 1);
@@ -313,7 +313,7 @@ TEST(FloppyControllerTest, ExerciserProgramReadsWritesFormatsAndAsks)
     }
     const std::vector<uint8_t> after1 = disk1.Read();
     EXPECT_EQ(after1, std::vector<uint8_t>(FloppyImageSize, 0));
-    EXPECT_EQ(t.Drive(1).ActivityText(), "W ");
+    EXPECT_EQ(t->Drive(1).ActivityText(), "W ");
 }
 
 TEST(LocalBootTest, TicksCountAndClearTheFloppyActivityEverySixth)
@@ -323,28 +323,28 @@ TEST(LocalBootTest, TicksCountAndClearTheFloppyActivityEverySixth)
     settings.FLOPPY0M = true;
     settings.FLOPPY0NAM = image.Path();
     MtutorTerminal t(settings);
-    t.SyncFloppy(0);
-    t.m_memory[ZemloTerminal::AddrTickCounter] = 0xFE;
-    t.m_memory[ZemloTerminal::AddrTickCounter + 1] = 0xFF;
-    t.OutPort(0xAF, 0x00);  // read track 0 sector 1 to its end
-    t.OutPort(0xAF, 0xFF);
+    t->SyncFloppy(0);
+    t->m_memory[ZemloTerminal::AddrTickCounter] = 0xFE;
+    t->m_memory[ZemloTerminal::AddrTickCounter + 1] = 0xFF;
+    t->OutPort(0xAF, 0x00);  // read track 0 sector 1 to its end
+    t->OutPort(0xAF, 0xFF);
     for (uint8_t parameter : {0, 0, 1, 0, 0, 0, 0})
-        t.OutPort(0xAE, parameter);
+        t->OutPort(0xAE, parameter);
     for (int i = 0; i < 130; ++i)
-        t.InPort(0xAE);
-    ASSERT_EQ(t.Drive(0).ActivityText(), "R ");
+        t->InPort(0xAE);
+    ASSERT_EQ(t->Drive(0).ActivityText(), "R ");
     const struct {
         uint16_t counter;
         const char* activity;
     } ticks[] = {{0xFFFF, "R "}, {0x0000, "  "}};  // 0 is a multiple of 6
     for (const auto& tick : ticks) {
-        t.OnMtutorTick();
-        EXPECT_EQ(t.ReadRAM16(ZemloTerminal::AddrTickCounter), tick.counter);
-        EXPECT_EQ(t.Drive(0).ActivityText(), tick.activity) << tick.counter;
+        t->OnMtutorTick();
+        EXPECT_EQ(t->ReadRAM16(ZemloTerminal::AddrTickCounter), tick.counter);
+        EXPECT_EQ(t->Drive(0).ActivityText(), tick.activity) << tick.counter;
     }
-    t.OnSecondTick();
-    t.OnSecondTick();
-    EXPECT_EQ(t.m_secondTicks, 2);
+    t->OnSecondTick();
+    t->OnSecondTick();
+    EXPECT_EQ(t->m_secondTicks, 2);
 }
 
 // A bootable image: router byte, level byte and a program at 0x5306 that
@@ -364,21 +364,21 @@ TEST(LocalBootTest, DrivesFollowTheirSettings)
 {
     ScratchImage image("a", std::vector<uint8_t>(256, 0x11));
     MtutorTerminal t;
-    t.ApplyFloppySettings(1, true, image.Path());
-    EXPECT_TRUE(t.Drive(1).HasImage());
-    t.ApplyFloppySettings(1, false, image.Path());
-    EXPECT_FALSE(t.Drive(1).HasImage());
-    t.ApplyFloppySettings(1, true, "");
-    EXPECT_FALSE(t.Drive(1).HasImage());
-    EXPECT_TRUE(t.CheckFloppyExists(1, image.Path()));
+    t->ApplyFloppySettings(1, true, image.Path());
+    EXPECT_TRUE(t->Drive(1).HasImage());
+    t->ApplyFloppySettings(1, false, image.Path());
+    EXPECT_FALSE(t->Drive(1).HasImage());
+    t->ApplyFloppySettings(1, true, "");
+    EXPECT_FALSE(t->Drive(1).HasImage());
+    EXPECT_TRUE(t->CheckFloppyExists(1, image.Path()));
     EXPECT_TRUE(t.floppyErrors.empty());
-    EXPECT_FALSE(t.CheckFloppyExists(1, image.Path() + ".missing"));
+    EXPECT_FALSE(t->CheckFloppyExists(1, image.Path() + ".missing"));
     ASSERT_EQ(t.floppyErrors.size(), 1u);
     t.floppyErrors.clear();
-    t.UseHelpImage(3);
-    EXPECT_TRUE(t.CheckFloppyExists(0, image.Path() + ".missing"));
-    t.ApplyFloppySettings(0, true, image.Path());
-    EXPECT_TRUE(t.Drive(0).InMemory());  // the help window's drive keeps the help image
+    t->UseHelpImage(3);
+    EXPECT_TRUE(t->CheckFloppyExists(0, image.Path() + ".missing"));
+    t->ApplyFloppySettings(0, true, image.Path());
+    EXPECT_TRUE(t->Drive(0).InMemory());  // the help window's drive keeps the help image
     EXPECT_EQ(HelpImage()[125], 3);
     EXPECT_TRUE(t.floppyErrors.empty());
 }
@@ -386,12 +386,7 @@ TEST(LocalBootTest, DrivesFollowTheirSettings)
 // A terminal whose window refuses every image it is asked about.
 class RefusingTerminal : public MtutorTerminal {
 public:
-    bool FloppyImageAllowed(int drive, const std::string& path) override
-    {
-        asked.emplace_back(drive, path);
-        return false;
-    }
-    std::vector<std::pair<int, std::string>> asked;
+    RefusingTerminal() { floppyImagesAllowed = false; }
 };
 
 TEST(LocalBootTest, AnImageTheWindowRefusesIsNeitherOpenedNorReported)
@@ -399,16 +394,16 @@ TEST(LocalBootTest, AnImageTheWindowRefusesIsNeitherOpenedNorReported)
     ScratchImage image("refused", std::vector<uint8_t>(16, 0x11));
     RefusingTerminal t;
     testing::internal::CaptureStdout();
-    t.ApplyFloppySettings(1, true, image.Path());
+    t->ApplyFloppySettings(1, true, image.Path());
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(t.Drive(1).HasImage());
+    EXPECT_FALSE(t->Drive(1).HasImage());
     EXPECT_TRUE(t.floppyErrors.empty());
-    ASSERT_EQ(t.asked.size(), 1u);
-    EXPECT_EQ(t.asked[0], std::make_pair(1, image.Path()));
+    ASSERT_EQ(t.floppyImagesAsked.size(), 1u);
+    EXPECT_EQ(t.floppyImagesAsked[0], std::make_pair(1, image.Path()));
     EXPECT_EQ(out, "floppy 1: image " + image.Path() + " not opened, the user did not allow it\n");
     // What is no image is refused before the window is asked about it.
-    t.ApplyFloppySettings(0, true, "/dev/null");
-    EXPECT_EQ(t.asked.size(), 1u);
+    t->ApplyFloppySettings(0, true, "/dev/null");
+    EXPECT_EQ(t.floppyImagesAsked.size(), 1u);
     ASSERT_EQ(t.floppyErrors.size(), 1u);
     EXPECT_NE(t.floppyErrors[0].find("/dev/null:\nnot a regular file"), std::string::npos) << t.floppyErrors[0];
 }
@@ -431,12 +426,12 @@ TEST(LocalBootTest, BootLoadsTheLevelsSectorsAndStartsAt5306)
     for (const auto& c : cases) {
         ScratchImage image("boot", BootImage(1, c.level));
         MtutorTerminal t(BootFrom(image.Path()));
-        t.BootMtutor();
-        EXPECT_TRUE(t.m_localBooted);
-        EXPECT_EQ(t.m_memory[0x4000], 0x42) << int(c.level);
+        t->BootMtutor();
+        EXPECT_TRUE(t->m_localBooted);
+        EXPECT_EQ(t->m_memory[0x4000], 0x42) << int(c.level);
         const int end = 0x5300 + c.sectors * 128;
-        EXPECT_EQ(t.m_memory[end - 1], 0xA5) << int(c.level);
-        EXPECT_EQ(t.m_memory[end], 0x00) << int(c.level);
+        EXPECT_EQ(t->m_memory[end - 1], 0xA5) << int(c.level);
+        EXPECT_EQ(t->m_memory[end], 0x00) << int(c.level);
         EXPECT_TRUE(t.errors.empty());
     }
 }
@@ -447,54 +442,54 @@ TEST(LocalBootTest, BootStartsTheMicroTutorClocks)
 {
     ScratchImage image("clocks", BootImage(1, 4));
     MtutorTerminal t(BootFrom(image.Path()));
-    EXPECT_TRUE(t.timers.empty());
-    t.BootMtutor();
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorTick], 17);
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerSecond], 1000);
+    EXPECT_TRUE(t->Clocks().Next() == std::nullopt);
+    t->BootMtutor();
+    EXPECT_EQ(t.TimerMs(TerminalClock::MtutorTick), 17);
+    EXPECT_EQ(t.TimerMs(TerminalClock::Second), 1000);
 
     ScratchImage unbootable("noclocks", BootImage(0, 4));
     MtutorTerminal u(BootFrom(unbootable.Path()));
-    u.BootMtutor();
-    EXPECT_EQ(u.timers.count(ZemloTerminal::TimerMtutorTick), 0u);
-    EXPECT_EQ(u.timers.count(ZemloTerminal::TimerSecond), 0u);
+    u->BootMtutor();
+    EXPECT_FALSE(u.TimerRunning(TerminalClock::MtutorTick));
+    EXPECT_FALSE(u.TimerRunning(TerminalClock::Second));
 }
 
 TEST(LocalBootTest, ALevelSevenImageStartsInWhateverMemoryHolds)
 {
     ScratchImage image("boot", BootImage(1, 7));
     MtutorTerminal t(BootFrom(image.Path()));
-    t.m_memory[0x5306] = 0x76;  // HALT
-    t.BootMtutor();
-    EXPECT_EQ(t.m_memory[0x4000], 0x00);
-    EXPECT_EQ(t.m_PC, 0x5307);
-    EXPECT_TRUE(t.m_localBooted);
+    t->m_memory[0x5306] = 0x76;  // HALT
+    t->BootMtutor();
+    EXPECT_EQ(t->m_memory[0x4000], 0x00);
+    EXPECT_EQ(t->m_PC, 0x5307);
+    EXPECT_TRUE(t->m_localBooted);
 }
 
 TEST(LocalBootTest, ImagesThatCannotBootSayWhy)
 {
     ScratchImage image("boot", BootImage(0, 4));
     MtutorTerminal t(BootFrom(image.Path()));
-    t.BootMtutor();
-    EXPECT_FALSE(t.m_localBooted);
-    EXPECT_FALSE(t.m_runActive);
+    t->BootMtutor();
+    EXPECT_FALSE(t->m_localBooted);
+    EXPECT_FALSE(t->m_runActive);
     EXPECT_EQ(t.errors, std::vector<std::string>{"Cannot Boot - no router set"});
 
     // A reset after a program ran: the failed boot leaves nothing to resume.
     ScratchImage good("good", BootImage(1, 4));
     MtutorTerminal r(BootFrom(good.Path()));
-    r.BootMtutor();
-    ASSERT_TRUE(r.m_runActive);
+    r->BootMtutor();
+    ASSERT_TRUE(r->m_runActive);
     good.Write(BootImage(0, 4));
-    r.BootMtutor();
-    EXPECT_FALSE(r.m_runActive);
-    EXPECT_EQ(r.m_PC, 0);
-    r.m_memory[0x4000] = 0;
-    EXPECT_FALSE(r.OnIdle());
-    EXPECT_EQ(r.m_PC, 0);
+    r->BootMtutor();
+    EXPECT_FALSE(r->m_runActive);
+    EXPECT_EQ(r->m_PC, 0);
+    r->m_memory[0x4000] = 0;
+    EXPECT_FALSE(r->OnIdle());
+    EXPECT_EQ(r->m_PC, 0);
 
     const std::string missing = image.Path() + ".missing";
     MtutorTerminal m(BootFrom(missing));
-    m.BootMtutor();
+    m->BootMtutor();
     ASSERT_EQ(m.floppyErrors.size(), 1u);
     EXPECT_EQ(m.floppyErrors[0].rfind("Error opening \xC2\xB5Tutor floppy file " + missing + ":\n", 0), 0u);
     EXPECT_EQ(m.errors, std::vector<std::string>{"Cannot Boot - no router set"});
@@ -522,9 +517,9 @@ TEST(LocalBootTest, AnImageThatEndsBeforeItsProgramIsRefused)
     for (const auto& c : cases) {
         ScratchImage image("boot", c.bytes);
         MtutorTerminal t(BootFrom(image.Path()));
-        t.BootMtutor();
-        EXPECT_EQ(t.m_localBooted, c.boots) << c.what;
-        EXPECT_EQ(t.m_runActive, c.boots) << c.what;
+        t->BootMtutor();
+        EXPECT_EQ(t->m_localBooted, c.boots) << c.what;
+        EXPECT_EQ(t->m_runActive, c.boots) << c.what;
         EXPECT_TRUE(t.errors.empty()) << c.what;
         if (c.boots) {
             EXPECT_TRUE(t.floppyErrors.empty()) << c.what;
@@ -533,7 +528,7 @@ TEST(LocalBootTest, AnImageThatEndsBeforeItsProgramIsRefused)
         ASSERT_EQ(t.floppyErrors.size(), 1u) << c.what;
         EXPECT_EQ(t.floppyErrors[0].rfind("The \xC2\xB5Tutor floppy file " + image.Path() + " is not a boot floppy:\n", 0),
                   0u) << t.floppyErrors[0];
-        EXPECT_EQ(t.m_PC, 0) << c.what;
+        EXPECT_EQ(t->m_PC, 0) << c.what;
     }
 }
 

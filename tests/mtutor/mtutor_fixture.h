@@ -1,4 +1,4 @@
-// A recording terminal that runs the test programs assembled from
+// A terminal with a recording host that runs the test programs assembled from
 // programs/*.asm (all at 0x3000).
 #pragma once
 
@@ -20,23 +20,18 @@ inline std::vector<uint8_t> ProgramBytes(const std::string& name)
 class MtutorTerminal : public RecordingTerminal {
 public:
     using RecordingTerminal::RecordingTerminal;
-    using ZemloTerminal::ApplyResidentPatches;
 
     // Loads the program at 0x3000 and points PC at it.
     void Load(const std::string& name)
     {
         const std::vector<uint8_t> bytes = ProgramBytes(name);
         ASSERT_FALSE(bytes.empty()) << name;
-        std::copy(bytes.begin(), bytes.end(), m_memory + kProgramAddress);
-        m_PC = kProgramAddress;
+        std::copy(bytes.begin(), bytes.end(), terminal.m_memory + kProgramAddress);
+        terminal.m_PC = kProgramAddress;
     }
     int RunProgram(const std::string& name)
     {
         Load(name);
-        return RunProcessor();
+        return terminal.RunProcessor();
     }
-    void ShowError(const std::string& message) override { errors.push_back(message); }
-    void ShowFloppyError(const std::string& text) override { floppyErrors.push_back(text); }
-    std::vector<std::string> errors;
-    std::vector<std::string> floppyErrors;
 };

@@ -13,11 +13,11 @@ TEST(ResidentTest, DotTakesCoordinatesModulo512AndReturnsToTheCaller)
 {
     MtutorTerminal t;
     t.RunProgram("dot");
-    EXPECT_EQ(t.Pixel(88, 5), t.m_fgPixel);
-    EXPECT_EQ(t.m_X, 88);
-    EXPECT_EQ(t.m_Y, 5);
-    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x55);
-    EXPECT_TRUE(t.m_runActive);  // ended at its HALT
+    EXPECT_EQ(t.Pixel(88, 5), t->m_fgPixel);
+    EXPECT_EQ(t->m_X, 88);
+    EXPECT_EQ(t->m_Y, 5);
+    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x55);
+    EXPECT_TRUE(t->m_runActive);  // ended at its HALT
     EXPECT_GE(t.refreshes, 1);
 }
 
@@ -26,48 +26,48 @@ TEST(ResidentTest, LineStartsAtThePositionSetByOutxAndOuty)
     MtutorTerminal t;
     t.RunProgram("line");
     for (int x = 10; x <= 20; ++x)
-        EXPECT_EQ(t.Pixel(x, 12), t.m_fgPixel) << x;
-    EXPECT_EQ(t.Pixel(9, 12), t.m_bgPixel);
-    EXPECT_EQ(t.m_X, 20);
+        EXPECT_EQ(t.Pixel(x, 12), t->m_fgPixel) << x;
+    EXPECT_EQ(t.Pixel(9, 12), t->m_bgPixel);
+    EXPECT_EQ(t->m_X, 20);
 }
 
 TEST(ResidentTest, CharsWithBit6ComeFromTheNextMemory)
 {
     MtutorTerminal t;
-    t.m_X = 0;
-    t.m_Y = 0;
+    t->m_X = 0;
+    t->m_Y = 0;
     t.RunProgram("chars");
-    EXPECT_EQ(t.ShadowAt(0, 0).character, 'a');
-    EXPECT_EQ(t.ShadowAt(1, 0).character, 'A');
-    EXPECT_EQ(t.ShadowAt(2, 0).character, ' ');  // the end pair is not plotted
-    EXPECT_EQ(t.CharModeByte(), 0);
-    EXPECT_EQ(t.m_X, 16);
+    EXPECT_EQ(t->ShadowAt(0, 0).character, 'a');
+    EXPECT_EQ(t->ShadowAt(1, 0).character, 'A');
+    EXPECT_EQ(t->ShadowAt(2, 0).character, ' ');  // the end pair is not plotted
+    EXPECT_EQ(t->CharModeByte(), 0);
+    EXPECT_EQ(t->m_X, 16);
 }
 
 TEST(ResidentTest, BlockErasesTheRectangleOfItsFourWords)
 {
     MtutorTerminal t;
-    t.SetModeByte(0x0F);  // write mode: the block is filled with the foreground
+    t->SetModeByte(0x0F);  // write mode: the block is filled with the foreground
     t.RunProgram("block");
-    EXPECT_EQ(t.Pixel(100, 100), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(107, 115), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(108, 115), t.m_bgPixel);
+    EXPECT_EQ(t.Pixel(100, 100), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(107, 115), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(108, 115), t->m_bgPixel);
 }
 
 TEST(ResidentTest, PositionStepModeAndSignalEntries)
 {
     MtutorTerminal t;
     t.RunProgram("entries");
-    EXPECT_EQ(t.ReadRAM16(0x4000), 49);
-    EXPECT_EQ(t.ReadRAM16(0x4002), 61);
-    EXPECT_EQ(t.Pixel(49, 61), t.m_fgPixel);
-    EXPECT_EQ(t.CharModeByte(), 0x20);
+    EXPECT_EQ(t->ReadRAM16(0x4000), 49);
+    EXPECT_EQ(t->ReadRAM16(0x4002), 61);
+    EXPECT_EQ(t.Pixel(49, 61), t->m_fgPixel);
+    EXPECT_EQ(t->CharModeByte(), 0x20);
     EXPECT_EQ(t.bells, 1);
     EXPECT_TRUE(t.touchEnabled);
     EXPECT_EQ(t.connectionStatus, " Program ended");
-    EXPECT_FALSE(t.m_runActive);
-    EXPECT_EQ(t.m_PC, 0x0040);
-    EXPECT_NE(t.RegHigh(Z80::RegAF), 0x99);
+    EXPECT_FALSE(t->m_runActive);
+    EXPECT_EQ(t->m_PC, 0x0040);
+    EXPECT_NE(t->RegHigh(Z80::RegAF), 0x99);
 }
 
 TEST(ResidentTest, TracedCallsNameTheirEntry)
@@ -76,9 +76,9 @@ TEST(ResidentTest, TracedCallsNameTheirEntry)
     TraceFile::Instance().SetFileName(path);
     {
         MtutorTerminal t;
-        t.SetTracing(true);
+        t->SetTracing(true);
         t.RunProgram("dot");
-        t.SetTracing(false);
+        t->SetTracing(false);
     }
     const std::string text = ReadTestFile(path);
     EXPECT_NE(text.find(": Resident call 0043 r.dot    DE=0005 HL=0258\n"), std::string::npos) << text;
@@ -87,10 +87,10 @@ TEST(ResidentTest, TracedCallsNameTheirEntry)
 TEST(ResidentTest, InputTakesTheKeyOnce)
 {
     MtutorTerminal t;
-    t.m_mtutorKey = 0x16;
+    t->m_mtutorKey = 0x16;
     t.RunProgram("input");
-    EXPECT_EQ(t.Reg(Z80::RegDE), 0x16);
-    EXPECT_EQ(t.Reg(Z80::RegHL), 0xFFFF);
+    EXPECT_EQ(t->Reg(Z80::RegDE), 0x16);
+    EXPECT_EQ(t->Reg(Z80::RegHL), 0xFFFF);
 }
 
 TEST(ResidentTest, SpecialFunctionCyclesDevice15Answers)
@@ -99,33 +99,33 @@ TEST(ResidentTest, SpecialFunctionCyclesDevice15Answers)
     t.RunProgram("ssf");
     const uint8_t expected[5] = {0xCC, 0x63, 0x33, 0x40, 0xCC};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(t.m_memory[0x4000 + i], expected[i]) << i;
-        EXPECT_EQ(t.m_memory[0x4008 + i], 0x3E) << i;  // H unchanged
+        EXPECT_EQ(t->m_memory[0x4000 + i], expected[i]) << i;
+        EXPECT_EQ(t->m_memory[0x4008 + i], 0x3E) << i;  // H unchanged
     }
-    EXPECT_EQ(t.m_memory[ZemloTerminal::AddrLastSsf], 0x00);
+    EXPECT_EQ(t->m_memory[ZemloTerminal::AddrLastSsf], 0x00);
 }
 
 TEST(ResidentTest, JumpToAReturningEntryReturnsToTheStackTop)
 {
     MtutorTerminal t;
     t.RunProgram("xjob");
-    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x77);
-    EXPECT_EQ(t.Reg(Z80::RegSP), 0xFFFF);
+    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x77);
+    EXPECT_EQ(t->Reg(Z80::RegSP), 0xFFFF);
 }
 
 TEST(ResidentTest, WildJumpLeavesLocalModeAndGivesKeysBackToTheHost)
 {
     MtutorTerminal t;
-    t.m_localBooted = true;
+    t->m_localBooted = true;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     t.RunProgram("wild");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wild jump/call/ret to 0000\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Wild jump to 0000\n");
-    EXPECT_FALSE(t.m_runActive);
-    EXPECT_FALSE(t.m_localBooted);
-    EXPECT_FALSE(t.KeysToMtutor());
-    EXPECT_EQ(t.m_PC, 0x0000);
+    EXPECT_FALSE(t->m_runActive);
+    EXPECT_FALSE(t->m_localBooted);
+    EXPECT_FALSE(t->KeysToMtutor());
+    EXPECT_EQ(t->m_PC, 0x0000);
 }
 
 // Host code that jumps wild again and again: the first few lines in full on
@@ -149,57 +149,57 @@ TEST(ResidentTest, ExecYieldsAndStartsTheResumeTimer)
 {
     MtutorTerminal t;
     t.RunProgram("execx");
-    EXPECT_TRUE(t.m_stoppedOnRequest);
-    EXPECT_TRUE(t.m_runActive);
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 30);
-    EXPECT_NE(t.RegHigh(Z80::RegAF), 0x66);
-    t.RunProcessor();
-    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x66);
+    EXPECT_TRUE(t->m_stoppedOnRequest);
+    EXPECT_TRUE(t->m_runActive);
+    EXPECT_EQ(t.TimerMs(TerminalClock::MtutorResume), 30);
+    EXPECT_NE(t->RegHigh(Z80::RegAF), 0x66);
+    t->RunProcessor();
+    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x66);
 }
 
 TEST(ResidentTest, TransmitSendsTheKeyToTheHost)
 {
     MtutorTerminal t;
     t.Attach(ConnModeClassic);
-    t.m_memory[ZemloTerminal::AddrKeysToMtutor] = 1;
+    t->m_memory[ZemloTerminal::AddrKeysToMtutor] = 1;
     t.RunProgram("xmit");
     ASSERT_EQ(t.sent.size(), 1u);
     EXPECT_EQ(t.sent[0], (std::vector<unsigned char>{0x00, 0x96}));
-    EXPECT_EQ(t.m_memory[ZemloTerminal::AddrKeysToMtutor], 1);  // restored
-    EXPECT_EQ(t.m_mtutorKey, 0xFFFF);
+    EXPECT_EQ(t->m_memory[ZemloTerminal::AddrKeysToMtutor], 1);  // restored
+    EXPECT_EQ(t->m_mtutorKey, 0xFFFF);
 }
 
 TEST(ResidentTest, LoadCharactersStoresGlyphWordsLikeModeTwoData)
 {
     MtutorTerminal t;
     for (int i = 0; i < 8; ++i) {
-        t.m_memory[0x2350 + 2 * i] = static_cast<uint8_t>(0x10 + i);
-        t.m_memory[0x2351 + 2 * i] = 0x01;
+        t->m_memory[0x2350 + 2 * i] = static_cast<uint8_t>(0x10 + i);
+        t->m_memory[0x2351 + 2 * i] = 0x01;
     }
     t.RunProgram("loadchars");
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(t.m_charMemory[8 + i], 0x0110 + i) << i;
-    EXPECT_EQ(t.m_memoryAddress, 0x2360u);
+        EXPECT_EQ(t->m_charMemory[8 + i], 0x0110 + i) << i;
+    EXPECT_EQ(t->m_memoryAddress, 0x2360u);
 }
 
 TEST(ResidentTest, ColourEntriesChangeTheHostPair)
 {
     MtutorTerminal t;
     t.RunProgram("colours");
-    EXPECT_TRUE(t.m_hostFg.SameRgb(RgbColor::Of(0x10, 0x20, 0x30)));
-    EXPECT_TRUE(t.m_hostBg.SameRgb(RgbColor::Of(0x00, 0x0A, 0xBC)));  // 0xABC000 >> 12
-    EXPECT_TRUE(t.m_currentBg.SameRgb(t.m_hostBg));
+    EXPECT_TRUE(t->m_hostFg.SameRgb(RgbColor::Of(0x10, 0x20, 0x30)));
+    EXPECT_TRUE(t->m_hostBg.SameRgb(RgbColor::Of(0x00, 0x0A, 0xBC)));  // 0xABC000 >> 12
+    EXPECT_TRUE(t->m_currentBg.SameRgb(t->m_hostBg));
 }
 
 TEST(ResidentTest, ModeErasesAndSetsTheModeByte)
 {
     MtutorTerminal t;
-    t.PlotDot(3, 3);  // written in the foreground
-    t.m_xorMode = true;
+    t->PlotDot(3, 3);  // written in the foreground
+    t->m_xorMode = true;
     t.RunProgram("mode");
-    EXPECT_EQ(t.ModeByte(), 5);
-    EXPECT_FALSE(t.m_xorMode);
-    EXPECT_EQ(t.Pixel(3, 3), t.m_bgPixel);
+    EXPECT_EQ(t->ModeByte(), 5);
+    EXPECT_FALSE(t->m_xorMode);
+    EXPECT_EQ(t.Pixel(3, 3), t->m_bgPixel);
 }
 
 TEST(ResidentTest, FixedPortsAnswerAndUnassignedOnesReadZero)
@@ -208,9 +208,9 @@ TEST(ResidentTest, FixedPortsAnswerAndUnassignedOnesReadZero)
     testing::internal::CaptureStdout();
     t.RunProgram("ports");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "INp BAD -> Data = 16\n");
-    EXPECT_EQ(t.RegHigh(Z80::RegBC), 0x37);
-    EXPECT_EQ(t.RegLow(Z80::RegBC), 0x38);
-    EXPECT_EQ(t.RegHigh(Z80::RegDE), 0x00);
+    EXPECT_EQ(t->RegHigh(Z80::RegBC), 0x37);
+    EXPECT_EQ(t->RegLow(Z80::RegBC), 0x38);
+    EXPECT_EQ(t->RegHigh(Z80::RegDE), 0x00);
 }
 
 TEST(ResidentTest, PatchesFollowTheLevelBytesAtEveryRun)
@@ -223,17 +223,17 @@ TEST(ResidentTest, PatchesFollowTheLevelBytesAtEveryRun)
     const Case cases[] = {{0, 4, 4, 0xE5}, {5, 8, 5, 0xEB}, {0, 6, 6, 0xEB}, {0, 7, 7, 0x00}};
     for (const Case& c : cases) {
         MtutorTerminal t;
-        t.m_memory[0x530A] = c.at530A;
-        t.m_memory[0x530B] = c.at530B;
-        t.m_memory[kProgramAddress] = 0x76;  // HALT
-        t.m_PC = kProgramAddress;
-        t.RunProcessor();
-        EXPECT_EQ(t.m_mtutorLevel, c.level);
-        EXPECT_EQ(t.m_memory[0x800A], c.at800A) << c.level;
-        t.m_memory[0x800A] = 0x12;
-        t.m_PC = kProgramAddress;
-        t.RunProcessor();
-        EXPECT_EQ(t.m_memory[0x800A], c.level == 7 ? 0x12 : c.at800A) << c.level;
+        t->m_memory[0x530A] = c.at530A;
+        t->m_memory[0x530B] = c.at530B;
+        t->m_memory[kProgramAddress] = 0x76;  // HALT
+        t->m_PC = kProgramAddress;
+        t->RunProcessor();
+        EXPECT_EQ(t->m_mtutorLevel, c.level);
+        EXPECT_EQ(t->m_memory[0x800A], c.at800A) << c.level;
+        t->m_memory[0x800A] = 0x12;
+        t->m_PC = kProgramAddress;
+        t->RunProcessor();
+        EXPECT_EQ(t->m_memory[0x800A], c.level == 7 ? 0x12 : c.at800A) << c.level;
     }
 }
 
@@ -241,14 +241,14 @@ TEST(ResidentTest, ModeSevenHandlerReturnsIntoMainAndStops)
 {
     MtutorTerminal t;
     t.Load("handler");
-    t.m_memory[ZemloTerminal::AddrMode7Vector] = 0x00;
-    t.m_memory[ZemloTerminal::AddrMode7Vector + 1] = 0x30;
+    t->m_memory[ZemloTerminal::AddrMode7Vector] = 0x00;
+    t->m_memory[ZemloTerminal::AddrMode7Vector + 1] = 0x30;
     t.Words({LoadMode(3, 7), Data | 0123});
-    EXPECT_FALSE(t.m_runActive);
-    EXPECT_EQ(t.m_PC, 0x003D);
-    EXPECT_EQ(t.Reg(Z80::RegSP), 0xFFFF);
-    EXPECT_EQ(t.RegLow(Z80::RegBC), 4);  // bits 16-18 of the data word
-    EXPECT_EQ(t.Pixel(100, 100), t.m_fgPixel);
+    EXPECT_FALSE(t->m_runActive);
+    EXPECT_EQ(t->m_PC, 0x003D);
+    EXPECT_EQ(t->Reg(Z80::RegSP), 0xFFFF);
+    EXPECT_EQ(t->RegLow(Z80::RegBC), 4);  // bits 16-18 of the data word
+    EXPECT_EQ(t.Pixel(100, 100), t->m_fgPixel);
 }
 
 // A host routine that returns to r.main stops the processor, and the host
@@ -257,21 +257,21 @@ TEST(ResidentTest, HostOutputIsDecodedAfterAHostRoutineEnds)
 {
     MtutorTerminal t;
     t.Load("handler");
-    t.m_memory[ZemloTerminal::AddrMode5Vector] = 0x00;
-    t.m_memory[ZemloTerminal::AddrMode5Vector + 1] = 0x30;
+    t->m_memory[ZemloTerminal::AddrMode5Vector] = 0x00;
+    t->m_memory[ZemloTerminal::AddrMode5Vector + 1] = 0x30;
     ScriptedConnection* host = t.AttachScript(
         ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data), static_cast<int>(LoadMode(3, 0)),
                           static_cast<int>(Point(200, 200))});
-    EXPECT_FALSE(t.OnIdle());
-    EXPECT_FALSE(t.m_runActive);
-    EXPECT_EQ(t.Pixel(100, 100), t.m_fgPixel);
-    EXPECT_EQ(t.Pixel(200, 200), t.m_fgPixel);
+    EXPECT_FALSE(t->OnIdle());
+    EXPECT_FALSE(t->m_runActive);
+    EXPECT_EQ(t.Pixel(100, 100), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(200, 200), t->m_fgPixel);
     // The routine's run started the MicroTutor clocks.
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorTick], 17);
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerSecond], 1000);
+    EXPECT_EQ(t.TimerMs(TerminalClock::MtutorTick), 17);
+    EXPECT_EQ(t.TimerMs(TerminalClock::Second), 1000);
     host->words.push_back(static_cast<int>(Point(300, 300)));
-    EXPECT_FALSE(t.OnIdle());
-    EXPECT_EQ(t.Pixel(300, 300), t.m_fgPixel);
+    EXPECT_FALSE(t->OnIdle());
+    EXPECT_EQ(t.Pixel(300, 300), t->m_fgPixel);
     EXPECT_TRUE(host->words.empty());
 }
 
@@ -281,27 +281,27 @@ TEST(ResidentTest, AYieldingHostRoutineLetsHostOutputThroughAndFinishes)
 {
     MtutorTerminal t;
     t.Load("yielder");
-    t.m_memory[ZemloTerminal::AddrMode5Vector] = 0x00;
-    t.m_memory[ZemloTerminal::AddrMode5Vector + 1] = 0x30;
+    t->m_memory[ZemloTerminal::AddrMode5Vector] = 0x00;
+    t->m_memory[ZemloTerminal::AddrMode5Vector + 1] = 0x30;
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data),
                                      static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(7, 7))});
-    EXPECT_FALSE(t.OnIdle());
-    EXPECT_EQ(t.Pixel(7, 7), t.m_fgPixel);
-    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x66);
-    EXPECT_FALSE(t.m_runActive);
-    EXPECT_EQ(t.m_PC, 0x003D);
-    EXPECT_EQ(t.timers.count(ZemloTerminal::TimerMtutorResume), 0u);
+    EXPECT_FALSE(t->OnIdle());
+    EXPECT_EQ(t.Pixel(7, 7), t->m_fgPixel);
+    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x66);
+    EXPECT_FALSE(t->m_runActive);
+    EXPECT_EQ(t->m_PC, 0x003D);
+    EXPECT_FALSE(t.TimerRunning(TerminalClock::MtutorResume));
 }
 
 TEST(ResidentTest, KeysTypedWhileBootedReachMicroTutor)
 {
     MtutorTerminal t;
-    t.AdoptConnection(std::make_unique<ZemloLocalConnection>());
-    t.m_localBooted = true;
-    t.SendKey(026);  // NEXT
-    EXPECT_EQ(t.m_mtutorKey, 026);
-    t.SendKey(0x123);  // a touch
-    EXPECT_EQ(t.m_mtutorKey, 0x123);
+    t->AdoptConnection(std::make_unique<ZemloLocalConnection>());
+    t->m_localBooted = true;
+    t->SendKey(026);  // NEXT
+    EXPECT_EQ(t->m_mtutorKey, 026);
+    t->SendKey(0x123);  // a touch
+    EXPECT_EQ(t->m_mtutorKey, 0x123);
     EXPECT_TRUE(t.sent.empty());
 }
 
@@ -309,10 +309,10 @@ TEST(ResidentTest, AStoppedProcessorIsNotResumed)
 {
     MtutorTerminal t;
     t.RunProgram("execx");
-    t.StopProcessor();
-    t.ResumeMtutor();
-    EXPECT_NE(t.RegHigh(Z80::RegAF), 0x66);
-    EXPECT_EQ(t.timers.count(ZemloTerminal::TimerMtutorResume), 0u);
+    t->StopProcessor();
+    t->ResumeMtutor();
+    EXPECT_NE(t->RegHigh(Z80::RegAF), 0x66);
+    EXPECT_FALSE(t.TimerRunning(TerminalClock::MtutorResume));
 }
 
 }  // namespace
@@ -320,10 +320,7 @@ TEST(ResidentTest, AStoppedProcessorIsNotResumed)
 // The resident's sleeps, on a clock the test moves by hand.
 class SleepingTerminal : public MtutorTerminal {
 public:
-    int64_t SteadyNanoseconds() const override { return now; }
-    void Pause(long milliseconds) override { pauses.push_back(milliseconds); }
-    int64_t now = 1;
-    std::vector<long> pauses;
+    SleepingTerminal() { UseManualClock(1); }
 };
 
 constexpr int64_t kMs = 1000000;
@@ -335,26 +332,26 @@ TEST(ResidentTest, AHostRoutineSleepsOnTheDisplayTimer)
 {
     SleepingTerminal t;
     t.Load("sleeper");
-    t.WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
+    t->WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data),
                                      static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(7, 7))});
-    EXPECT_FALSE(t.OnIdle());  // nothing to do until the timer
+    EXPECT_FALSE(t->OnIdle());  // nothing to do until the timer
     EXPECT_TRUE(t.pauses.empty());
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerDisplay], 300);
-    EXPECT_TRUE(t.HostRoutineRunning());
-    EXPECT_NE(t.Pixel(7, 7), t.m_fgPixel);
+    EXPECT_EQ(t.TimerMs(TerminalClock::Display), 300);
+    EXPECT_TRUE(t->HostRoutineRunning());
+    EXPECT_NE(t.Pixel(7, 7), t->m_fgPixel);
 
     t.now += 299 * kMs;  // a tick a little early: armed again for the rest
-    t.OnDisplayTick();
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerDisplay], 1);
-    EXPECT_NE(t.RegHigh(Z80::RegAF), 0x55);
-    EXPECT_NE(t.Pixel(7, 7), t.m_fgPixel);
+    t->OnDisplayTick();
+    EXPECT_EQ(t.TimerMs(TerminalClock::Display), 1);
+    EXPECT_NE(t->RegHigh(Z80::RegAF), 0x55);
+    EXPECT_NE(t.Pixel(7, 7), t->m_fgPixel);
 
     t.now += 2 * kMs;
-    t.OnDisplayTick();
-    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x55);
-    EXPECT_FALSE(t.HostRoutineRunning());
-    EXPECT_EQ(t.Pixel(7, 7), t.m_fgPixel);
+    t->OnDisplayTick();
+    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x55);
+    EXPECT_FALSE(t->HostRoutineRunning());
+    EXPECT_EQ(t.Pixel(7, 7), t->m_fgPixel);
 }
 
 // A MicroTutor program sleeps on the resume timer; the driver loop does
@@ -362,21 +359,20 @@ TEST(ResidentTest, AHostRoutineSleepsOnTheDisplayTimer)
 TEST(ResidentTest, AMicroTutorProgramSleepsOnTheResumeTimer)
 {
     SleepingTerminal t;
-    t.AdoptConnection(std::make_unique<ZemloLocalConnection>());
-    t.m_localBooted = true;
-    t.m_runActive = true;  // as the boot's first run leaves it
+    t->AdoptConnection(std::make_unique<ZemloLocalConnection>());
+    t->m_localBooted = true;
+    t->m_runActive = true;  // as the boot's first run leaves it
     t.Load("sleeper");
-    t.OnMtutorResumeTimer();
+    t->OnMtutorResumeTimer();
     EXPECT_TRUE(t.pauses.empty());
-    EXPECT_EQ(t.timers[ZemloTerminal::TimerMtutorResume], 300);
-    EXPECT_FALSE(t.OnIdle());
-    EXPECT_TRUE(t.TimerRunning(ZemloTerminal::TimerMtutorResume));
-    EXPECT_NE(t.RegHigh(Z80::RegAF), 0x55);
+    EXPECT_EQ(t.TimerMs(TerminalClock::MtutorResume), 300);
+    EXPECT_FALSE(t->OnIdle());
+    EXPECT_TRUE(t.TimerRunning(TerminalClock::MtutorResume));
+    EXPECT_NE(t->RegHigh(Z80::RegAF), 0x55);
 
     t.now += 300 * kMs;
-    t.StopTimer(ZemloTerminal::TimerMtutorResume);  // it fired
-    t.OnMtutorResumeTimer();
-    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x55);
+    t.FireClock(TerminalClock::MtutorResume);  // it fires
+    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x55);
 }
 
 // Outside the driver loop (replays) a sleep is a pause of the caller.
@@ -385,21 +381,25 @@ TEST(ResidentTest, OutsideTheDriverLoopASleepPauses)
     SleepingTerminal t;
     t.RunProgram("sleeper");
     EXPECT_EQ(t.pauses, std::vector<long>{300});
-    EXPECT_EQ(t.RegHigh(Z80::RegAF), 0x55);
+    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x55);
 }
 
 // A clock that moves on by a millisecond at every reading, and a count of
 // the resident's string calls.
+// (r.chars refreshes the display once per call, with PC at its entry.)
 class CountingClockTerminal : public MtutorTerminal {
 public:
-    int64_t SteadyNanoseconds() const override { return now += kMs; }
-    int ResidentCall() override
+    CountingClockTerminal()
     {
-        if (m_PC == 0x0049)
-            ++stringCalls;
-        return MtutorTerminal::ResidentCall();
+        UseManualClock(0);
+        clockStep = kMs;
     }
-    mutable int64_t now = 0;
+    void RefreshDisplay() override
+    {
+        if (terminal.m_PC == 0x0049)
+            ++stringCalls;
+        MtutorTerminal::RefreshDisplay();
+    }
     int stringCalls = 0;
 };
 
@@ -410,13 +410,13 @@ TEST(ResidentTest, ResidentCallsEndARunWhoseSliceIsOver)
 {
     CountingClockTerminal t;
     t.Load("charloop");
-    t.WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
+    t->WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data)});
-    EXPECT_TRUE(t.OnIdle());
-    EXPECT_TRUE(t.HostRoutineRunning());
+    EXPECT_TRUE(t->OnIdle());
+    EXPECT_TRUE(t->HostRoutineRunning());
     EXPECT_LT(t.stringCalls, 10);  // a chunk of the loop would make about 25,000
     const int callsInFirstSlice = t.stringCalls;
-    EXPECT_TRUE(t.OnIdle());
+    EXPECT_TRUE(t->OnIdle());
     EXPECT_GT(t.stringCalls, callsInFirstSlice);
-    EXPECT_GT(t.m_processorBudget, ZemloTerminal::ProcessorBudget - 1000);
+    EXPECT_GT(t->m_processorBudget, ZemloTerminal::ProcessorBudget - 1000);
 }

@@ -19,7 +19,7 @@ protected:
     std::vector<int> Sent() { return terminal.TakeSentKeys(); }
     bool Type(const HelpKeyStroke& stroke)
     {
-        return stroke.typed ? terminal.HandleKeyChar(stroke.event) : terminal.HandleKeyDown(stroke.event);
+        return stroke.typed ? terminal->HandleKeyChar(stroke.event) : terminal->HandleKeyDown(stroke.event);
     }
 };
 
@@ -51,7 +51,7 @@ TEST_F(HelpKeysTest, TheKeypadDigitsSendTheArrowsShown)
     for (const HelpArrowKey& arrow : arrows) {
         KeyEvent press;
         press.code = arrow.pcKey;
-        EXPECT_TRUE(terminal.HandleKeyDown(press)) << "keypad " << arrow.digit;
+        EXPECT_TRUE(terminal->HandleKeyDown(press)) << "keypad " << arrow.digit;
         EXPECT_EQ(Sent(), std::vector<int>{arrow.platoKey}) << "keypad " << arrow.digit;
     }
 }
