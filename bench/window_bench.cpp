@@ -74,7 +74,7 @@ public:
     RefreshingTerminal() : m_bitmapMemory(ScreenSize * ScreenSize * 4) {}
     void RefreshDisplay() override
     {
-        CopyPixels(DisplayPixels(), ScreenSize, ScreenSize, m_bitmapMemory.data(), ScreenSize * 4);
+        CopyPixels(Display().Pixels(), ScreenSize, ScreenSize, m_bitmapMemory.data(), ScreenSize * 4);
         ++refreshes;
     }
     long refreshes = 0;
@@ -132,7 +132,7 @@ void PaintZoom3(benchmark::State& state)
     }
     ZemloTerminal terminal;
     for (int i = 0; i < 512; i += 7)
-        terminal.PlotLine(0, i, 511, 511 - i);
+        terminal.Display().PlotLine(0, i, 511, 511 - i, terminal.CurrentPen());
     wxBitmap display(512, 512, 32);
     const DisplayGeometry geometry = ComputeDisplayGeometry(3.0, false, 1566, 1566);
     wxBitmap target(geometry.virtualWidth, geometry.virtualHeight, 32);
@@ -141,7 +141,7 @@ void PaintZoom3(benchmark::State& state)
         {
             wxAlphaPixelData data(display);
             wxAlphaPixelData::Iterator p(data);
-            CopyPixels(terminal.DisplayPixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
+            CopyPixels(terminal.Display().Pixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
         }
         PaintMargins(dc, geometry, wxSize(1566, 1566), *wxBLACK);
         PaintScaled(dc, display, geometry, false);
@@ -153,7 +153,10 @@ BENCHMARK(PaintZoom3)->Unit(benchmark::kMillisecond);
 // A terminal whose refresh does the window's work: the damage and its copy.
 class SurfaceTerminal : public ZemloTerminal {
 public:
-    void RefreshDisplay() override { surface.Update(DisplayPixels(), Layout(), damage.Take(DisplayPixels(), TakeDrawnRows())); }
+    void RefreshDisplay() override
+    {
+        surface.Update(Display().Pixels(), Display().Layout(), damage.Take(Display().Pixels(), Display().TakeDrawnRows()));
+    }
     DisplayDamage damage;
     DisplaySurface surface;
 };
@@ -216,7 +219,7 @@ void SaveScreenPng(benchmark::State& state)
     {
         wxAlphaPixelData data(display);
         wxAlphaPixelData::Iterator p(data);
-        CopyPixels(terminal.DisplayPixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
+        CopyPixels(terminal.Display().Pixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
     }
     const wxString path = wxFileName::GetTempDir() + wxString::Format("/save_screen_bench_%d.png", getpid());
     for (auto _ : state) {

@@ -99,7 +99,7 @@ void RunTerminal::ShowError(const std::string& message) { std::fprintf(stderr, "
 
 void RunTerminal::ShowConnectionFailure(int code, const std::string&) { m_endedBy = code; }
 
-std::string RunTerminal::ScreenText() const { return TextShadowUtf8(*this); }
+std::string RunTerminal::ScreenText() const { return TextShadowUtf8(Display()); }
 
 void RunTerminal::TypeText(const std::u16string& text, bool secret)
 {
@@ -107,7 +107,7 @@ void RunTerminal::TypeText(const std::u16string& text, bool secret)
     StartPaste(text, false);
 }
 
-bool RunTerminal::SaveSnap(const std::string& path, std::string& error) { return WriteDisplayPng(*this, path, error); }
+bool RunTerminal::SaveSnap(const std::string& path, std::string& error) { return WriteDisplayPng(Display(), path, error); }
 
 bool RunTerminal::SaveText(const std::string& path, std::string& error)
 {

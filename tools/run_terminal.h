@@ -68,7 +68,7 @@ public:
     }
     void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override
     {
-        m_fonts.Draw(request, pixels, Layout());
+        m_fonts.Draw(request, pixels, Display().Layout());
     }
 
 private:

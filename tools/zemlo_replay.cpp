@@ -104,7 +104,7 @@ public:
     }
     void DrawFontText(const FontDrawRequest& request, uint32_t* pixels) override
     {
-        m_fonts.Draw(request, pixels, Layout());
+        m_fonts.Draw(request, pixels, Display().Layout());
     }
 
 private:
@@ -285,14 +285,14 @@ bool WriteOutputs(const ReplayTerminal& terminal, const Options& options)
 {
     bool ok = true;
     std::string error;
-    if (!options.png.empty() && !WriteDisplayPng(terminal, options.png, error)) {
+    if (!options.png.empty() && !WriteDisplayPng(terminal.Display(), options.png, error)) {
         std::fprintf(stderr, "zemlo-replay: %s\n", error.c_str());
         ok = false;
     }
     const struct {
         const std::string& path;
         std::string content;
-    } texts[] = {{options.text, options.text.empty() ? "" : TextShadowUtf8(terminal)},
+    } texts[] = {{options.text, options.text.empty() ? "" : TextShadowUtf8(terminal.Display())},
                  {options.sent, terminal.sentLines}};
     for (const auto& t : texts) {
         if (!t.path.empty() && !WriteTextFile(t.path, t.content)) {

@@ -70,6 +70,5 @@ void ZemloTerminal::DrawFontChar(int x, int y, char32_t ch)
     request.column = x & 511;
     request.topRow = 511 - std::min(std::max(y + height - 1, 0), 511);
     // The font may draw beyond the measured cell (accents, descenders).
-    NoteDrawnEverything();
-    DrawFontText(request, m_display.data());
+    DrawFontText(request, m_display.PixelsToDrawAnywhere());
 }

@@ -1,10 +1,10 @@
 // ZemloTerminal: the headless PLATO terminal engine.
 //
-// Holds one emulated PLATO display and the terminal state that host output
-// changes: position, write/erase and data modes, margin, loadable character
-// memories, colours, and three images of the screen (display pixels,
-// selection pixels, text shadow). Host words enter through DecodeWord; the
-// engine draws straight into its own 32-bit pixel buffers and reaches the
+// Holds one emulated PLATO display (its DisplayModel: the pixels, the text
+// shadow and the drawing primitives) and the terminal state that host
+// output changes: position, write/erase and data modes, margin, loadable
+// character memories, colours. Host words enter through DecodeWord; the
+// decoders draw through the display model, and the engine reaches the
 // window only through the virtual hooks below, whose defaults do nothing, so
 // everything here runs and is tested without a display.
 //
@@ -29,8 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawn_extent.h"
-#include "engine/drawn_rows.h"
+#include "engine/display_model.h"
 #include "engine/keyboard.h"
 #include "engine/paste_engine.h"
 #include "engine/terminal_settings.h"
@@ -41,22 +40,6 @@
 #include "net/zemlo_connection.h"
 
 struct KeyEncoding;
-
-// One text-shadow cell: the character and up to two overstruck marks.
-struct ShadowCell {
-    uint16_t character = 0;  // 0 = the cell holds nothing
-    uint16_t mark1 = 0;
-    uint16_t mark2 = 0;
-    uint16_t reserved = 0;
-};
-
-// How the window's pixel memory lays out a 32-bit pixel.
-struct PixelLayout {
-    uint32_t alphaMask = 0xFF000000u;
-    int redByte = 2;
-    int greenByte = 1;
-    int blueByte = 0;
-};
 
 // An outline font as the ASCII protocol selects it.
 struct OutlineFont {
@@ -83,10 +66,10 @@ struct FontDrawRequest {
 
 class ZemloTerminal : public Z80, public ConnectionOwner {
 public:
-    static constexpr int ScreenSize = 512;
+    static constexpr int ScreenSize = DisplayModel::Size;
     static constexpr int HiResSize = 1024;  // the canvas's pixel-doubling buffer
-    static constexpr int ShadowColumns = 64;
-    static constexpr int ShadowRows = 32;
+    static constexpr int ShadowColumns = DisplayModel::ShadowColumns;
+    static constexpr int ShadowRows = DisplayModel::ShadowRows;
     static constexpr int CharMemoryWords = 1024;
 
     // Terminal registers in Z80 memory.
@@ -210,26 +193,25 @@ public:
     void SleepProcessor(long milliseconds);
     bool ProcessorAsleep() const { return m_processorWakeAt != 0 && SteadyNanoseconds() < m_processorWakeAt; }
 
-    // --- drawing primitives -----------------------------------------------
-    void PlotDot(int x, int y);
-    // The dot in the current write/erase mode, not noted as drawn.
-    void WriteDot(int x, int y)
-    {
-        uint32_t& pixel = m_display[PixelIndex(x, y)];
-        pixel = DotValue(pixel);
-    }
-    void PlotLine(int x1, int y1, int x2, int y2);
-    void BlockErase(int x1, int y1, int x2, int y2);
+    // --- the display ---------------------------------------------------------
+    // Everything on the screen and its drawing primitives; the window reads
+    // pixels, drawn rows and text from it.
+    DisplayModel& Display() { return m_display; }
+    const DisplayModel& Display() const { return m_display; }
+    // How the primitives draw in the terminal's modes now: the write/erase
+    // mode and XOR; for characters also the character-mode byte.
+    Pen CurrentPen() const { return Pen{WriteEraseMode(), m_xorMode}; }
+    GlyphStyle CharStyle() const;
+    // Erases the whole screen, switches outline fonts off and drops the
+    // window's selection; the modes stay as they are.
     void FullScreenErase();
+    // Makes the colours current (traced); dots already drawn keep theirs.
     void SetColors(const RgbColor& foreground, const RgbColor& background);
-    uint32_t PixelOf(const RgbColor& color) const;
 
     // --- character generator ----------------------------------------------
     void PlotCharCode(int code);
+    // A character of memory 0-7 at dot (x, y) in the terminal's modes.
     void PlotChar(int x, int y, int memory, int code, bool merged);
-    void DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-                   int modeByte, bool xorMode, uint32_t* bitmap);
-    bool StoreShadowChar(int x, int y, uint16_t character, bool clearNeighbours);
     int AlongStep() const;
     int LineStep() const;
     int ScriptStep() const;
@@ -281,44 +263,12 @@ public:
     int Margin() const { return static_cast<int16_t>(ReadRAM16(AddrMargin)); }
     void SetMargin(int v);
 
-    // --- images ---------------------------------------------------------------
-    // Read-only: the engine's writers note where they draw (NoteDrawnDots,
-    // NoteDrawnArea, NoteDrawnEverything), for the window's drawn rows and
-    // for the next whole erase's drawn extent alike.
-    const uint32_t* DisplayPixels() const { return m_display.data(); }
-    // The display rows written since the last call.
-    DrawnRows TakeDrawnRows() { return m_drawnRows.Take(); }
-    const uint32_t* SelectionPixels() const { return m_selection.data(); }
-    uint32_t DisplayPixel(int x, int y) const { return m_display[PixelIndex(x, y)]; }
-    // Display dots (x, y) the lower left, y upwards; both wrap.
-    void NoteDrawnDots(int x, int y, long width, long height)
-    {
-        m_drawn.AddDots(x, y, width, height);
-        m_drawnRows.NoteDisplayRows(y, static_cast<int>(std::min(height, long(ScreenSize))));
-    }
-    // Buffer columns and rows, row 0 at the top, within the buffer.
-    void NoteDrawnArea(int left, int columns, int top, int rows)
-    {
-        m_drawn.AddArea(left, columns, top, rows);
-        m_drawnRows.Note(top, top + rows);
-    }
-    void NoteDrawnEverything()
-    {
-        m_drawn.AddEverything();
-        m_drawnRows.NoteAll();
-    }
-    ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
-    const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
-    const ShadowCell* TextShadow() const { return m_textShadow.data(); }
-    static int PixelIndex(int x, int y) { return (511 - (y & 511)) * ScreenSize + (x & 511); }
-
     const TerminalSettings& Settings() const { return m_settings; }
     // New settings while the terminal runs (session settings): taken over
     // at once, the connection's (pacing, GSW) included. Where the profile's
     // colours are in force (classic mode, or -color- disabled) they become
     // current and the dots already shown are repainted in them.
     void ApplySettings(const TerminalSettings& settings);
-    const PixelLayout& Layout() const { return m_layout; }
 
     // --- window hooks (defaults do nothing) ---------------------------------
     virtual void RefreshDisplay() {}
@@ -375,10 +325,6 @@ public:
     uint16_t m_charMemory[CharMemoryWords] = {};
     bool m_outlineFontMode = false;
 
-    uint32_t m_fgPixel = 0;
-    uint32_t m_bgPixel = 0;
-    uint32_t m_alphaMask = 0;
-
     RgbColor m_currentFg, m_currentBg;
     RgbColor m_hostFg, m_hostBg;
     RgbColor m_savedFg, m_savedBg;
@@ -412,10 +358,6 @@ public:
     bool m_programBusy = false;     // ...for more than a second: it runs on the resume timer only
     std::deque<int> m_pausedSends;  // external data waiting for its pause
 
-    // Position of the last character stored unmerged in the text shadow.
-    int m_lastShadowX = 0;
-    int m_lastShadowY = 0;
-
     // Outline font state.
     OutlineFont m_font;
     int m_fontCharWidth = 8;
@@ -445,17 +387,11 @@ public:
     static constexpr int MetaDataLimit = 1000;
 
 protected:
-    // A terminal built with the pixel buffers of one that has gone (the
-    // fuzz targets build a fresh terminal per input) and that terminal's
-    // drawn extent of them; the buffers are resized to the screen and
-    // erased as new ones would be.
-    ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout, std::vector<uint32_t> display,
-                  std::vector<uint32_t> selection, const DrawnExtent& drawn);
-    void EraseWholeScreen(uint32_t value);
+    // A terminal built with the display storage of one that has gone (the
+    // fuzz targets build a fresh terminal per input); it is erased as a
+    // new one would be.
+    ZemloTerminal(const TerminalSettings& settings, const PixelLayout& layout, DisplayModel::Storage storage);
     void InitialiseRegisters();
-    void FillRect(int xa, int ya, int xb, int yb);
-    void BlankShadowCells(int xa, int ya, int xb, int yb);
-    uint32_t DotValue(uint32_t old) const;
     void SendBytes(const unsigned char* data, int length);
     void SendAsciiKeyboardKey(int key, const KeyEncoding& encoding);
     void DeliverToMtutor(int key);
@@ -492,12 +428,7 @@ protected:
     bool DecodeAsciiUnit(int unit);
 
     TerminalSettings m_settings;
-    PixelLayout m_layout;
-    std::vector<uint32_t> m_display;
-    DrawnRows m_drawnRows = DrawnRows::All();
-    std::vector<uint32_t> m_selection;
-    DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display and m_selection
-    std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
+    DisplayModel m_display;
     std::unique_ptr<ZemloConnection> m_connection;
     // Bytes typed in the ASCII plain-terminal phase, to be shown as if the
     // host had echoed them, each after the words that had arrived before
@@ -510,8 +441,6 @@ protected:
     uint64_t m_wordsTaken = 0;
     bool m_tracing = false;
     PasteEngine m_paste;
-    uint32_t m_selectionBlack = 0;
-    uint32_t m_selectionGray = 0;
 
     // ===== ASCII protocol: decoder state and extensions =====================
     // (ascii_decoder.cpp, ascii_extensions.cpp, paint_fill.cpp,
@@ -534,21 +463,14 @@ public:
     };
     enum CwsMode { CwsOff = 0, CwsCollecting = 1, CwsReady = 2 };
     enum CwsFunction { CwsSave = 0, CwsRestore = 1 };
-    static constexpr int WindowSlotCount = 10;
-
-    // A saved screen region ("CWS window"); image empty = none.
-    struct WindowSlot {
-        bool saved = false;
-        int left = 0, top = 0, right = 0, bottom = 0;  // display coordinates
-        std::vector<uint32_t> image;
-    };
+    static constexpr int WindowSlotCount = DisplayModel::WindowSlotCount;
 
     // Flood fill from the current position (pattern 0 = solid).
     void PaintFill(int pattern);
+    // Window images of the display ("CWS windows"), traced; a restore
+    // draws back the slot's region.
     void SaveWindowImage(int slot);
     void RestoreWindowImage(int slot);
-    // Bytes held for window images, in the slots and as spares.
-    size_t WindowImageStorage() const;
 
     int m_asciiField = FieldData;
     int m_asciiByteCount = 0;
@@ -562,9 +484,8 @@ public:
     int m_cwsFunction = CwsSave;
     int m_cwsCounter = 0;
     int m_cwsWindow = 0;
-    std::array<WindowSlot, WindowSlotCount> m_windowSlots;
-    // The storage of images that restores released, for the next saves.
-    std::vector<std::vector<uint32_t>> m_spareWindowImages;
+    // The region each window slot's restore draws back.
+    std::array<DisplayModel::WindowRegion, WindowSlotCount> m_windowRegions;
 
 protected:
     bool DecodePlainUnit(int unit);
@@ -590,10 +511,6 @@ protected:
     void CwsParameter(int value);
     void CwsInvalid(bool badWindow, int value);
     int TraceDataValue();
-
-    // The paint walker's path, one direction byte per depth; this
-    // terminal's own, allocated by its first paint.
-    std::vector<uint8_t> m_walkstack;
 
     // ===== MicroTutor: resident, ports, floppy drives, local boot ===========
     // (resident.cpp, local_boot.cpp)

@@ -72,7 +72,7 @@ void ZemloCanvas::Paint(wxDC& dc, const wxRect& clip)
         if (!m_frame->PaintDisplaySurface(dc))
             PaintScaled(dc, m_frame->DisplayBitmap(), g, fullScreen);
     } else if (DoublesPixels()) {
-        PaintDoubled(dc, m_frame->DisplayPixels(), m_frame->HiResBitmap(), g, contentScale, fullScreen);
+        PaintDoubled(dc, m_frame->Display().Pixels(), m_frame->HiResBitmap(), g, contentScale, fullScreen);
     } else if (IsReduction(g)) {
         PaintReduced(dc, m_frame->DisplayBitmap(), g, fullScreen);
     } else {

@@ -312,7 +312,7 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
     TakeDamage();
     PaintUnpainted();
     if (!m_unshownDamage.Empty()) {
-        FillBitmapRect(m_displayBitmap, DisplayPixels(), ScreenSize, m_unshownDamage);
+        FillBitmapRect(m_displayBitmap, Display().Pixels(), ScreenSize, m_unshownDamage);
         m_unshownDamage = DamageRect{};
     }
     return m_displayBitmap;
@@ -320,9 +320,9 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
 
 DamageRect ZemloFrame::TakeDamage()
 {
-    const DamageRect damage = m_damage.Take(DisplayPixels(), TakeDrawnRows());
+    const DamageRect damage = m_damage.Take(Display().Pixels(), Display().TakeDrawnRows());
     m_unshownDamage = Union(m_unshownDamage, damage);
-    m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), damage);
+    m_displaySurface.Update(Display().Pixels(), Display().Layout(), damage);
     if (m_canvas && !damage.Empty()) {
         const ScreenRect area = DeviceArea(damage, m_geometry);
         const wxPoint at = m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y));
@@ -346,7 +346,7 @@ bool ZemloFrame::PaintDisplaySurface(cairo_t* cr)
 const wxBitmap& ZemloFrame::SelectionBitmap()
 {
     if (m_selectionStale) {
-        FillBitmap(m_selectionBitmap, SelectionPixels(), ScreenSize);
+        FillBitmap(m_selectionBitmap, Display().SelectionPixels(), ScreenSize);
         m_selectionStale = false;
     }
     return m_selectionBitmap;
@@ -622,7 +622,7 @@ bool ZemloFrame::MeasureFontChar(const OutlineFont& font, char32_t ch, int& widt
 
 void ZemloFrame::DrawFontText(const FontDrawRequest& request, uint32_t* pixels)
 {
-    m_fontRenderer->Draw(request, pixels, ZemloTerminal::Layout());
+    m_fontRenderer->Draw(request, pixels, Display().Layout());
 }
 
 std::string ZemloFrame::Translate(const char* text) const

@@ -66,7 +66,7 @@ wxMenuItem* FindShortcut(wxMenu* menu, int key)
 wxString ZemloFrame::GetSelectionText(bool url) const
 {
     return wxString::FromUTF8(
-        SelectionText(TextShadow(), Selection(), url ? TextForm::Url : TextForm::Copy, Settings().TrimEnd));
+        SelectionText(Display().Text(), Selection(), url ? TextForm::Url : TextForm::Copy, Settings().TrimEnd));
 }
 
 void ZemloFrame::OnCopy(wxCommandEvent&)

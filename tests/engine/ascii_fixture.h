@@ -71,9 +71,9 @@ public:
     // Leaves the plain-terminal phase.
     void Plato() { Feed("\x1b\x02"); }
 
-    uint32_t Pixel(int x, int y) const { return DisplayPixels()[PixelIndex(x, y)]; }
+    uint32_t Pixel(int x, int y) const { return Display().Pixel(x, y); }
     // The display as the next command finds it, set dot by dot.
-    void SetDisplay(const std::vector<uint32_t>& pixels) { m_display = pixels; }
+    void SetDisplay(const std::vector<uint32_t>& pixels) { Display().LoadPixels(pixels); }
 
     AsciiTestConnection* link = nullptr;
     std::vector<unsigned char> sent;

@@ -103,8 +103,8 @@ public:
             changed = DecodeWord(static_cast<int>(w), false);
         return changed;
     }
-    uint32_t Pixel(int x, int y) const { return DisplayPixels()[PixelIndex(x, y)]; }
-    uint32_t SelectionPixel(int x, int y) const { return SelectionPixels()[PixelIndex(x, y)]; }
+    uint32_t Pixel(int x, int y) const { return Display().Pixel(x, y); }
+    uint32_t SelectionPixel(int x, int y) const { return Display().SelectionPixels()[DisplayModel::PixelIndex(x, y)]; }
 
     std::vector<std::vector<unsigned char>> sent;
     int titleUpdates = 0;

@@ -237,14 +237,9 @@ private:
         }
     }
 
-    // What one input's terminal leaves to the next.
-    struct Buffers {
-        std::vector<uint32_t> display, selection;
-        std::vector<uint8_t> walkstack;  // the paint's scratch path, 256 KiB
-        DrawnExtent drawn = DrawnExtent::Everything();
-        // Window images' storage (1 MiB each) for the next input's saves.
-        std::vector<std::vector<uint32_t>> windowImages;
-    };
+    // What one input's terminal leaves to the next: the pixel buffers, the
+    // paint's scratch path (256 KiB) and window images' storage (1 MiB each).
+    using Buffers = DisplayModel::Storage;
     static Buffers& SpareBuffers()
     {
         static Buffers buffers;
@@ -257,12 +252,8 @@ private:
     }
 
     FuzzTerminal(const FuzzSetup& setup, int connMode, Buffers& spare)
-        : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(spare.display), std::move(spare.selection),
-                        spare.drawn),
-          m_fonts(setup.fonts)
+        : ZemloTerminal(SettingsFor(setup), PixelLayout(), std::move(spare)), m_fonts(setup.fonts)
     {
-        m_walkstack = std::move(spare.walkstack);
-        m_spareWindowImages = std::move(spare.windowImages);
         m_runBudget = FuzzRunBudget;
         m_asciiPlainPhase = setup.plainPhase;
         AdoptConnection(std::make_unique<FuzzConnection>(connMode, setup.backlog ? DeferredEchoThreshold + 1 : 0));
@@ -305,17 +296,7 @@ private:
         if (m_driveOneDisk && !Drive(1).HasImage())
             m_drives[1].Attach(m_driveOneDisk());
     }
-    void LeaveBuffers(Buffers& spare)
-    {
-        spare.display = std::move(m_display);
-        spare.selection = std::move(m_selection);
-        spare.walkstack = std::move(m_walkstack);
-        for (WindowSlot& slot : m_windowSlots)
-            if (!slot.image.empty())
-                m_spareWindowImages.push_back(std::move(slot.image));
-        spare.windowImages = std::move(m_spareWindowImages);
-        spare.drawn = m_drawn;
-    }
+    void LeaveBuffers(Buffers& spare) { spare = Display().ReleaseStorage(); }
 
     static TerminalSettings SettingsFor(const FuzzSetup& setup)
     {

@@ -47,15 +47,15 @@ TEST_F(SessionApplyTest, TutorColorAddsAndRemovesTheColorizationItems)
 
 TEST_F(SessionApplyTest, ColoursRepaintAndSettingsReachTheEngine)
 {
-    m_frame->PlotDot(100, 100);
+    m_frame->Display().PlotDot(100, 100, m_frame->CurrentPen());
     ProfileSettings edited = m_frame->Profile();
     edited.foreground = RgbColor::Of(0, 255, 0);
     edited.background = RgbColor::Of(0, 0, 80);
     edited.charDelay = 40;
     edited.ignoreCapLock = true;
     m_frame->ApplySessionSettings(edited, false, false);
-    EXPECT_EQ(m_frame->PixelOf(RgbColor::Of(0, 255, 0)), m_frame->DisplayPixel(100, 100));
-    EXPECT_EQ(m_frame->PixelOf(RgbColor::Of(0, 0, 80)), m_frame->DisplayPixel(101, 100));
+    EXPECT_EQ(m_frame->Display().PixelOf(RgbColor::Of(0, 255, 0)), m_frame->Display().Pixel(100, 100));
+    EXPECT_EQ(m_frame->Display().PixelOf(RgbColor::Of(0, 0, 80)), m_frame->Display().Pixel(101, 100));
     EXPECT_EQ(40, m_frame->Settings().charDelay);
     EXPECT_TRUE(m_frame->Settings().ignoreCapLock);
     EXPECT_TRUE(m_frame->Profile().foreground.SameRgb(RgbColor::Of(0, 255, 0)));
