@@ -25,21 +25,23 @@ bool IsCombiningMark(uint16_t ch)
 
 // One glyph dot onto one pixel: set dots take the set colour (XOR-combined
 // in XOR mode), clear dots the clear colour unless they leave the pixel be.
+// A select, not a branch: glyph dots are no pattern a branch predictor
+// learns, and a kept pixel is written back unchanged.
 template <bool Xor, bool KeepClear>
 inline void PaintDot(uint32_t& pixel, bool set, uint32_t setColor, uint32_t clearColor, uint32_t alpha)
 {
-    if (set)
-        pixel = Xor ? ((pixel ^ setColor) | alpha) : setColor;
-    else if (!KeepClear)
-        pixel = clearColor;
+    const uint32_t old = pixel;
+    const uint32_t drawn = Xor ? ((old ^ setColor) | alpha) : setColor;
+    pixel = set ? drawn : (KeepClear ? old : clearColor);
 }
 
 // Walks the glyph row by row of the bitmap. Every dot of a glyph lands on
 // a distinct pixel (the cell is smaller than the screen), so the order of
-// the walk does not change the result, XOR included.
-template <bool Xor, bool KeepClear>
+// the walk does not change the result, XOR included. The combining rule and
+// the scale are template arguments: this loop is the whole cost of text.
+template <bool Xor, bool KeepClear, int scale>
 void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-               uint32_t alpha, bool vertical, int scale)
+               uint32_t alpha, bool vertical)
 {
     if (!vertical) {
         for (int j = 0; j < 16; ++j) {
@@ -68,6 +70,16 @@ void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t s
         }
     }
 }
+
+template <bool Xor, bool KeepClear>
+void BlitAtScale(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
+                 uint32_t alpha, bool vertical, int scale)
+{
+    if (scale == 1)
+        BlitGlyph<Xor, KeepClear, 1>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical);
+    else
+        BlitGlyph<Xor, KeepClear, 2>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical);
+}
 }  // namespace
 
 void DisplayModel::PlotGlyph(int x, int y, const uint16_t* glyph, const GlyphStyle& style, bool merged)
@@ -92,20 +104,20 @@ void DisplayModel::DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setCo
     y &= Size - 1;
     const bool vertical = style.vertical;
     const int scale = style.size2 ? 2 : 1;
-    const uint32_t alpha = m_layout.alphaMask;
     if (vertical)  // see BlitGlyph for the dots each orientation reaches
         NoteDrawnDots(x - 15 * scale, y - (scale - 1), 16 * scale, 8 * scale);
     else
         NoteDrawnDots(x, y, 8 * scale, 16 * scale);
+    const uint32_t alpha = m_layout.alphaMask;
     if (xorMode) {
         if (keepClear)
-            BlitGlyph<true, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+            BlitAtScale<true, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
         else
-            BlitGlyph<true, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+            BlitAtScale<true, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
     } else if (keepClear) {
-        BlitGlyph<false, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+        BlitAtScale<false, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
     } else {
-        BlitGlyph<false, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+        BlitAtScale<false, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
     }
 }
 

@@ -91,12 +91,6 @@ void ZemloTerminal::SetColors(const RgbColor& foreground, const RgbColor& backgr
     m_display.SetColours(foreground, background);
 }
 
-GlyphStyle ZemloTerminal::CharStyle() const
-{
-    const uint8_t b = CharModeByte();
-    return GlyphStyle{CurrentPen(), (b & CharVertical) != 0, (b & CharSize2) != 0};
-}
-
 void ZemloTerminal::FullScreenErase()
 {
     m_outlineFontMode = false;

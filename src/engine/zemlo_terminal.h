@@ -201,7 +201,11 @@ public:
     // How the primitives draw in the terminal's modes now: the write/erase
     // mode and XOR; for characters also the character-mode byte.
     Pen CurrentPen() const { return Pen{WriteEraseMode(), m_xorMode}; }
-    GlyphStyle CharStyle() const;
+    GlyphStyle CharStyle() const
+    {
+        const uint8_t b = CharModeByte();
+        return GlyphStyle{CurrentPen(), (b & CharVertical) != 0, (b & CharSize2) != 0};
+    }
     // Erases the whole screen, switches outline fonts off and drops the
     // window's selection; the modes stay as they are.
     void FullScreenErase();
