@@ -392,12 +392,18 @@ void ZemloApp::SetKeyPaletteShown(bool shown)
 void ZemloApp::ShowConnectDialog()
 {
     if (!m_connDialog) {
-        m_connDialog = new ZemloConnDialog(nullptr, wxID_ANY, _("Open a new terminal window"), wxDefaultPosition,
-                                           wxSize(450, 355));
+        m_connDialog = new ZemloConnDialog(*this, nullptr, wxID_ANY, _("Open a new terminal window"),
+                                           wxDefaultPosition, wxSize(450, 355));
         StackAsOrdinaryWindow(*m_connDialog);
     }
     m_connDialog->CentreOnScreen();
     BringToFront(*m_connDialog);
+}
+
+void ZemloApp::ConnDialogGone()
+{
+    m_connDialog = nullptr;
+    WindowGone();
 }
 
 void ZemloApp::ShowProfileEditor(ZemloConnDialog* connDialog)
@@ -405,7 +411,7 @@ void ZemloApp::ShowProfileEditor(ZemloConnDialog* connDialog)
     if (m_prefDialog && connDialog)
         return;
     if (!m_prefDialog) {
-        m_prefDialog = new ZemloPrefDialog(connDialog, wxID_ANY, _("Profile Editor"), wxDefaultPosition,
+        m_prefDialog = new ZemloPrefDialog(*this, connDialog, wxID_ANY, _("Profile Editor"), wxDefaultPosition,
                                            connDialog ? wxSize(481, 575) : wxSize(500, 575));
         if (!connDialog)
             StackAsOrdinaryWindow(*m_prefDialog);
@@ -418,7 +424,7 @@ void ZemloApp::ShowSessionSettings(ZemloFrame* frame)
 {
     if (m_sessionDialog)
         return;
-    m_sessionDialog = new ZemloPrefDialog(frame, wxID_ANY, _("Session Settings..."), wxDefaultPosition,
+    m_sessionDialog = new ZemloPrefDialog(*this, frame, wxID_ANY, _("Session Settings..."), wxDefaultPosition,
                                           wxSize(470, 475), frame->Profile());
     // Beside the window, so the display its colours change stays in view.
     m_sessionDialog->Move(frame->BesidePosition(m_sessionDialog->GetSize()));

@@ -23,6 +23,7 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include "app/dialog_host.h"
 #include "profiles/profile_settings.h"
 #include "window/frame_host.h"
 
@@ -33,7 +34,7 @@ class ZemloConnDialog;
 class ZemloPrefDialog;
 class ZemloConnection;
 
-class ZemloApp : public wxApp, public FrameHost {
+class ZemloApp : public wxApp, public FrameHost, public DialogHost {
 public:
     bool OnInit() override;
     int OnRun() override;
@@ -52,7 +53,7 @@ public:
     // Shows the help window at a topic (0 the index, 1 the keyboard, 2-8
     // the preference pages, 9 the connection dialog); one help window at
     // most, built on first use.
-    void ShowHelp(int topic);
+    void ShowHelp(int topic) override;
     void CloseAllWindows();
     // A window or the connection dialog was destroyed.
     void WindowGone() override;
@@ -64,40 +65,40 @@ public:
                               const ProfileSettings& profile) override;
     ZemloFrame* FirstFrame() const override { return m_firstFrame; }
 
-    // The connection dialog clears itself here when destroyed.
-    void ConnDialogGone() { m_connDialog = nullptr; }
+    // The connection dialog clears itself here when destroyed; the program
+    // may end.
+    void ConnDialogGone() override;
 
     // The profile editor, made once; `connDialog` is the connection dialog
     // it is opened from (null for "Edit Profiles..."). When one is open it is
     // only raised, or left alone when the connection dialog asks.
-    void ShowProfileEditor(ZemloConnDialog* connDialog = nullptr);
+    void ShowProfileEditor(ZemloConnDialog* connDialog = nullptr) override;
     // The session settings of `frame`, unless a session settings dialog is
     // open already (for any window).
     void ShowSessionSettings(ZemloFrame* frame) override;
     // A preferences dialog closed: the application forgets it.
-    void PrefDialogGone(ZemloPrefDialog* dialog);
-    ZemloPrefDialog* ProfileEditor() const { return m_prefDialog; }
-    ZemloPrefDialog* SessionDialog() const { return m_sessionDialog; }
+    void PrefDialogGone(ZemloPrefDialog* dialog) override;
+    bool ProfileEditorOpen() const override { return m_prefDialog != nullptr; }
 
     const wxString& ProfileDir() const { return m_profileDir; }
     const wxString& ResourceDir() const { return m_resourceDir; }
-    const wxString& CurProfile() const { return m_curProfile; }
+    const wxString& CurProfile() const override { return m_curProfile; }
     // The windows' icon, or a null icon when none is installed.
     const wxIcon& WindowIcon() const override { return m_windowIcon; }
     const PixelLayout& DisplayPixelLayout() const override { return m_pixelLayout; }
-    void SetCurProfile(const wxString& name) { m_curProfile = name; }
+    void SetCurProfile(const wxString& name) override { m_curProfile = name; }
     // The profile last opened from a file outside the profiles directory,
     // until the profile editor saves it among the profiles; or null.
-    const ProfileSettings* OutsideProfile() const { return m_outsideProfile.get(); }
+    const ProfileSettings* OutsideProfile() const override { return m_outsideProfile.get(); }
     // The editor saved it: it becomes the current profile, in the store too.
-    void OutsideProfileSaved(const wxString& name);
+    void OutsideProfileSaved(const wxString& name) override;
     // Whether new terminal windows show the key palette; kept in the store.
     bool KeyPaletteShown() const override;
     void SetKeyPaletteShown(bool shown) override;
     ScreenOutputSettings& ScreenOutput() override { return *m_screenOutput; }
     // A profile could not be saved where the program saves its own: an
     // error box names the profiles directory and the reason, once per run.
-    void ProfileSaveFailed(const ProfileSaveResult& result);
+    void ProfileSaveFailed(const ProfileSaveResult& result) override;
 
 private:
     void OnNewWindow(wxCommandEvent& event);

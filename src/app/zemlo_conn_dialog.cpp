@@ -8,8 +8,8 @@
 #include <wx/stattext.h>
 
 #include "app/command_line.h"
+#include "app/dialog_host.h"
 #include "app/profile_list.h"
-#include "app/zemlo_app.h"
 #include "profiles/profile_settings.h"
 #include "window/zemlo_frame.h"
 
@@ -32,9 +32,9 @@ wxBEGIN_EVENT_TABLE(ZemloConnDialog, wxDialog)
     EVT_CLOSE(ZemloConnDialog::OnClose)
 wxEND_EVENT_TABLE()
 
-ZemloConnDialog::ZemloConnDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
-                                 const wxSize& size)
-    : wxDialog(parent, id, title, position, size)
+ZemloConnDialog::ZemloConnDialog(DialogHost& host, wxWindow* parent, wxWindowID id, const wxString& title,
+                                 const wxPoint& position, const wxSize& size)
+    : wxDialog(parent, id, title, position, size), m_host(host)
 {
     const wxFont normal(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     const wxFont bold(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
@@ -74,7 +74,7 @@ ZemloConnDialog::ZemloConnDialog(wxWindow* parent, wxWindowID id, const wxString
     m_connectButton->SetDefault();
     m_connectButton->SetFocus();
 
-    m_profileList->FillProfileList(wxGetApp().CurProfile());
+    m_profileList->FillProfileList(m_host.CurProfile());
     if (m_profileList->IsEmpty())
         WriteDefaultProfiles();
     const int selected = m_profileList->GetSelection();
@@ -89,13 +89,12 @@ ZemloConnDialog::ZemloConnDialog(wxWindow* parent, wxWindowID id, const wxString
 
 ZemloConnDialog::~ZemloConnDialog()
 {
-    wxGetApp().ConnDialogGone();
-    wxGetApp().WindowGone();
+    m_host.ConnDialogGone();
 }
 
 void ZemloConnDialog::OnHelp(wxCommandEvent&)
 {
-    wxGetApp().ShowHelp(kConnectionDialogHelpTopic);
+    m_host.ShowHelp(kConnectionDialogHelpTopic);
 }
 
 void ZemloConnDialog::WriteDefaultProfiles()
@@ -106,9 +105,9 @@ void ZemloConnDialog::WriteDefaultProfiles()
     for (ProfileSettings* profile : {&classic, &ascii}) {
         const ProfileSaveResult saved = profile->SaveProfile();
         if (!saved)
-            wxGetApp().ProfileSaveFailed(saved);
+            m_host.ProfileSaveFailed(saved);
     }
-    m_profileList->FillProfileList(wxGetApp().CurProfile());
+    m_profileList->FillProfileList(m_host.CurProfile());
 }
 
 void ZemloConnDialog::SelectProfile(int index)
@@ -157,17 +156,17 @@ void ZemloConnDialog::RefreshProfile()
 
 void ZemloConnDialog::ProfilesChanged()
 {
-    m_profileList->FillProfileList(wxGetApp().CurProfile());
+    m_profileList->FillProfileList(m_host.CurProfile());
     RefreshProfile();
 }
 
 void ZemloConnDialog::OnEdit(wxCommandEvent&)
 {
-    if (wxGetApp().ProfileEditor())
+    if (m_host.ProfileEditorOpen())
         return;
     if (m_profile && !m_profile->m_profileName.empty())
-        wxGetApp().SetCurProfile(m_profile->m_profileName);
-    wxGetApp().ShowProfileEditor(this);
+        m_host.SetCurProfile(m_profile->m_profileName);
+    m_host.ShowProfileEditor(this);
 }
 
 void ZemloConnDialog::OnSelect(wxCommandEvent& event)
@@ -190,7 +189,7 @@ void ZemloConnDialog::OnConnect(wxCommandEvent&)
 void ZemloConnDialog::ConnectAndClose()
 {
     if (m_profile)
-        wxGetApp().DoConnect(std::move(m_profile));
+        m_host.DoConnect(std::move(m_profile));
     Close(true);
 }
 

@@ -4,7 +4,8 @@
 // lists the saved profiles and opens a terminal window for the chosen one,
 // connecting to its host ("Connect") or booting MicroTutor locally
 // ("Boot"). With no saved profiles it writes "Default Classic" and
-// "Default Ascii" first. Its destruction may end the program.
+// "Default Ascii" first. It reaches the application through the DialogHost
+// it is given; its destruction may end the program.
 //
 // ZemloConnFailDialog: shown modally by a terminal window whose connection
 // failed or dropped. Results: wxID_OK "New Connection", IdConnectAgain (40)
@@ -18,13 +19,14 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 
+class DialogHost;
 class ProfileList;
 class ProfileSettings;
 
 class ZemloConnDialog : public wxDialog {
 public:
-    ZemloConnDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
-                    const wxSize& size);
+    ZemloConnDialog(DialogHost& host, wxWindow* parent, wxWindowID id, const wxString& title,
+                    const wxPoint& position, const wxSize& size);
     ~ZemloConnDialog() override;
 
     void SelectProfile(int index);
@@ -47,6 +49,7 @@ private:
     void ConnectAndClose();
     void WriteDefaultProfiles();
 
+    DialogHost& m_host;
     std::unique_ptr<ProfileSettings> m_profile;
     ProfileList* m_profileList = nullptr;
     wxButton* m_connectButton = nullptr;

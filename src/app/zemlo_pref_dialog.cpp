@@ -21,8 +21,8 @@
 #include <wx/textctrl.h>
 #include <wx/validate.h>
 
+#include "app/dialog_host.h"
 #include "app/profile_list.h"
-#include "app/zemlo_app.h"
 #include "app/zemlo_conn_dialog.h"
 #include "diagnostics/one_line.h"
 #include "profiles/profile_consent.h"
@@ -98,17 +98,18 @@ wxBEGIN_EVENT_TABLE(ZemloPrefDialog, wxDialog)
     EVT_CLOSE(ZemloPrefDialog::OnDialogClose)
 wxEND_EVENT_TABLE()
 
-ZemloPrefDialog::ZemloPrefDialog(ZemloConnDialog* connDialog, wxWindowID id, const wxString& title,
+ZemloPrefDialog::ZemloPrefDialog(DialogHost& host, ZemloConnDialog* connDialog, wxWindowID id, const wxString& title,
                                  const wxPoint& position, const wxSize& size)
     : wxDialog(connDialog, id, title, position, size),
+      m_host(host),
       m_model(PrefUse::Editor, ProfileSettings()),
       m_connDialog(connDialog)
 {
     BuildDialog();
-    m_profileList->FillProfileList(wxGetApp().CurProfile());
+    m_profileList->FillProfileList(m_host.CurProfile());
     // A profile opened from elsewhere is offered for saving, unless the
     // connection dialog asks for the profile selected there.
-    const ProfileSettings* outside = wxGetApp().OutsideProfile();
+    const ProfileSettings* outside = m_host.OutsideProfile();
     if (outside && !(connDialog && connDialog->HasSelectedProfile()))
         ShowOutsideProfile(*outside);
     else
@@ -119,9 +120,9 @@ ZemloPrefDialog::ZemloPrefDialog(ZemloConnDialog* connDialog, wxWindowID id, con
     UpdateDialogTitle();
 }
 
-ZemloPrefDialog::ZemloPrefDialog(ZemloFrame* frame, wxWindowID id, const wxString& title, const wxPoint& position,
-                                 const wxSize& size, const ProfileSettings& profile)
-    : wxDialog(frame, id, title, position, size), m_model(PrefUse::Session, profile), m_frame(frame)
+ZemloPrefDialog::ZemloPrefDialog(DialogHost& host, ZemloFrame* frame, wxWindowID id, const wxString& title,
+                                 const wxPoint& position, const wxSize& size, const ProfileSettings& profile)
+    : wxDialog(frame, id, title, position, size), m_host(host), m_model(PrefUse::Session, profile), m_frame(frame)
 {
     BuildDialog();
     m_ready = true;
@@ -131,7 +132,7 @@ ZemloPrefDialog::ZemloPrefDialog(ZemloFrame* frame, wxWindowID id, const wxStrin
 
 ZemloPrefDialog::~ZemloPrefDialog()
 {
-    wxGetApp().PrefDialogGone(this);
+    m_host.PrefDialogGone(this);
 }
 
 void ZemloPrefDialog::BuildDialog()
@@ -473,7 +474,7 @@ void ZemloPrefDialog::OnButton(wxCommandEvent& event)
         UpdateDialogTitle();
         break;
     case wxID_CONTEXT_HELP:
-        wxGetApp().ShowHelp(m_model.RequestHelp(m_notebook->GetSelection()));
+        m_host.ShowHelp(m_model.RequestHelp(m_notebook->GetSelection()));
         break;
     case IdLoad: Load(); break;
     case IdDelete: Delete(); break;
@@ -490,7 +491,7 @@ void ZemloPrefDialog::OnDialogClose(wxCloseEvent&)
 
 void ZemloPrefDialog::Finish()
 {
-    wxGetApp().PrefDialogGone(this);
+    m_host.PrefDialogGone(this);
     Destroy();
 }
 
@@ -528,7 +529,7 @@ void ZemloPrefDialog::Save()
     if (!WriteProfile(profile))
         return;
     if (fromElsewhere)
-        wxGetApp().OutsideProfileSaved(profile.m_profileName);
+        m_host.OutsideProfileSaved(profile.m_profileName);
     m_model.MarkSaved();
     ShowProfile();
     SetStatusText(_("Profile saved."));
@@ -601,7 +602,7 @@ void ZemloPrefDialog::Delete()
     ShowProfile();
     SetStatusText(_("Profile deleted."));
     UpdateDialogTitle();
-    m_profileList->FillProfileList(wxGetApp().CurProfile());
+    m_profileList->FillProfileList(m_host.CurProfile());
     ProfilesChanged();
 }
 
@@ -630,11 +631,11 @@ void ZemloPrefDialog::SaveAs()
     ProfileSettings& profile = m_model.Profile();
     profile = named;
     if (fromElsewhere)
-        wxGetApp().OutsideProfileSaved(profile.m_profileName);
+        m_host.OutsideProfileSaved(profile.m_profileName);
     m_model.MarkSaved();
-    wxGetApp().SetCurProfile(profile.m_profileName);
+    m_host.SetCurProfile(profile.m_profileName);
     UpdateDialogTitle();
-    m_profileList->FillProfileList(wxGetApp().CurProfile());
+    m_profileList->FillProfileList(m_host.CurProfile());
     ProfilesChanged();
     SetStatusText(_("Profile added."));
 }

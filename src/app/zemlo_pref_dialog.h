@@ -12,7 +12,8 @@
 // turns every control change into the edited profile at once; this class
 // holds the toolkit's windows and the file and message-box side. It lives
 // until Save succeeds, Apply, Cancel or its close box, then destroys itself
-// and the application forgets it.
+// and the application, which it reaches through the DialogHost it is given,
+// forgets it.
 //
 // Threading: GUI thread only.
 #pragma once
@@ -25,6 +26,7 @@
 
 #include "profiles/pref_dialog_model.h"
 
+class DialogHost;
 class ProfileList;
 class ZemloConnDialog;
 class ZemloFrame;
@@ -40,11 +42,11 @@ class ZemloPrefDialog : public wxDialog {
 public:
     // The profile editor; `connDialog` is the connection dialog it was
     // opened from (its parent), or null.
-    ZemloPrefDialog(ZemloConnDialog* connDialog, wxWindowID id, const wxString& title, const wxPoint& position,
-                    const wxSize& size);
+    ZemloPrefDialog(DialogHost& host, ZemloConnDialog* connDialog, wxWindowID id, const wxString& title,
+                    const wxPoint& position, const wxSize& size);
     // The session settings of `frame`, editing a copy of `profile`.
-    ZemloPrefDialog(ZemloFrame* frame, wxWindowID id, const wxString& title, const wxPoint& position,
-                    const wxSize& size, const ProfileSettings& profile);
+    ZemloPrefDialog(DialogHost& host, ZemloFrame* frame, wxWindowID id, const wxString& title,
+                    const wxPoint& position, const wxSize& size, const ProfileSettings& profile);
     ~ZemloPrefDialog() override;
 
     bool EditorMode() const { return m_model.Use() == PrefUse::Editor; }
@@ -90,6 +92,7 @@ private:
     void ProfilesChanged();
     void SetStatusText(const wxString& text);
 
+    DialogHost& m_host;
     PrefDialogModel m_model;
     ZemloConnDialog* m_connDialog = nullptr;
     ZemloFrame* m_frame = nullptr;

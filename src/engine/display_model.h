@@ -31,7 +31,7 @@
 
 #include "engine/drawn_extent.h"
 #include "engine/drawn_rows.h"
-#include "engine/terminal_settings.h"
+#include "settings/rgb_color.h"
 
 class ScreenTextListener;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/keyboard.h"
+#include "engine/pc_keys.h"
 
 constexpr int kNoAscii = -1;
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/terminal_settings.h"
+#include "settings/terminal_settings.h"
 
 // Where pasted keys go: one PLATO key, or a packed sequence of up to four.
 class PasteKeySink {

@@ -32,7 +32,7 @@
 #include "engine/display_model.h"
 #include "engine/keyboard.h"
 #include "engine/paste_engine.h"
-#include "engine/terminal_settings.h"
+#include "settings/terminal_settings.h"
 #include "mtutor/floppy.h"
 #include "mtutor/z80.h"
 #include "net/connection_owner.h"

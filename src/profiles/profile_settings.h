@@ -43,7 +43,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
-#include "engine/terminal_settings.h"
+#include "settings/terminal_settings.h"
 
 enum ProfileKind {
     ProfileHost = 0,

@@ -7,7 +7,7 @@
 // Threading: a pure function.
 #pragma once
 
-#include "engine/terminal_settings.h"
+#include "settings/terminal_settings.h"
 #include "profiles/profile_settings.h"
 
 TerminalSettings ToTerminalSettings(const ProfileSettings& profile);

@@ -5,7 +5,7 @@
 
 #include <wx/colour.h>
 
-#include "engine/terminal_settings.h"
+#include "settings/rgb_color.h"
 
 inline wxColour ToColour(const RgbColor& colour)
 {

@@ -2,17 +2,14 @@
 // zemlo_canvas.h.
 #include "window/zemlo_canvas.h"
 
-#include "profiles/profile_settings.h"
-
 #include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/utils.h>
 
 #include "engine/keyboard.h"
-
+#include "window/canvas_host.h"
 #include "window/display_painter.h"
 #include "window/wx_key_table.h"
-#include "window/zemlo_frame.h"
 
 namespace {
 constexpr int kDots = 512;
@@ -41,10 +38,10 @@ wxBEGIN_EVENT_TABLE(ZemloCanvas, wxScrolledWindow)
     EVT_CHAR(ZemloCanvas::OnChar)
 wxEND_EVENT_TABLE()
 
-ZemloCanvas::ZemloCanvas(ZemloFrame* frame)
-    : wxScrolledWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+ZemloCanvas::ZemloCanvas(wxWindow* parent, CanvasHost& host)
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                        wxHSCROLL | wxVSCROLL | wxWANTS_CHARS, "panel"),
-      m_frame(frame)
+      m_host(host)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
@@ -58,41 +55,41 @@ void ZemloCanvas::OnDraw(wxDC& dc)
 
 void ZemloCanvas::Paint(wxDC& dc, const wxRect& clip)
 {
-    m_frame->PaintBegins();
+    m_host.PaintBegins();
     // The selection as it stands when painting starts.
-    const SelectionRegion selection = m_frame->Selection();
-    const DisplayGeometry& g = m_frame->Geometry();
-    const bool fullScreen = m_frame->FullScreenMode();
+    const SelectionRegion selection = m_host.Selection();
+    const DisplayGeometry& g = m_host.Geometry();
+    const bool fullScreen = m_host.FullScreenMode();
     const int contentScale = static_cast<int>(GetContentScaleFactor());
 
     wxSize area = GetVirtualSize();
     area.IncTo(GetClientSize());
     PaintMargins(dc, g, area, GetBackgroundColour());
     if (PaintsFromSurface()) {
-        if (!m_frame->PaintDisplaySurface(dc))
-            PaintScaled(dc, m_frame->DisplayBitmap(), g, fullScreen);
+        if (!m_host.PaintDisplaySurface(dc))
+            PaintScaled(dc, m_host.DisplayBitmap(), g, fullScreen);
     } else if (DoublesPixels()) {
-        PaintDoubled(dc, m_frame->Display().Pixels(), m_frame->HiResBitmap(), g, contentScale, fullScreen);
+        PaintDoubled(dc, m_host.PaintPixels(), m_host.HiResBitmap(), g, contentScale, fullScreen);
     } else if (IsReduction(g)) {
-        PaintReduced(dc, m_frame->DisplayBitmap(), g, fullScreen);
+        PaintReduced(dc, m_host.DisplayBitmap(), g, fullScreen);
     } else {
-        PaintBilinear(dc, m_frame->DisplayBitmap(), g, fullScreen);
+        PaintBilinear(dc, m_host.DisplayBitmap(), g, fullScreen);
     }
     if (selection.rows != 0 && selection.columns != 0)
-        PaintSelection(dc, m_frame->SelectionBitmap(), selection, g);
-    m_frame->PaintEnds(clip);
+        PaintSelection(dc, m_host.SelectionBitmap(), selection, g);
+    m_host.PaintEnds(clip);
 }
 
 bool ZemloCanvas::DoublesPixels() const
 {
-    const DisplayGeometry& g = m_frame->Geometry();
+    const DisplayGeometry& g = m_host.Geometry();
     return static_cast<int>(GetContentScaleFactor()) > 1 && g.xScale >= 1 && g.yScale >= 1;
 }
 
 bool ZemloCanvas::PaintsFromSurface() const
 {
-    const DisplayGeometry& g = m_frame->Geometry();
-    return !DoublesPixels() && !IsReduction(g) && !(m_frame->FancyScale() && !IsPlainFactor(g.xScale, g.yScale));
+    const DisplayGeometry& g = m_host.Geometry();
+    return !DoublesPixels() && !IsReduction(g) && !(m_host.FancyScale() && !IsPlainFactor(g.xScale, g.yScale));
 }
 
 // Paints inside rect (canvas pixels) straight onto the window, without
@@ -101,7 +98,7 @@ bool ZemloCanvas::PaintNow(const wxRect& rect)
 {
     if (!IsShownOnScreen())
         return false;
-    if (PaintsFromSurface() && !m_frame->Selection().Exists())
+    if (PaintsFromSurface() && !m_host.Selection().Exists())
         return PaintSurfaceNow(rect);
     wxClientDC dc(this);
     dc.SetClippingRegion(rect);
@@ -128,9 +125,9 @@ bool ZemloCanvas::PaintSurfaceNow(const wxRect& rect)
     cairo_clip(cr);
     const wxPoint origin = CalcScrolledPosition(wxPoint(0, 0));
     cairo_translate(cr, origin.x, origin.y);
-    m_frame->PaintBegins();
-    const bool painted = m_frame->PaintDisplaySurface(cr);
-    m_frame->PaintEnds(rect);
+    m_host.PaintBegins();
+    const bool painted = m_host.PaintDisplaySurface(cr);
+    m_host.PaintEnds(rect);
     cairo_destroy(cr);
     // Out to the display server now, not when the main loop next polls
     // (after the toolkit's idle processing).
@@ -147,7 +144,7 @@ void ZemloCanvas::SetTouchEnabled(bool on)
 void ZemloCanvas::WindowToDisplay(const wxPoint& point, int& x, int& y) const
 {
     const wxPoint u = CalcUnscrolledPosition(point);
-    const DisplayGeometry& g = m_frame->Geometry();
+    const DisplayGeometry& g = m_host.Geometry();
     x = static_cast<int>(static_cast<float>(u.x) / g.xScale - static_cast<float>(g.xOffset));
     y = static_cast<int>(511.0f - (static_cast<float>(u.y) / g.yScale - static_cast<float>(g.yOffset)));
 }
@@ -155,7 +152,7 @@ void ZemloCanvas::WindowToDisplay(const wxPoint& point, int& x, int& y) const
 void ZemloCanvas::OnLeftDown(wxMouseEvent& event)
 {
     WindowToDisplay(event.GetPosition(), m_dragStartX, m_dragStartY);
-    m_frame->ClearSelection();
+    m_host.ClearSelection();
     event.Skip();
 }
 
@@ -164,7 +161,7 @@ void ZemloCanvas::OnMotion(wxMouseEvent& event)
     if (event.LeftIsDown() && m_dragStartX >= 0) {
         int x, y;
         WindowToDisplay(event.GetPosition(), x, y);
-        m_frame->UpdateSelection(x, y, m_dragStartX, m_dragStartY);
+        m_host.UpdateSelection(x, y, m_dragStartX, m_dragStartY);
     }
     event.Skip();
 }
@@ -177,20 +174,20 @@ void ZemloCanvas::OnLeftUp(wxMouseEvent& event)
     }
     int x, y;
     WindowToDisplay(event.GetPosition(), x, y);
-    m_frame->UpdateSelection(x, y, m_dragStartX, m_dragStartY);
+    m_host.UpdateSelection(x, y, m_dragStartX, m_dragStartY);
     m_dragStartX = -1;
-    if (m_touchEnabled && x >= 0 && x < kDots && y >= 0 && y < kDots && m_frame->CanSend())
-        m_frame->SendTouch(x, y);
+    if (m_touchEnabled && x >= 0 && x < kDots && y >= 0 && y < kDots)
+        m_host.TouchAt(x, y);
 }
 
 void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 {
     const int code = PcKeyOfWxKey(event.GetKeyCode());
-    if (code >= 0 && m_frame->HandleKeyDown(ToKeyEvent(event, code, m_frame->Settings().ignoreCapLock)))
+    if (code >= 0 && m_host.KeyPressed(ToKeyEvent(event, code, m_host.ReadsCapsLock())))
         return;
     // Without UseAccel the menus carry no Ctrl shortcuts; passing a Ctrl
     // key on would still let GTK run its stock ones (Ctrl+W closes).
-    if (event.ControlDown() && !event.AltDown() && !m_frame->Profile().UseAccel)
+    if (event.ControlDown() && !event.AltDown() && !m_host.MenuShortcutsOn())
         return;
     event.Skip();
 }
@@ -198,19 +195,19 @@ void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 void ZemloCanvas::OnChar(wxKeyEvent& event)
 {
     const wxChar character = event.GetUnicodeKey();
-    if (character == WXK_NONE || !m_frame->HandleKeyChar(
-                                         ToKeyEvent(event, static_cast<int>(character), m_frame->Settings().ignoreCapLock)))
+    if (character == WXK_NONE ||
+        !m_host.CharacterTyped(ToKeyEvent(event, static_cast<int>(character), m_host.ReadsCapsLock())))
         event.Skip();
 }
 
 void ZemloCanvas::OnRightUp(wxMouseEvent& event)
 {
-    if (wxMenu* menu = m_frame->ContextMenu())
+    if (wxMenu* menu = m_host.ContextMenu())
         PopupMenu(menu, event.GetPosition());
 }
 
 void ZemloCanvas::OnWheel(wxMouseEvent& event)
 {
-    m_frame->SendExternal(event.GetWheelRotation() > 0 ? 254 : 1);
+    m_host.ExternalInput(event.GetWheelRotation() > 0 ? 254 : 1);
     event.Skip();
 }

@@ -1,6 +1,6 @@
 // ZemloCanvas: the child window that paints a terminal's display.
 //
-// Paints the frame's 512 x 512 display bitmap at the frame's geometry:
+// Paints the window's 512 x 512 display bitmap at the window's geometry:
 // nearest-neighbour enlargement by the drawing context's scale, bilinear
 // rescaling for non-integer factors when the profile asks for fancy
 // scaling, or pixel doubling into the high-resolution buffer on displays
@@ -8,7 +8,8 @@
 // show the selection bitmap. The mouse selects cells by dragging, reports
 // a release as a touch while the host has touch input on, and the wheel
 // sends external input bytes; the right button opens the context menu.
-// Key presses and typed characters go to the keyboard translation.
+// Key presses and typed characters go to the keyboard translation. All it
+// needs of its window comes through the CanvasHost it is given.
 // Besides the toolkit's paint events, PaintNow paints a part of the canvas
 // at once, the same way: the display surface straight onto the window when
 // the canvas paints from it and no selection shows, else through a client
@@ -19,11 +20,11 @@
 
 #include <wx/scrolwin.h>
 
-class ZemloFrame;
+class CanvasHost;
 
 class ZemloCanvas : public wxScrolledWindow {
 public:
-    explicit ZemloCanvas(ZemloFrame* frame);
+    ZemloCanvas(wxWindow* parent, CanvasHost& host);
 
     void OnDraw(wxDC& dc) override;
     // Paints a part of the canvas at once; false when the canvas is not
@@ -48,7 +49,7 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
 
-    ZemloFrame* m_frame;
+    CanvasHost& m_host;
     int m_dragStartX = -1;
     int m_dragStartY = -1;
     bool m_touchEnabled = false;

@@ -217,7 +217,7 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     m_selectionBitmap.Create(ScreenSize, ScreenSize, 32);
     m_hiResBitmap.Create(HiResSize, HiResSize, 32);
 
-    m_canvas = new ZemloCanvas(this);
+    m_canvas = new ZemloCanvas(this, *this);
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
     if (m_paletteWanted)
         ShowPalette(true);

@@ -6,10 +6,11 @@
 // optional three-field status bar, the title, the five timers (51 display,
 // 52 MicroTutor tick and status refresh, 53 one-second counter, 54
 // MicroTutor resume, 55 paste), window-location memory and full screen.
-// It implements the engine's window hooks with the toolkit, and reaches the
-// application only through the FrameHost it is given. The clipboard
-// commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
-// in zemlo_frame_clipboard.cpp.
+// It implements the engine's window hooks with the toolkit and its canvas's
+// CanvasHost (zemlo_frame_canvas.cpp), and reaches the application only
+// through the FrameHost it is given. The clipboard commands (copy text,
+// copy screen, paste) and the Ctrl menu shortcuts are in
+// zemlo_frame_clipboard.cpp.
 //
 // Driver loop: the connection's wake-up (WakeUp, through a GuiWaker),
 // idle events and the display timer run the engine's loop. A wake-up runs
@@ -42,6 +43,7 @@
 
 #include "engine/zemlo_terminal.h"
 #include "profiles/profile_consent.h"
+#include "window/canvas_host.h"
 #include "window/display_damage.h"
 #include "window/display_surface.h"
 #include "window/frame_host.h"
@@ -88,35 +90,40 @@ enum ZemloCommand {
 // when it gives no raw access to them, and no window can draw.
 bool ProbePixelLayout(PixelLayout& layout);
 
-class ZemloFrame : public wxFrame, public ZemloTerminal {
+class ZemloFrame : public wxFrame, public ZemloTerminal, public CanvasHost {
 public:
     ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
                std::unique_ptr<ZemloConnection> connection);
     ~ZemloFrame() override;
 
     ProfileSettings& Profile() { return *m_profile; }
-    const DisplayGeometry& Geometry() const { return m_geometry; }
-    bool FullScreenMode() const { return m_fullScreen; }
-    bool FancyScale() const;
-    const SelectionRegion& Selection() const { return m_selectionRegion; }
-    // The display bitmap, brought up to date with the engine's pixels.
-    const wxBitmap& DisplayBitmap();
-    const wxBitmap& SelectionBitmap();
-    // Paints the display at the geometry by nearest-neighbour enlargement
-    // from the window's own surface; false when the context cannot.
-    bool PaintDisplaySurface(wxDC& dc);
-    bool PaintDisplaySurface(cairo_t* cr);
-    wxBitmap& HiResBitmap() { return m_hiResBitmap; }
-    wxMenu* ContextMenu() { return m_contextMenu.get(); }
-    // Every paint of the canvas, from the toolkit or from RefreshDisplay;
-    // clip is the part of the canvas it reached.
-    void PaintBegins();
-    void PaintEnds(const wxRect& clip);
+
+    // The canvas's host. The display surface is painted by nearest-neighbour
+    // enlargement; a paint comes from the toolkit or from RefreshDisplay.
+    const DisplayGeometry& Geometry() const override { return m_geometry; }
+    bool FullScreenMode() const override { return m_fullScreen; }
+    bool FancyScale() const override;
+    const SelectionRegion& Selection() const override { return m_selectionRegion; }
+    const wxBitmap& DisplayBitmap() override;
+    const wxBitmap& SelectionBitmap() override;
+    const uint32_t* PaintPixels() const override;
+    wxBitmap& HiResBitmap() override { return m_hiResBitmap; }
+    bool PaintDisplaySurface(wxDC& dc) override;
+    bool PaintDisplaySurface(cairo_t* cr) override;
+    void PaintBegins() override;
+    void PaintEnds(const wxRect& clip) override;
+    bool KeyPressed(const KeyEvent& key) override;
+    bool CharacterTyped(const KeyEvent& key) override;
+    bool ReadsCapsLock() const override;
+    bool MenuShortcutsOn() const override;
+    void TouchAt(int x, int y) override;
+    void ExternalInput(int value) override;
+    void UpdateSelection(int x, int y, int startX, int startY) override;
+    wxMenu* ContextMenu() override { return m_contextMenu.get(); }
 
     void UpdateDisplayScale();
     // Where a dialog of that size opens without covering the display.
     wxPoint BesidePosition(const wxSize& dialog);
-    void UpdateSelection(int x, int y, int startX, int startY);
     void BuildMenuBar();
     void BuildContextMenu();
     void UpdateStatusBar();

@@ -3,21 +3,13 @@
 // A plain value struct, filled in one place from the profile record; the
 // defaults here are the defaults of the profile keys, so a terminal built
 // from a default-constructed struct behaves like one built from a fresh
-// profile.
+// profile. It sits below both the engine and the profiles, which share it
+// (and the ship colours' defaults) without including each other.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-struct RgbColor {
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-    bool set = false;  // an unset colour is black and marked unset
-
-    static RgbColor Of(int r, int g, int b) { return {uint8_t(r), uint8_t(g), uint8_t(b), true}; }
-    bool SameRgb(const RgbColor& o) const { return red == o.red && green == o.green && blue == o.blue; }
-};
+#include "settings/rgb_color.h"
 
 // Empire ship colours of a fresh profile, by team (romulan, klingon,
 // federation, orion), and their background: distinct from each other and
