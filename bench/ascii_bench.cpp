@@ -18,7 +18,7 @@ void FillScreen(ZemloTerminal& terminal)
 {
     terminal.DecodeWord(kEnterPlato, true);
     terminal.DecodeWord(kWriteMode, true);
-    terminal.BlockErase(0, 0, 511, 511);
+    terminal.Display().BlockErase(0, 0, 511, 511, terminal.CurrentPen());
 }
 
 // Every pixel of the screen painted, each iteration: both walks cover
@@ -32,7 +32,7 @@ void PaintFullScreen(benchmark::State& state, int pattern)
     terminal.m_Y = 256;
     for (auto _ : state) {
         terminal.PaintFill(pattern);
-        benchmark::DoNotOptimize(terminal.DisplayPixels()[0]);
+        benchmark::DoNotOptimize(terminal.Display().Pixels()[0]);
     }
     state.SetItemsProcessed(state.iterations() * 512 * 512);
 }
@@ -50,14 +50,14 @@ void BM_PaintComb(benchmark::State& state)
     ZemloTerminal terminal(host);
     terminal.DecodeWord(kEnterPlato, true);
     terminal.DecodeWord(kWriteMode, true);
-    terminal.BlockErase(0, 0, 511, 3);
+    terminal.Display().BlockErase(0, 0, 511, 3, terminal.CurrentPen());
     for (int x = 0; x < 512; x += 2)
-        terminal.BlockErase(x, 0, x, 511);
+        terminal.Display().BlockErase(x, 0, x, 511, terminal.CurrentPen());
     terminal.m_X = 0;
     terminal.m_Y = 0;
     for (auto _ : state) {
         terminal.PaintFill(0);
-        benchmark::DoNotOptimize(terminal.DisplayPixels()[0]);
+        benchmark::DoNotOptimize(terminal.Display().Pixels()[0]);
     }
     state.SetItemsProcessed(state.iterations() * (256 * 508 + 512 * 4));
 }
@@ -80,7 +80,7 @@ void BM_AsciiText(benchmark::State& state)
     for (auto _ : state) {
         for (int unit : units)
             terminal.DecodeWord(unit, true);
-        benchmark::DoNotOptimize(terminal.DisplayPixels()[0]);
+        benchmark::DoNotOptimize(terminal.Display().Pixels()[0]);
     }
     state.SetItemsProcessed(state.iterations() * 32 * 64);
 }

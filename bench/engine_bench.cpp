@@ -30,7 +30,7 @@ void PlotCharacters(benchmark::State& state, int writeMode, bool size2)
                 code = code == 62 ? 1 : code + 1;
             }
         }
-        benchmark::DoNotOptimize(terminal.DisplayPixels()[cell]);
+        benchmark::DoNotOptimize(terminal.Display().Pixels()[cell]);
     }
     state.SetItemsProcessed(state.iterations() * columns * rows);
 }
@@ -55,7 +55,7 @@ void BM_LinesRandomEndpoints(benchmark::State& state)
         p = coordinate(random);
     size_t i = 0;
     for (auto _ : state) {
-        terminal.PlotLine(points[i & 1023], points[(i + 1) & 1023], points[(i + 2) & 1023], points[(i + 3) & 1023]);
+        terminal.Display().PlotLine(points[i & 1023], points[(i + 1) & 1023], points[(i + 2) & 1023], points[(i + 3) & 1023], terminal.CurrentPen());
         i += 4;
     }
     state.SetItemsProcessed(state.iterations());
@@ -76,8 +76,8 @@ void BM_BlockErase(benchmark::State& state)
     for (auto _ : state) {
         terminal.SetColors(colors[turn], colors[turn ^ 1]);
         turn ^= 1;
-        terminal.BlockErase(10, 10, 10 + size - 1, 10 + size - 1);
-        benchmark::DoNotOptimize(terminal.DisplayPixels()[0]);
+        terminal.Display().BlockErase(10, 10, 10 + size - 1, 10 + size - 1, terminal.CurrentPen());
+        benchmark::DoNotOptimize(terminal.Display().Pixels()[0]);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -92,10 +92,10 @@ void BM_CopyFullScreenText(benchmark::State& state)
     const ShadowCell kinds[] = {{u'e', 0x0301, 0, 0}, {u'x', 0, 0, 0}, {u'q', 0x0301, 0, 0}, {u'/', u'\\', 0, 0}};
     for (int row = 0; row < ZemloTerminal::ShadowRows; ++row)
         for (int column = 0; column < ZemloTerminal::ShadowColumns; ++column)
-            terminal.ShadowAt(column, row) = kinds[(row + column) % 4];
+            terminal.Display().SetTextCell(column, row, kinds[(row + column) % 4]);
     const SelectionRegion screen{0, 0, ZemloTerminal::ShadowRows, ZemloTerminal::ShadowColumns};
     for (auto _ : state)
-        benchmark::DoNotOptimize(SelectionText(terminal.TextShadow(), screen, TextForm::Copy, true));
+        benchmark::DoNotOptimize(SelectionText(terminal.Display().Text(), screen, TextForm::Copy, true));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CopyFullScreenText)->Unit(benchmark::kMicrosecond);

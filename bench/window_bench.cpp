@@ -78,7 +78,7 @@ public:
     RefreshingTerminal() : m_bitmapMemory(kSide * kSide * 4), terminal(*this) {}
     void RefreshDisplay() override
     {
-        CopyPixels(terminal.DisplayPixels(), kSide, kSide, m_bitmapMemory.data(), kSide * 4);
+        CopyPixels(terminal.Display().Pixels(), kSide, kSide, m_bitmapMemory.data(), kSide * 4);
         RecordingHost::RefreshDisplay();
     }
 
@@ -140,7 +140,7 @@ void PaintZoom3(benchmark::State& state)
     RecordingHost host;
     ZemloTerminal terminal(host);
     for (int i = 0; i < 512; i += 7)
-        terminal.PlotLine(0, i, 511, 511 - i);
+        terminal.Display().PlotLine(0, i, 511, 511 - i, terminal.CurrentPen());
     wxBitmap display(512, 512, 32);
     const DisplayGeometry geometry = ComputeDisplayGeometry(3.0, false, 1566, 1566);
     wxBitmap target(geometry.virtualWidth, geometry.virtualHeight, 32);
@@ -149,7 +149,7 @@ void PaintZoom3(benchmark::State& state)
         {
             wxAlphaPixelData data(display);
             wxAlphaPixelData::Iterator p(data);
-            CopyPixels(terminal.DisplayPixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
+            CopyPixels(terminal.Display().Pixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
         }
         PaintMargins(dc, geometry, wxSize(1566, 1566), *wxBLACK);
         PaintScaled(dc, display, geometry, false);
@@ -164,8 +164,8 @@ class SurfaceTerminal : public RecordingHost {
 public:
     void RefreshDisplay() override
     {
-        surface.Update(terminal.DisplayPixels(), terminal.Layout(),
-                       damage.Take(terminal.DisplayPixels(), terminal.TakeDrawnRows()));
+        surface.Update(terminal.Display().Pixels(), terminal.Display().Layout(),
+                       damage.Take(terminal.Display().Pixels(), terminal.Display().TakeDrawnRows()));
     }
     DisplayDamage damage;
     DisplaySurface surface;
@@ -232,7 +232,7 @@ void SaveScreenPng(benchmark::State& state)
     {
         wxAlphaPixelData data(display);
         wxAlphaPixelData::Iterator p(data);
-        CopyPixels(terminal.DisplayPixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
+        CopyPixels(terminal.Display().Pixels(), 512, 512, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
     }
     const wxString path = wxFileName::GetTempDir() + wxString::Format("/save_screen_bench_%d.png", getpid());
     for (auto _ : state) {

@@ -77,7 +77,7 @@ void RunTerminal::ShowError(const std::string& message) { std::fprintf(stderr, "
 
 void RunTerminal::ShowConnectionFailure(int code, const std::string&) { m_endedBy = code; }
 
-std::string RunTerminal::ScreenText() const { return TextShadowUtf8(m_terminal); }
+std::string RunTerminal::ScreenText() const { return TextShadowUtf8(m_terminal.Display()); }
 
 void RunTerminal::TypeText(const std::u16string& text, bool secret)
 {
@@ -85,7 +85,7 @@ void RunTerminal::TypeText(const std::u16string& text, bool secret)
     m_terminal.StartPaste(text, false);
 }
 
-bool RunTerminal::SaveSnap(const std::string& path, std::string& error) { return WriteDisplayPng(m_terminal, path, error); }
+bool RunTerminal::SaveSnap(const std::string& path, std::string& error) { return WriteDisplayPng(m_terminal.Display(), path, error); }
 
 bool RunTerminal::SaveText(const std::string& path, std::string& error)
 {

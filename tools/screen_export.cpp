@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/selection_text.h"
-#include "engine/zemlo_terminal.h"
+#include "engine/display_model.h"
 
 namespace {
 
@@ -24,12 +24,12 @@ struct PngWriter {
 };
 }  // namespace
 
-bool WriteDisplayPng(const ZemloTerminal& terminal, const std::string& path, std::string& error)
+bool WriteDisplayPng(const DisplayModel& display, const std::string& path, std::string& error)
 {
-    constexpr int size = ZemloTerminal::ScreenSize;
-    const PixelLayout& layout = terminal.Layout();
+    constexpr int size = DisplayModel::Size;
+    const PixelLayout& layout = display.Layout();
     std::vector<png_byte> rgb(size * size * 3);
-    const uint32_t* pixels = terminal.DisplayPixels();
+    const uint32_t* pixels = display.Pixels();
     for (int i = 0; i < size * size; ++i) {
         rgb[3 * i + 0] = static_cast<png_byte>(pixels[i] >> (8 * layout.redByte));
         rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> (8 * layout.greenByte));
@@ -64,10 +64,10 @@ bool WriteDisplayPng(const ZemloTerminal& terminal, const std::string& path, std
     return true;
 }
 
-std::string TextShadowUtf8(const ZemloTerminal& terminal)
+std::string TextShadowUtf8(const DisplayModel& display)
 {
-    const SelectionRegion screen{0, 0, ZemloTerminal::ShadowRows, ZemloTerminal::ShadowColumns};
-    const std::string copied = SelectionText(terminal.TextShadow(), screen, TextForm::Copy, false);
+    const SelectionRegion screen{0, 0, DisplayModel::ShadowRows, DisplayModel::ShadowColumns};
+    const std::string copied = SelectionText(display.Text(), screen, TextForm::Copy, false);
     // The file takes Unix line ends.
     std::string out;
     for (size_t i = 0; i < copied.size(); ++i)

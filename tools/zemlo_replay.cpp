@@ -274,14 +274,14 @@ bool WriteOutputs(const ReplayHost& replay, const Options& options)
 {
     bool ok = true;
     std::string error;
-    if (!options.png.empty() && !WriteDisplayPng(replay.terminal, options.png, error)) {
+    if (!options.png.empty() && !WriteDisplayPng(replay.terminal.Display(), options.png, error)) {
         std::fprintf(stderr, "zemlo-replay: %s\n", error.c_str());
         ok = false;
     }
     const struct {
         const std::string& path;
         std::string content;
-    } texts[] = {{options.text, options.text.empty() ? "" : TextShadowUtf8(replay.terminal)},
+    } texts[] = {{options.text, options.text.empty() ? "" : TextShadowUtf8(replay.terminal.Display())},
                  {options.sent, replay.sentLines}};
     for (const auto& t : texts) {
         if (!t.path.empty() && !WriteTextFile(t.path, t.content)) {

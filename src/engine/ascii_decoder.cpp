@@ -14,7 +14,6 @@
 //
 // Threading: GUI thread only, like the rest of the decoder.
 #include <algorithm>
-#include <cstring>
 
 #include "engine/ascii_tables.h"
 #include "engine/glyph_tables.h"
@@ -35,17 +34,6 @@ constexpr int kSixBitDataBytes = 3;
 constexpr int kColorBytes = 4;
 constexpr int kPaintBytes = 2;
 constexpr uint16_t kSpace = 0x20;
-
-// Moves the rows of a screen image up by `lines`, the top ones dropping
-// out. Row by row with memcpy: each row lands on one already moved, so no
-// copy overlaps, and a block copy is as fast in every build (under
-// AddressSanitizer a memmove goes byte by byte).
-void ScrollRowsUp(uint32_t* image, int lines)
-{
-    const int side = ZemloTerminal::ScreenSize;
-    for (int row = 0; row + lines < side; ++row)
-        std::memcpy(image + size_t(row) * side, image + size_t(row + lines) * side, side * sizeof(uint32_t));
-}
 
 // Echo requests with a fixed answer.
 constexpr int kEchoFlowControl = 0x52, kReplyFlowControl = 0x53;
@@ -105,7 +93,7 @@ bool ZemloTerminal::DecodePlainUnit(int unit)
     const AsciiTextEntry entry = AsciiTextFor(unit, AsciiTextColumn::M0);
     if (entry.Defined()) {
         SetModeByte(kTextRewriteMode);
-        StoreShadowChar(m_X, m_Y, CharacterOf(entry), false);
+        m_display.StoreShadowChar(m_X, m_Y, CharacterOf(entry), CharStyle(), false);
         PlotChar(m_X, m_Y, entry.memory, entry.code, false);
         m_X = (m_X + kPlainAdvance) & 511;
     }
@@ -119,15 +107,11 @@ void ZemloTerminal::PlainLineFeed()
     if (m_Y != 0) {
         m_Y -= kPlainLine;
     } else {
-        NoteDrawnEverything();
-        ScrollRowsUp(m_display.data(), kPlainLine);
-        ScrollRowsUp(m_selection.data(), kPlainLine);
-        std::move_backward(m_textShadow.begin(), m_textShadow.end() - ShadowColumns, m_textShadow.end());
-        std::fill(m_textShadow.begin(), m_textShadow.begin() + ShadowColumns, ShadowCell{});
+        m_display.ScrollUpOneRow();
         m_host.ClearSelection();
     }
     SetModeByte(kTextEraseMode);
-    BlockErase(0, m_Y, ScreenSize - 1, m_Y + kPlainLine - 1);
+    m_display.BlockErase(0, m_Y, ScreenSize - 1, m_Y + kPlainLine - 1, CurrentPen());
     SetModeByte(kTextRewriteMode);
 }
 
@@ -403,7 +387,7 @@ bool ZemloTerminal::AsciiText(int ch)
     const int memory = CharMemorySelected();
     const bool size2 = CharModeByte() & CharSize2;
     if (memory == 0 && m_outlineFontMode) {
-        StoreShadowChar(m_X, m_Y, static_cast<uint16_t>(ch), size2);
+        m_display.StoreShadowChar(m_X, m_Y, static_cast<uint16_t>(ch), CharStyle(), size2);
         DrawFontChar(m_X, m_Y, static_cast<char32_t>(ch));
         return true;
     }
@@ -414,7 +398,7 @@ bool ZemloTerminal::AsciiText(int ch)
         entry = {static_cast<int8_t>(memory), static_cast<int8_t>((ch - 0x20) & 077)};
     if (!entry.Defined())
         return true;
-    const bool merged = StoreShadowChar(m_X, m_Y, CharacterOf(entry), size2);
+    const bool merged = m_display.StoreShadowChar(m_X, m_Y, CharacterOf(entry), CharStyle(), size2);
     PlotChar(m_X, m_Y, entry.memory, entry.code, merged);
     int& along = (CharModeByte() & CharVertical) ? m_Y : m_X;
     along = (along + AlongStep()) & 511;

@@ -3,6 +3,12 @@
 // external-data values that select fonts and save and restore screen
 // regions ("CWS windows").
 //
+// Paint patterns: 1-95 the M0-column character of ASCII byte p + 32, 96-223
+// the M1-column character of byte p - 96, 256 and up memory p >> 7, code
+// p & 0x7F. A pattern naming no character paints nothing at all: bytes
+// without a text-table entry, 224-255, memories above M3 (they have no
+// storage) and codes above 63 (a loadable memory holds 64 characters).
+//
 // The decoder (ascii_decoder.cpp) assembles the fields; this file says what
 // a completed field does. CWS parameters arrive as external-data values
 // between the SSF values that start and stop CWS mode; MicroTutor's r.ssf
@@ -11,6 +17,7 @@
 #include <string>
 
 #include "engine/ascii_tables.h"
+#include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
 
 namespace {
@@ -38,9 +45,32 @@ constexpr int kCwsWindowParameter = 1;
 constexpr int kCwsFirstEdge = 2;
 constexpr int kCwsLastEdge = 5;
 
+// Paint patterns.
+constexpr int kLastM0Pattern = 95;
+constexpr int kLastM1Pattern = 223;
+constexpr int kFirstMemoryPattern = 256;
+constexpr int kLoadableCodes = 64;
+constexpr int kLastLoadableMemory = 3;
+
 RgbColor ColorOf(int value)
 {
     return RgbColor::Of((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+// The character a pattern value names.
+AsciiTextEntry PatternCharacter(int pattern)
+{
+    if (pattern >= 1 && pattern <= kLastM0Pattern)
+        return AsciiTextFor(pattern + 0x20, AsciiTextColumn::M0);
+    if (pattern > kLastM0Pattern && pattern <= kLastM1Pattern)
+        return AsciiTextFor(pattern - 96, AsciiTextColumn::M1);
+    if (pattern >= kFirstMemoryPattern) {
+        const int memory = pattern >> 7;
+        const int code = pattern & 0x7F;
+        if (memory <= kLastLoadableMemory && code < kLoadableCodes)
+            return {static_cast<int8_t>(memory), static_cast<int8_t>(code)};
+    }
+    return {-1, 0};
 }
 
 std::string Narrow(const std::u16string& text)
@@ -85,6 +115,22 @@ void ZemloTerminal::AsciiPaint()
     TraceMessage("paint %03o (0x%04x)", pattern, pattern);
     TraceMessage("paint %03o", pattern);
     PaintFill(pattern);
+}
+
+void ZemloTerminal::PaintFill(int pattern)
+{
+    const uint16_t* tile = nullptr;
+    if (pattern != 0) {
+        const AsciiTextEntry character = PatternCharacter(pattern);
+        if (!character.Defined())
+            return;
+        tile = GlyphFor(character.memory, character.code);
+    }
+    DisplayModel::PaintWalk marked, painted;
+    if (!m_display.PaintFill(m_X, m_Y, tile, TraceFile::Instance().IsOpen(), marked, painted))
+        return;
+    TraceMessage("paintwalker: %d pixels, %d max stack", marked.pixels, marked.maxStack);
+    TraceMessage("paintwalker: %d pixels, %d max stack", painted.pixels, painted.maxStack);
 }
 
 // --- metadata -------------------------------------------------------------------------
@@ -168,11 +214,7 @@ bool ZemloTerminal::ExternalData(int value)
 {
     TraceMessage("ext completed %04x", value);
     if (value == kExtSaveBottomLines) {
-        WindowSlot& slot = m_windowSlots[0];
-        slot.left = 0;
-        slot.top = kBottomLinesTop;
-        slot.right = ScreenSize - 1;
-        slot.bottom = 0;
+        m_windowRegions[0] = DisplayModel::WindowRegion{0, kBottomLinesTop, ScreenSize - 1, 0};
         SaveWindowImage(0);
         return false;
     }
@@ -245,8 +287,8 @@ void ZemloTerminal::CwsParameter(int value)
         return;
     }
     TraceMessage("CWS: data; %d", value);
-    WindowSlot& slot = m_windowSlots[m_cwsWindow];
-    int* const edges[] = {&slot.left, &slot.top, &slot.right, &slot.bottom};
+    DisplayModel::WindowRegion& region = m_windowRegions[m_cwsWindow];
+    int* const edges[] = {&region.left, &region.top, &region.right, &region.bottom};
     *edges[position - kCwsFirstEdge] = value;
 }
 
@@ -259,4 +301,19 @@ void ZemloTerminal::CwsInvalid(bool badWindow, int value)
     m_cwsMode = CwsOff;
     m_cwsFunction = CwsSave;
     m_cwsCounter = 0;
+}
+
+void ZemloTerminal::SaveWindowImage(int slot)
+{
+    if (m_display.SaveWindowImage(slot))
+        TraceMessage("CWS: process save; window %d", slot);
+}
+
+void ZemloTerminal::RestoreWindowImage(int slot)
+{
+    if (slot < 0 || slot >= WindowSlotCount)
+        return;
+    if (const auto area = m_display.RestoreWindowImage(slot, m_windowRegions[slot]))
+        TraceMessage("CWS: process restore; window %d, region %d %d %d %d", slot, area->left, area->top, area->width,
+                     area->height);
 }

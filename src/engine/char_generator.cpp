@@ -8,44 +8,16 @@
 // the write mode) and are recorded as spaces, so that nothing is read
 // outside the tables. M2 and M3 characters have no known Unicode meaning
 // and are recorded as spaces too.
-#include <algorithm>
-
 #include "engine/glyph_tables.h"
 #include "engine/zemlo_terminal.h"
 
 namespace {
 constexpr uint16_t kSpace = 0x20;
-constexpr uint16_t kAcute = 0x0301;
-constexpr uint16_t kGrave = 0x0300;
-constexpr uint16_t kCaron = 0x030C;
-constexpr uint16_t kCedilla = 0x0327;
 constexpr int kExtraGlyphCodes = kGlyphCount - 64;  // M1 codes 0-73
 
-inline int Wrap(int v) { return v & 511; }
 // Position registers may hold any int; sums are taken without overflow.
 inline int WrapSum(int a, int b) { return static_cast<int>((static_cast<unsigned>(a) + static_cast<unsigned>(b)) & 511); }
 }  // namespace
-
-int ShipTeamFor(int key)
-{
-    const ShipColorEntry* end = kShipColors + kShipColorCount;
-    const ShipColorEntry* it =
-        std::lower_bound(kShipColors, end, key, [](const ShipColorEntry& e, int k) { return e.key < k; });
-    return (it != end && it->key == key) ? it->team : -1;
-}
-
-uint16_t CombiningMarkFor(uint16_t spacing)
-{
-    for (const OverstrikeMark& m : kOverstrikeMarks)
-        if (m.spacing == spacing)
-            return m.combining;
-    return 0;
-}
-
-static bool IsCombiningMark(uint16_t ch)
-{
-    return ch >= 0x0300 && ch <= 0x036F;
-}
 
 static bool OutlineApplies(bool outlineMode, int memory)
 {
@@ -94,11 +66,11 @@ void ZemloTerminal::PlotCharCode(int code)
     const uint16_t ch = memory <= 1 ? kGlyphUnicode[64 * memory + c] : kSpace;
     const bool size2 = b & CharSize2;
     if (OutlineApplies(m_outlineFontMode, memory)) {
-        StoreShadowChar(m_X, m_Y, ch, size2);
+        m_display.StoreShadowChar(m_X, m_Y, ch, CharStyle(), size2);
         DrawFontChar(m_X, m_Y, ch);
         return;
     }
-    const bool merged = StoreShadowChar(m_X, m_Y, ch, size2);
+    const bool merged = m_display.StoreShadowChar(m_X, m_Y, ch, CharStyle(), size2);
     PlotChar(m_X, m_Y, memory, c, merged);
     int& along = (b & CharVertical) ? m_Y : m_X;
     along = WrapSum(along, AlongStep());
@@ -151,8 +123,9 @@ const uint16_t* ZemloTerminal::GlyphFor(int memory, int code) const
 
 void ZemloTerminal::PlotChar(int x, int y, int memory, int code, bool merged)
 {
-    const uint32_t savedFg = m_fgPixel, savedBg = m_bgPixel;
-    const RgbColor savedCurrentFg = m_currentFg, savedCurrentBg = m_currentBg;
+    // A ship of the Empire game draws in its team's colour, with the
+    // current colours back afterwards (untraced).
+    const RgbColor savedFg = m_currentFg, savedBg = m_currentBg;
     bool shipColored = false;
     if (!m_settings.noColorShips && (memory == 2 || memory == 3)) {
         const int team = ShipTeamFor(memory + 4 * code);
@@ -161,151 +134,10 @@ void ZemloTerminal::PlotChar(int x, int y, int memory, int code, bool merged)
             shipColored = true;
         }
     }
-
-    const uint16_t* glyph = GlyphFor(memory, code);
-    const int writeMode = WriteEraseMode();
-    uint32_t setColor = m_fgPixel, clearColor = m_bgPixel;
-    const uint16_t* selectionGlyph = glyph;
-    if (!m_xorMode && !(writeMode & 1)) {
-        std::swap(setColor, clearColor);
-        if (writeMode == ModeErase)
-            selectionGlyph = kGlyphTable[kBlankGlyph];
-    }
-    DrawGlyph(x, y, glyph, setColor, clearColor, ModeByte(), m_xorMode, m_display.data());
-    DrawGlyph(x & ~7, y & ~15, selectionGlyph, m_selectionBlack, m_selectionGray, merged ? 3 : 1, false,
-              m_selection.data());
-
+    m_display.PlotGlyph(x, y, GlyphFor(memory, code), CharStyle(), merged);
     if (shipColored) {
-        m_fgPixel = savedFg;
-        m_bgPixel = savedBg;
-        m_currentFg = savedCurrentFg;
-        m_currentBg = savedCurrentBg;
+        m_currentFg = savedFg;
+        m_currentBg = savedBg;
+        m_display.SetColours(savedFg, savedBg);
     }
-}
-
-namespace {
-// One glyph dot onto one pixel: set dots take the set colour (XOR-combined
-// in XOR mode), clear dots the clear colour unless they leave the pixel be.
-template <bool Xor, bool KeepClear>
-inline void PaintDot(uint32_t& pixel, bool set, uint32_t setColor, uint32_t clearColor, uint32_t alpha)
-{
-    if (set)
-        pixel = Xor ? ((pixel ^ setColor) | alpha) : setColor;
-    else if (!KeepClear)
-        pixel = clearColor;
-}
-
-// Walks the glyph row by row of the bitmap. Every dot of a glyph lands on
-// a distinct pixel (the cell is smaller than the screen), so the order of
-// the walk does not change the result, XOR included.
-template <bool Xor, bool KeepClear>
-void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-               uint32_t alpha, bool vertical, int scale)
-{
-    if (!vertical) {
-        for (int j = 0; j < 16; ++j) {
-            for (int sy = 0; sy < scale; ++sy) {
-                uint32_t* row = bitmap + (511 - ((y + scale * j + sy) & 511)) * 512;
-                for (int i = 0; i < 8; ++i) {
-                    const bool set = (glyph[i] >> j) & 1;
-                    for (int sx = 0; sx < scale; ++sx)
-                        PaintDot<Xor, KeepClear>(row[(x + scale * i + sx) & 511], set, setColor, clearColor, alpha);
-                }
-            }
-        }
-        return;
-    }
-    // Vertical: bit j of column i is dot (x - s*j, y + s*i); a size-2 block
-    // grows to the right and downwards.
-    for (int i = 0; i < 8; ++i) {
-        const uint16_t column = glyph[i];
-        for (int sy = 0; sy < scale; ++sy) {
-            uint32_t* row = bitmap + (511 - ((y + scale * i - sy) & 511)) * 512;
-            for (int j = 0; j < 16; ++j) {
-                const bool set = (column >> j) & 1;
-                for (int sx = 0; sx < scale; ++sx)
-                    PaintDot<Xor, KeepClear>(row[(x - scale * j + sx) & 511], set, setColor, clearColor, alpha);
-            }
-        }
-    }
-}
-}  // namespace
-
-void ZemloTerminal::DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-                              int modeByte, bool xorMode, uint32_t* bitmap)
-{
-    x &= 511;  // every dot address is taken modulo 512 anyway
-    y &= 511;
-    const bool keepClear = modeByte & 2;
-    const uint8_t b = CharModeByte();
-    const bool vertical = b & CharVertical;
-    const int scale = (b & CharSize2) ? 2 : 1;
-    if (vertical)  // see BlitGlyph for the dots each orientation reaches
-        NoteDrawnDots(x - 15 * scale, y - (scale - 1), 16 * scale, 8 * scale);
-    else
-        NoteDrawnDots(x, y, 8 * scale, 16 * scale);
-    if (xorMode) {
-        if (keepClear)
-            BlitGlyph<true, true>(bitmap, x, y, glyph, setColor, clearColor, m_alphaMask, vertical, scale);
-        else
-            BlitGlyph<true, false>(bitmap, x, y, glyph, setColor, clearColor, m_alphaMask, vertical, scale);
-    } else if (keepClear) {
-        BlitGlyph<false, true>(bitmap, x, y, glyph, setColor, clearColor, m_alphaMask, vertical, scale);
-    } else {
-        BlitGlyph<false, false>(bitmap, x, y, glyph, setColor, clearColor, m_alphaMask, vertical, scale);
-    }
-}
-
-bool ZemloTerminal::StoreShadowChar(int x, int y, uint16_t character, bool clearNeighbours)
-{
-    x = Wrap(x);
-    y = Wrap(y);
-    const uint8_t b = CharModeByte();
-    const bool vertical = b & CharVertical;
-    const bool size2 = b & CharSize2;
-    const int writeMode = WriteEraseMode();
-    bool merged = false;
-    uint16_t ch = character;
-
-    if (writeMode == ModeErase)
-        ch = kSpace;
-    if (writeMode == ModeWrite) {
-        const int deltaAlong = vertical ? y - m_lastShadowY : x - m_lastShadowX;
-        const int deltaAcross = vertical ? x - m_lastShadowX : y - m_lastShadowY;
-        const int half = size2 ? 8 : 4;
-        const bool acrossClose = size2 ? (deltaAcross >= -20 && deltaAcross <= 22)
-                                       : (deltaAcross >= -10 && deltaAcross <= 11);
-        if ((deltaAlong == 0 || deltaAlong == half) && acrossClose) {
-            merged = (ch == u'E' || ch == u'e') ? deltaAlong == half : deltaAlong == 0;
-            if (const uint16_t mark = CombiningMarkFor(ch))
-                ch = mark;
-            if (ch == kAcute && deltaAcross < 0)
-                ch = kCedilla;
-        }
-    }
-
-    ShadowCell& cell = merged ? ShadowAt(m_lastShadowX >> 3, m_lastShadowY >> 4) : ShadowAt(x >> 3, y >> 4);
-    // A character written over an erased (space) cell replaces the space:
-    // kept as a mark it would be lost when the cell is copied. Accents still
-    // combine with a space, giving their spacing forms.
-    const bool overBlank = cell.character == kSpace && !IsCombiningMark(ch);
-    if (merged && cell.character != 0 && !overBlank) {
-        if (cell.mark1 == 0)
-            cell.mark1 = ch;
-        else if (ch == kAcute && cell.mark1 == kGrave)
-            cell.mark1 = kCaron;
-        else
-            cell.mark2 = ch;
-        return true;
-    }
-    cell = ShadowCell{ch, 0, 0, 0};
-    m_lastShadowX = x;
-    m_lastShadowY = y;
-    if (clearNeighbours) {
-        const int column = x >> 3, row = y >> 4;
-        ShadowAt(column + 1, row) = ShadowCell{};
-        ShadowAt(column, row + 1) = ShadowCell{};
-        ShadowAt(column + 1, row + 1) = ShadowCell{};
-    }
-    return false;
 }

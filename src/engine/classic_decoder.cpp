@@ -259,7 +259,7 @@ bool ZemloTerminal::ModeDot(uint32_t word)
 {
     const int x = Bits(word, 9, 9), y = Bits(word, 0, 9);
     TraceMessage("dot %d %d", x, y);
-    PlotDot(x, y);
+    m_display.PlotDot(x, y, CurrentPen());
     m_X = x;
     m_Y = y;
     return true;
@@ -269,7 +269,7 @@ bool ZemloTerminal::ModeLine(uint32_t word)
 {
     const int x = Bits(word, 9, 9), y = Bits(word, 0, 9);
     TraceMessage("lineto %d %d", x, y);
-    PlotLine(m_X, m_Y, x, y);
+    m_display.PlotLine(m_X, m_Y, x, y, CurrentPen());
     m_X = x;
     m_Y = y;
     return true;
@@ -320,7 +320,7 @@ bool ZemloTerminal::ModeBlockErase(uint32_t word)
     const int x1 = Bits(first, 9, 9), y1 = Bits(first, 0, 9);
     const int x2 = Bits(word, 9, 9), y2 = Bits(word, 0, 9);
     TraceMessage("block erase %d %d to %d %d", x1, y1, x2, y2);
-    BlockErase(x1, y1, x2, y2);
+    m_display.BlockErase(x1, y1, x2, y2, CurrentPen());
     m_X = x1;
     m_Y = y1 - 15;
     m_skipPacing = true;

@@ -4,6 +4,8 @@
 // spacing accents to combining marks, and the Empire ship-colour keys.
 //
 // A glyph is 8 column words, left column first; bit 0 is the bottom dot.
+#include <algorithm>
+
 #include "engine/glyph_tables.h"
 
 const uint16_t kGlyphTable[kGlyphCount][8] = {
@@ -204,3 +206,19 @@ const FontFace kFontFaces[kFontFaceCount] = {
     {18, "Script", FontFamily::Script},
     {19, "MS Sans Serif", FontFamily::Swiss},
 };
+
+int ShipTeamFor(int key)
+{
+    const ShipColorEntry* end = kShipColors + kShipColorCount;
+    const ShipColorEntry* it =
+        std::lower_bound(kShipColors, end, key, [](const ShipColorEntry& e, int k) { return e.key < k; });
+    return (it != end && it->key == key) ? it->team : -1;
+}
+
+uint16_t CombiningMarkFor(uint16_t spacing)
+{
+    for (const OverstrikeMark& m : kOverstrikeMarks)
+        if (m.spacing == spacing)
+            return m.combining;
+    return 0;
+}

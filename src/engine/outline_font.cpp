@@ -77,7 +77,6 @@ void ZemloTerminal::DrawFontChar(int x, int y, char32_t ch)
     request.column = x & 511;
     request.topRow = 511 - std::min(std::max(y + height - 1, 0), 511);
     // The font may draw beyond the measured cell (accents, descenders).
-    NoteDrawnEverything();
     if (OutlineFontRenderer* renderer = m_host.FontRenderer())
-        renderer->Draw(request, m_display.data(), m_layout);
+        renderer->Draw(request, m_display.PixelsToDrawAnywhere(), m_display.Layout());
 }

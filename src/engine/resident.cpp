@@ -82,11 +82,11 @@ int ZemloTerminal::ResidentCall()
     case E::Dot:
         m_X = hl & kCoordinateMask;
         m_Y = de & kCoordinateMask;
-        PlotDot(m_X, m_Y);
+        m_display.PlotDot(m_X, m_Y, CurrentPen());
         m_host.RefreshDisplay();
         break;
     case E::Line:
-        PlotLine(m_X, m_Y, hl & kCoordinateMask, de & kCoordinateMask);
+        m_display.PlotLine(m_X, m_Y, hl & kCoordinateMask, de & kCoordinateMask, CurrentPen());
         m_X = hl & kCoordinateMask;
         m_Y = de & kCoordinateMask;
         m_host.RefreshDisplay();
@@ -96,8 +96,8 @@ int ZemloTerminal::ResidentCall()
         m_host.RefreshDisplay();
         break;
     case E::Block:
-        BlockErase(WordAt(hl) & kCoordinateMask, WordAt(hl + 2) & kCoordinateMask, WordAt(hl + 4) & kCoordinateMask,
-                   WordAt(hl + 6) & kCoordinateMask);
+        m_display.BlockErase(WordAt(hl) & kCoordinateMask, WordAt(hl + 2) & kCoordinateMask,
+                             WordAt(hl + 4) & kCoordinateMask, WordAt(hl + 6) & kCoordinateMask, CurrentPen());
         m_host.RefreshDisplay();
         break;
     case E::InputX: SetReg(RegHL, static_cast<uint16_t>(m_X)); break;
@@ -114,7 +114,7 @@ int ZemloTerminal::ResidentCall()
     case E::StepX: m_X = (m_memory[AddrStepDirection] & 2) ? m_X - 1 : m_X + 1; break;
     case E::StepY: m_Y = (m_memory[AddrStepDirection] & 1) ? m_Y - 1 : m_Y + 1; break;
     case E::WriteErase:
-        PlotDot(m_X, m_Y);
+        m_display.PlotDot(m_X, m_Y, CurrentPen());
         m_host.RefreshDisplay();
         break;
     case E::Direction: m_memory[AddrStepDirection] = static_cast<uint8_t>(hl & 3); break;

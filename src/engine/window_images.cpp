@@ -1,11 +1,11 @@
-// Window images: ten slots, each holding a copy of the whole display and the
-// edges of the region that a restore draws back ("CWS windows" of the ASCII
-// protocol).
+// DisplayModel's window images: ten slots, each holding a copy of the whole
+// display ("CWS windows" of the ASCII protocol, whose decoder keeps the
+// edges of the region a restore draws back).
 //
 // A save copies the full 512 x 512 display into the slot; a restore copies
 // back only the slot's region and then releases the image, so a slot is
 // restored once per save. Released images keep their storage among the
-// terminal's spares, and a save that needs an image takes a spare first:
+// model's spares, and a save that needs an image takes a spare first:
 // lessons save and restore windows over and over (thousands a second), and
 // each save would otherwise allocate and clear a fresh megabyte, which the
 // allocator does not always give back. A new image is allocated only when
@@ -18,19 +18,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/zemlo_terminal.h"
+#include "engine/display_model.h"
 
 namespace {
-int ClampCoordinate(int v) { return std::min(std::max(v, 0), ZemloTerminal::ScreenSize - 1); }
-int ClampExtent(long v) { return static_cast<int>(std::min(std::max(v, 0L), long(ZemloTerminal::ScreenSize))); }
-bool ValidSlot(int slot) { return slot >= 0 && slot < ZemloTerminal::WindowSlotCount; }
+int ClampCoordinate(int v) { return std::min(std::max(v, 0), DisplayModel::Size - 1); }
+int ClampExtent(long v) { return static_cast<int>(std::min(std::max(v, 0L), long(DisplayModel::Size))); }
+bool ValidSlot(int slot) { return slot >= 0 && slot < DisplayModel::WindowSlotCount; }
 }  // namespace
 
-void ZemloTerminal::SaveWindowImage(int slot)
+bool DisplayModel::SaveWindowImage(int slot)
 {
     if (!ValidSlot(slot))
-        return;
-    TraceMessage("CWS: process save; window %d", slot);
+        return false;
     WindowSlot& s = m_windowSlots[slot];
     s.saved = true;
     if (s.image.empty() && !m_spareWindowImages.empty()) {
@@ -39,32 +38,38 @@ void ZemloTerminal::SaveWindowImage(int slot)
     }
     s.image.resize(m_display.size());
     std::memcpy(s.image.data(), m_display.data(), m_display.size() * sizeof(uint32_t));
+    return true;
 }
 
-void ZemloTerminal::RestoreWindowImage(int slot)
+std::optional<DisplayModel::RestoredArea> DisplayModel::RestoreWindowImage(int slot, const WindowRegion& region)
 {
     if (!ValidSlot(slot))
-        return;
+        return std::nullopt;
     WindowSlot& s = m_windowSlots[slot];
     if (!s.saved || s.image.size() != m_display.size())
-        return;
-    const int left = ClampCoordinate(s.left);
-    const int top = ScreenSize - 1 - ClampCoordinate(s.top);  // bitmap row
-    const int width = ClampExtent(long(s.right) - s.left + 1);
-    const int height = ClampExtent(long(s.top) - s.bottom + 1);
-    TraceMessage("CWS: process restore; window %d, region %d %d %d %d", slot, left, top, width, height);
-    const int columns = std::min(width, ScreenSize - left);
-    const int rows = std::min(height, ScreenSize - top);
+        return std::nullopt;
+    const int left = ClampCoordinate(region.left);
+    const int top = Size - 1 - ClampCoordinate(region.top);  // bitmap row
+    const int width = ClampExtent(long(region.right) - region.left + 1);
+    const int height = ClampExtent(long(region.top) - region.bottom + 1);
+    const int columns = std::min(width, Size - left);
+    const int rows = std::min(height, Size - top);
     NoteDrawnArea(left, columns, top, rows);
     for (int r = top; r < top + rows; ++r) {
-        const size_t first = size_t(r) * ScreenSize + size_t(left);
+        const size_t first = size_t(r) * Size + size_t(left);
         std::memcpy(&m_display[first], &s.image[first], size_t(columns) * sizeof(uint32_t));
     }
     s.saved = false;
     m_spareWindowImages.push_back(std::move(s.image));
+    return RestoredArea{left, top, width, height};
 }
 
-size_t ZemloTerminal::WindowImageStorage() const
+bool DisplayModel::WindowImageSaved(int slot) const
+{
+    return ValidSlot(slot) && m_windowSlots[slot].saved;
+}
+
+size_t DisplayModel::WindowImageStorage() const
 {
     size_t bytes = 0;
     for (const WindowSlot& s : m_windowSlots)

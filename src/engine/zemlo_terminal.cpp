@@ -1,4 +1,4 @@
-// Terminal state, construction and the drawing primitives.
+// Terminal state, construction, colours and tracing.
 #include "engine/zemlo_terminal.h"
 
 #include <algorithm>
@@ -8,25 +8,10 @@
 
 #include "engine/trace_file.h"
 
-namespace {
-constexpr int kSelectionGrayLevel = 140;
-}  // namespace
-
 ZemloTerminal::ZemloTerminal(TerminalHost& host, const TerminalSettings& settings, const PixelLayout& layout,
-                             TerminalStorage storage)
-    : m_host(host),
-      m_settings(settings),
-      m_layout(layout),
-      m_display(std::move(storage.display)),
-      m_selection(std::move(storage.selection)),
-      m_spareWindowImages(std::move(storage.windowImages)),
-      m_walkstack(std::move(storage.walkstack))
+                             DisplayModel::Storage storage)
+    : m_host(host), m_settings(settings), m_display(layout, std::move(storage))
 {
-    const size_t pixels = size_t(ScreenSize) * ScreenSize;
-    if (m_display.size() == pixels && m_selection.size() == pixels)
-        m_drawn = storage.drawn;
-    m_display.resize(ScreenSize * ScreenSize);
-    m_selection.resize(ScreenSize * ScreenSize);
     InitialiseRegisters();
     m_X = 0;
     m_Y = 496;
@@ -35,9 +20,6 @@ ZemloTerminal::ZemloTerminal(TerminalHost& host, const TerminalSettings& setting
     // MicroTutor starts in the profile's colours, not black on black.
     m_mtutorFg = settings.foreground;
     m_mtutorBg = settings.background;
-    m_alphaMask = layout.alphaMask;
-    m_selectionBlack = m_alphaMask;
-    m_selectionGray = PixelOf(RgbColor::Of(kSelectionGrayLevel, kSelectionGrayLevel, kSelectionGrayLevel));
     SetColors(m_hostFg, m_hostBg);
     // The host hears nothing while its terminal is made: there is no
     // selection yet to clear.
@@ -46,18 +28,9 @@ ZemloTerminal::ZemloTerminal(TerminalHost& host, const TerminalSettings& setting
 
 ZemloTerminal::~ZemloTerminal() = default;
 
-TerminalStorage ZemloTerminal::LeaveStorage()
+DisplayModel::Storage ZemloTerminal::LeaveStorage()
 {
-    TerminalStorage storage;
-    storage.display = std::move(m_display);
-    storage.selection = std::move(m_selection);
-    storage.drawn = m_drawn;
-    storage.walkstack = std::move(m_walkstack);
-    for (WindowSlot& slot : m_windowSlots)
-        if (!slot.image.empty())
-            m_spareWindowImages.push_back(std::move(slot.image));
-    storage.windowImages = std::move(m_spareWindowImages);
-    return storage;
+    return m_display.ReleaseStorage();
 }
 
 void ZemloTerminal::InitialiseRegisters()
@@ -103,161 +76,13 @@ void ZemloTerminal::SetMargin(int v)
     m_memory[AddrMargin + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-uint32_t ZemloTerminal::PixelOf(const RgbColor& color) const
-{
-    return m_layout.alphaMask | (uint32_t(color.red) << (8 * m_layout.redByte)) |
-           (uint32_t(color.green) << (8 * m_layout.greenByte)) | (uint32_t(color.blue) << (8 * m_layout.blueByte));
-}
-
 void ZemloTerminal::SetColors(const RgbColor& foreground, const RgbColor& background)
 {
     TraceMessage("fg: %d %d %d; bg: %d %d %d", foreground.red, foreground.green, foreground.blue, background.red,
                  background.green, background.blue);
     m_currentFg = foreground;
     m_currentBg = background;
-    m_fgPixel = PixelOf(foreground);
-    m_bgPixel = PixelOf(background);
-}
-
-uint32_t ZemloTerminal::DotValue(uint32_t old) const
-{
-    if (m_xorMode)
-        return (old ^ m_fgPixel) | m_alphaMask;
-    return (WriteEraseMode() & 1) ? m_fgPixel : m_bgPixel;
-}
-
-void ZemloTerminal::PlotDot(int x, int y)
-{
-    WriteDot(x, y);
-    NoteDrawnDots(x, y, 1, 1);
-}
-
-void ZemloTerminal::PlotLine(int x1, int y1, int x2, int y2)
-{
-    const int sx = x2 < x1 ? -1 : 1;
-    const int sy = y2 < y1 ? -1 : 1;
-    const long dx2 = 2L * std::labs(long(x2) - x1);
-    const long dy2 = 2L * std::labs(long(y2) - y1);
-    // Every dot of the line lies in its box, noted once.
-    NoteDrawnDots(std::min(x1, x2), std::min(y1, y2), dx2 / 2 + 1, dy2 / 2 + 1);
-    int x = x1;
-    int y = y1;
-    WriteDot(x, y);
-    if (dx2 > dy2) {
-        long err = dy2 - dx2 / 2;
-        while (x != x2) {
-            if (err >= 0) {
-                y += sy;
-                err -= dx2;
-            }
-            x += sx;
-            err += dy2;
-            WriteDot(x, y);
-        }
-    } else {
-        long err = dx2 - dy2 / 2;
-        while (y != y2) {
-            if (err >= 0) {
-                x += sx;
-                err -= dy2;
-            }
-            y += sy;
-            err += dx2;
-            WriteDot(x, y);
-        }
-    }
-}
-
-namespace {
-// Applies op to columns x0 .. x0+width-1 of a row, wrapping at the edge.
-template <typename Op>
-void ForRowSpan(uint32_t* row, int x0, int width, Op op)
-{
-    const int first = std::min(width, 512 - x0);
-    op(row + x0, first);
-    if (width > first)
-        op(row, width - first);
-}
-
-void FillSpan(uint32_t* row, int x0, int width, uint32_t value)
-{
-    ForRowSpan(row, x0, width, [value](uint32_t* p, int n) { std::fill(p, p + n, value); });
-}
-
-void XorSpan(uint32_t* row, int x0, int width, uint32_t foreground, uint32_t alpha)
-{
-    ForRowSpan(row, x0, width, [foreground, alpha](uint32_t* p, int n) {
-        for (int i = 0; i < n; ++i)
-            p[i] = (p[i] ^ foreground) | alpha;
-    });
-}
-}  // namespace
-
-// Corners are sorted; a span wider than the screen wraps onto itself, so
-// at most 512 columns and rows are ever visited.
-void ZemloTerminal::FillRect(int xa, int ya, int xb, int yb)
-{
-    const int width = static_cast<int>(std::min(long(xb) - xa + 1, long(ScreenSize)));
-    const int height = static_cast<int>(std::min(long(yb) - ya + 1, long(ScreenSize)));
-    xa &= 511;
-    ya &= 511;
-    NoteDrawnDots(xa, ya, width, height);
-    for (int dy = 0; dy < height; ++dy) {
-        uint32_t* row = &m_display[(511 - ((ya + dy) & 511)) * ScreenSize];
-        if (m_xorMode)
-            XorSpan(row, xa, width, m_fgPixel, m_alphaMask);  // DotValue of each dot
-        else
-            FillSpan(row, xa, width, DotValue(0));  // the same value for every dot
-    }
-}
-
-// The cell range starts at the lower-left corner and spans the block's size,
-// so a small block straddling a cell boundary may leave a neighbour intact.
-void ZemloTerminal::BlankShadowCells(int xa, int ya, int xb, int yb)
-{
-    const int c0 = (xa >> 3) & 63;
-    const int r0 = (ya >> 4) & 31;
-    const int cn = static_cast<int>(std::min((long(xb) - xa) / 8 + 1, long(ShadowColumns)));
-    const int rn = static_cast<int>(std::min((long(yb) - ya) / 16 + 1, long(ShadowRows)));
-    for (int r = 0; r < rn; ++r)
-        for (int c = 0; c < cn; ++c)
-            ShadowAt(c0 + c, r0 + r) = ShadowCell{0x20, 0, 0, 0};
-    for (int y = 0; y < 16 * rn; ++y)
-        FillSpan(&m_selection[(511 - ((16 * r0 + y) & 511)) * ScreenSize], 8 * c0, 8 * cn, m_selectionGray);
-}
-
-void ZemloTerminal::BlockErase(int x1, int y1, int x2, int y2)
-{
-    const int xa = std::min(x1, x2), xb = std::max(x1, x2);
-    const int ya = std::min(y1, y2), yb = std::max(y1, y2);
-    if (!m_xorMode && long(xb) - xa + 1 >= ScreenSize && long(yb) - ya + 1 >= ScreenSize) {
-        EraseWholeScreen(DotValue(0));
-        return;
-    }
-    FillRect(xa, ya, xb, yb);
-    BlankShadowCells(xa, ya, xb, yb);
-}
-
-// The block erase of the whole screen: what FillRect and BlankShadowCells
-// would do, with the pixels that still hold this erase's values left alone.
-// (BlankShadowCells adds nothing to the extent: the gray it writes into the
-// selection is the selection's fill since the first whole erase.)
-void ZemloTerminal::EraseWholeScreen(uint32_t value)
-{
-    if (m_drawn.displayFill != value || m_drawn.selectionFill != m_selectionGray)
-        m_drawn.AddEverything();
-    if (!m_drawn.Empty()) {
-        m_drawnRows.Note(m_drawn.Top(), m_drawn.Bottom() + 1);
-        const int width = m_drawn.Right() - m_drawn.Left() + 1;
-        for (int row = m_drawn.Top(); row <= m_drawn.Bottom(); ++row) {
-            FillSpan(&m_display[row * ScreenSize], m_drawn.Left(), width, value);
-            FillSpan(&m_selection[row * ScreenSize], m_drawn.Left(), width, m_selectionGray);
-        }
-    }
-    m_textShadow.fill(ShadowCell{0x20, 0, 0, 0});
-    m_drawn.Clear();
-    m_drawn.displayFill = value;
-    m_drawn.selectionFill = m_selectionGray;
+    m_display.SetColours(foreground, background);
 }
 
 void ZemloTerminal::FullScreenErase()
@@ -268,14 +93,8 @@ void ZemloTerminal::FullScreenErase()
 
 void ZemloTerminal::EraseScreen()
 {
-    const bool savedXor = m_xorMode;
-    const uint8_t savedMode = ModeByte();
     m_outlineFontMode = false;
-    m_xorMode = false;
-    SetModeByte(2);
-    BlockErase(0, 0, 511, 511);
-    m_xorMode = savedXor;
-    SetModeByte(savedMode);
+    m_display.EraseScreen();
 }
 
 void ZemloTerminal::TraceMessage(const char* format, ...)

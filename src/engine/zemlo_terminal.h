@@ -1,10 +1,10 @@
 // ZemloTerminal: the headless PLATO terminal engine.
 //
-// Holds one emulated PLATO display and the terminal state that host output
-// changes: position, write/erase and data modes, margin, loadable character
-// memories, colours, and three images of the screen (display pixels,
-// selection pixels, text shadow). Host words enter through DecodeWord; the
-// engine draws straight into its own 32-bit pixel buffers and reaches the
+// Holds one emulated PLATO display (its DisplayModel: the pixels, the text
+// shadow and the drawing primitives) and the terminal state that host
+// output changes: position, write/erase and data modes, margin, loadable
+// character memories, colours. Host words enter through DecodeWord; the
+// decoders draw through the display model, and the engine reaches the
 // window only through the TerminalHost it is given (terminal_host.h), so
 // everything here runs and is tested without a display. The window owns its
 // terminal; nothing derives from it.
@@ -35,8 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawn_extent.h"
-#include "engine/drawn_rows.h"
+#include "engine/display_model.h"
 #include "engine/keyboard.h"
 #include "engine/outline_font.h"
 #include "engine/paste_engine.h"
@@ -53,30 +52,12 @@
 
 struct KeyEncoding;
 
-// One text-shadow cell: the character and up to two overstruck marks.
-struct ShadowCell {
-    uint16_t character = 0;  // 0 = the cell holds nothing
-    uint16_t mark1 = 0;
-    uint16_t mark2 = 0;
-    uint16_t reserved = 0;
-};
-
-// What a terminal that has gone leaves to the next (the fuzz targets build
-// a fresh terminal per input): its pixel buffers and their drawn extent, the
-// paint's path and the window images' storage.
-struct TerminalStorage {
-    std::vector<uint32_t> display, selection;
-    DrawnExtent drawn = DrawnExtent::Everything();
-    std::vector<uint8_t> walkstack;
-    std::vector<std::vector<uint32_t>> windowImages;
-};
-
 class ZemloTerminal final : public Z80, public ConnectionOwner {
 public:
-    static constexpr int ScreenSize = 512;
+    static constexpr int ScreenSize = DisplayModel::Size;
     static constexpr int HiResSize = 1024;  // the canvas's pixel-doubling buffer
-    static constexpr int ShadowColumns = 64;
-    static constexpr int ShadowRows = 32;
+    static constexpr int ShadowColumns = DisplayModel::ShadowColumns;
+    static constexpr int ShadowRows = DisplayModel::ShadowRows;
     static constexpr int CharMemoryWords = 1024;
 
     // Terminal registers in Z80 memory.
@@ -117,9 +98,10 @@ public:
     // (the buffers are resized to the screen and erased as new ones would
     // be).
     explicit ZemloTerminal(TerminalHost& host, const TerminalSettings& settings = TerminalSettings(),
-                           const PixelLayout& layout = PixelLayout(), TerminalStorage storage = TerminalStorage());
+                           const PixelLayout& layout = PixelLayout(),
+                           DisplayModel::Storage storage = DisplayModel::Storage());
     // Hands the storage on; the terminal is not used again but destroyed.
-    TerminalStorage LeaveStorage();
+    DisplayModel::Storage LeaveStorage();
     ~ZemloTerminal() override;
 
     // --- connection -------------------------------------------------------
@@ -214,26 +196,29 @@ public:
     void SleepProcessor(long milliseconds);
     bool ProcessorAsleep() const { return m_processorWakeAt != 0 && SteadyNanoseconds() < m_processorWakeAt; }
 
-    // --- drawing primitives -----------------------------------------------
-    void PlotDot(int x, int y);
-    // The dot in the current write/erase mode, not noted as drawn.
-    void WriteDot(int x, int y)
+    // --- the display ---------------------------------------------------------
+    // Everything on the screen and its drawing primitives; the window reads
+    // pixels, drawn rows and text from it.
+    DisplayModel& Display() { return m_display; }
+    const DisplayModel& Display() const { return m_display; }
+    // How the primitives draw in the terminal's modes now: the write/erase
+    // mode and XOR; for characters also the character-mode byte.
+    Pen CurrentPen() const { return Pen{WriteEraseMode(), m_xorMode}; }
+    GlyphStyle CharStyle() const
     {
-        uint32_t& pixel = m_display[PixelIndex(x, y)];
-        pixel = DotValue(pixel);
+        const uint8_t b = CharModeByte();
+        return GlyphStyle{CurrentPen(), (b & CharVertical) != 0, (b & CharSize2) != 0};
     }
-    void PlotLine(int x1, int y1, int x2, int y2);
-    void BlockErase(int x1, int y1, int x2, int y2);
+    // Erases the whole screen, switches outline fonts off and drops the
+    // window's selection; the modes stay as they are.
     void FullScreenErase();
+    // Makes the colours current (traced); dots already drawn keep theirs.
     void SetColors(const RgbColor& foreground, const RgbColor& background);
-    uint32_t PixelOf(const RgbColor& color) const;
 
     // --- character generator ----------------------------------------------
     void PlotCharCode(int code);
+    // A character of memory 0-7 at dot (x, y) in the terminal's modes.
     void PlotChar(int x, int y, int memory, int code, bool merged);
-    void DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-                   int modeByte, bool xorMode, uint32_t* bitmap);
-    bool StoreShadowChar(int x, int y, uint16_t character, bool clearNeighbours);
     int AlongStep() const;
     int LineStep() const;
     int ScriptStep() const;
@@ -285,52 +270,12 @@ public:
     int Margin() const { return static_cast<int16_t>(ReadRAM16(AddrMargin)); }
     void SetMargin(int v);
 
-    // --- images ---------------------------------------------------------------
-    // Read-only: the engine's writers note where they draw (NoteDrawnDots,
-    // NoteDrawnArea, NoteDrawnEverything), for the window's drawn rows and
-    // for the next whole erase's drawn extent alike.
-    const uint32_t* DisplayPixels() const { return m_display.data(); }
-    // The display rows written since the last call.
-    DrawnRows TakeDrawnRows() { return m_drawnRows.Take(); }
-    const uint32_t* SelectionPixels() const { return m_selection.data(); }
-    // Replaces the display pixels with a whole screen of them (a test's
-    // screen to paint on), noted as drawn.
-    void SetDisplayPixels(const std::vector<uint32_t>& pixels)
-    {
-        m_display = pixels;
-        m_display.resize(size_t(ScreenSize) * ScreenSize);
-        NoteDrawnEverything();
-    }
-    uint32_t DisplayPixel(int x, int y) const { return m_display[PixelIndex(x, y)]; }
-    // Display dots (x, y) the lower left, y upwards; both wrap.
-    void NoteDrawnDots(int x, int y, long width, long height)
-    {
-        m_drawn.AddDots(x, y, width, height);
-        m_drawnRows.NoteDisplayRows(y, static_cast<int>(std::min(height, long(ScreenSize))));
-    }
-    // Buffer columns and rows, row 0 at the top, within the buffer.
-    void NoteDrawnArea(int left, int columns, int top, int rows)
-    {
-        m_drawn.AddArea(left, columns, top, rows);
-        m_drawnRows.Note(top, top + rows);
-    }
-    void NoteDrawnEverything()
-    {
-        m_drawn.AddEverything();
-        m_drawnRows.NoteAll();
-    }
-    ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
-    const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
-    const ShadowCell* TextShadow() const { return m_textShadow.data(); }
-    static int PixelIndex(int x, int y) { return (511 - (y & 511)) * ScreenSize + (x & 511); }
-
     const TerminalSettings& Settings() const { return m_settings; }
     // New settings while the terminal runs (session settings): taken over
     // at once, the connection's (pacing, GSW) included. Where the profile's
     // colours are in force (classic mode, or -color- disabled) they become
     // current and the dots already shown are repainted in them.
     void ApplySettings(const TerminalSettings& settings);
-    const PixelLayout& Layout() const { return m_layout; }
 
     // --- the connection's needs (ConnectionOwner) --------------------------
     // The window's needs go to the host; the echo reply held back while the
@@ -353,10 +298,6 @@ public:
     uint32_t m_memoryAddress = 0;  // 15 bits used
     uint16_t m_charMemory[CharMemoryWords] = {};
     bool m_outlineFontMode = false;
-
-    uint32_t m_fgPixel = 0;
-    uint32_t m_bgPixel = 0;
-    uint32_t m_alphaMask = 0;
 
     RgbColor m_currentFg, m_currentBg;
     RgbColor m_hostFg, m_hostBg;
@@ -391,10 +332,6 @@ public:
     bool m_programBusy = false;     // ...for more than a second: it runs on the resume timer only
     std::deque<int> m_pausedSends;  // external data waiting for its pause
 
-    // Position of the last character stored unmerged in the text shadow.
-    int m_lastShadowX = 0;
-    int m_lastShadowY = 0;
-
     // Outline font state.
     OutlineFont m_font;
     int m_fontCharWidth = 8;
@@ -424,13 +361,9 @@ public:
     static constexpr int MetaDataLimit = 1000;
 
 private:
-    void EraseWholeScreen(uint32_t value);
     // The full-screen erase without a word to the host.
     void EraseScreen();
     void InitialiseRegisters();
-    void FillRect(int xa, int ya, int xb, int yb);
-    void BlankShadowCells(int xa, int ya, int xb, int yb);
-    uint32_t DotValue(uint32_t old) const;
     void SendBytes(const unsigned char* data, int length);
     void SendAsciiKeyboardKey(int key, const KeyEncoding& encoding);
     void DeliverToMtutor(int key);
@@ -476,12 +409,7 @@ private:
     TerminalHost& m_host;
     TerminalClocks m_clocks;
     TerminalSettings m_settings;
-    PixelLayout m_layout;
-    std::vector<uint32_t> m_display;
-    DrawnRows m_drawnRows = DrawnRows::All();
-    std::vector<uint32_t> m_selection;
-    DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display and m_selection
-    std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
+    DisplayModel m_display;
     std::unique_ptr<ZemloConnection> m_connection;
     // Bytes typed in the ASCII plain-terminal phase, to be shown as if the
     // host had echoed them, each after the words that had arrived before
@@ -494,8 +422,6 @@ private:
     uint64_t m_wordsTaken = 0;
     bool m_tracing = false;
     PasteEngine m_paste;
-    uint32_t m_selectionBlack = 0;
-    uint32_t m_selectionGray = 0;
 
     // ===== ASCII protocol: decoder state and extensions =====================
     // (ascii_decoder.cpp, ascii_extensions.cpp, paint_fill.cpp,
@@ -518,21 +444,14 @@ public:
     };
     enum CwsMode { CwsOff = 0, CwsCollecting = 1, CwsReady = 2 };
     enum CwsFunction { CwsSave = 0, CwsRestore = 1 };
-    static constexpr int WindowSlotCount = 10;
-
-    // A saved screen region ("CWS window"); image empty = none.
-    struct WindowSlot {
-        bool saved = false;
-        int left = 0, top = 0, right = 0, bottom = 0;  // display coordinates
-        std::vector<uint32_t> image;
-    };
+    static constexpr int WindowSlotCount = DisplayModel::WindowSlotCount;
 
     // Flood fill from the current position (pattern 0 = solid).
     void PaintFill(int pattern);
+    // Window images of the display ("CWS windows"), traced; a restore
+    // draws back the slot's region.
     void SaveWindowImage(int slot);
     void RestoreWindowImage(int slot);
-    // Bytes held for window images, in the slots and as spares.
-    size_t WindowImageStorage() const;
 
     int m_asciiField = FieldData;
     int m_asciiByteCount = 0;
@@ -546,9 +465,8 @@ public:
     int m_cwsFunction = CwsSave;
     int m_cwsCounter = 0;
     int m_cwsWindow = 0;
-    std::array<WindowSlot, WindowSlotCount> m_windowSlots;
-    // The storage of images that restores released, for the next saves.
-    std::vector<std::vector<uint32_t>> m_spareWindowImages;
+    // The region each window slot's restore draws back.
+    std::array<DisplayModel::WindowRegion, WindowSlotCount> m_windowRegions;
 
 private:
     bool DecodePlainUnit(int unit);
@@ -574,10 +492,6 @@ private:
     void CwsParameter(int value);
     void CwsInvalid(bool badWindow, int value);
     int TraceDataValue();
-
-    // The paint walker's path, one direction byte per depth; this
-    // terminal's own, allocated by its first paint.
-    std::vector<uint8_t> m_walkstack;
 
     // ===== MicroTutor: resident, ports, floppy drives, local boot ===========
     // (resident.cpp, local_boot.cpp)

@@ -299,7 +299,7 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
     TakeDamage();
     PaintUnpainted();
     if (!m_unshownDamage.Empty()) {
-        FillBitmapRect(m_displayBitmap, m_terminal.DisplayPixels(), ZemloTerminal::ScreenSize, m_unshownDamage);
+        FillBitmapRect(m_displayBitmap, m_terminal.Display().Pixels(), ZemloTerminal::ScreenSize, m_unshownDamage);
         m_unshownDamage = DamageRect{};
     }
     return m_displayBitmap;
@@ -307,9 +307,9 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
 
 DamageRect ZemloFrame::TakeDamage()
 {
-    const DamageRect damage = m_damage.Take(m_terminal.DisplayPixels(), m_terminal.TakeDrawnRows());
+    const DamageRect damage = m_damage.Take(m_terminal.Display().Pixels(), m_terminal.Display().TakeDrawnRows());
     m_unshownDamage = Union(m_unshownDamage, damage);
-    m_displaySurface.Update(m_terminal.DisplayPixels(), m_terminal.Layout(), damage);
+    m_displaySurface.Update(m_terminal.Display().Pixels(), m_terminal.Display().Layout(), damage);
     if (m_canvas && !damage.Empty()) {
         const ScreenRect area = DeviceArea(damage, m_geometry);
         const wxPoint at = m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y));
@@ -333,7 +333,7 @@ bool ZemloFrame::PaintDisplaySurface(cairo_t* cr)
 const wxBitmap& ZemloFrame::SelectionBitmap()
 {
     if (m_selectionStale) {
-        FillBitmap(m_selectionBitmap, m_terminal.SelectionPixels(), ZemloTerminal::ScreenSize);
+        FillBitmap(m_selectionBitmap, m_terminal.Display().SelectionPixels(), ZemloTerminal::ScreenSize);
         m_selectionStale = false;
     }
     return m_selectionBitmap;

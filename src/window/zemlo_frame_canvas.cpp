@@ -5,7 +5,7 @@
 
 const uint32_t* ZemloFrame::PaintPixels() const
 {
-    return m_terminal.DisplayPixels();
+    return m_terminal.Display().Pixels();
 }
 
 bool ZemloFrame::KeyPressed(const KeyEvent& key)

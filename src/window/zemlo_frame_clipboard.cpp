@@ -66,7 +66,7 @@ wxMenuItem* FindShortcut(wxMenu* menu, int key)
 wxString ZemloFrame::GetSelectionText(bool url) const
 {
     return wxString::FromUTF8(
-        SelectionText(m_terminal.TextShadow(), Selection(), url ? TextForm::Url : TextForm::Copy, m_terminal.Settings().TrimEnd));
+        SelectionText(m_terminal.Display().Text(), Selection(), url ? TextForm::Url : TextForm::Copy, m_terminal.Settings().TrimEnd));
 }
 
 void ZemloFrame::OnCopy(wxCommandEvent&)

@@ -20,9 +20,9 @@ TEST_P(ApplySettingsTest, ColoursAndSettings)
     const ApplyCase& c = GetParam();
     RecordingTerminal t;
     FakeConnection* connection = t.Attach(c.mode);
-    t->PlotDot(10, 10);
-    const uint32_t oldForeground = t->m_fgPixel;
-    const uint32_t oldBackground = t->m_bgPixel;
+    t->Display().PlotDot(10, 10, t->CurrentPen());
+    const uint32_t oldForeground = t->Display().ForegroundPixel();
+    const uint32_t oldBackground = t->Display().BackgroundPixel();
 
     TerminalSettings settings;
     settings.noColor = c.noColor;
@@ -39,11 +39,11 @@ TEST_P(ApplySettingsTest, ColoursAndSettings)
     EXPECT_FALSE(t->Settings().beep);
     EXPECT_TRUE(connection->settings.classicSpeed);
     EXPECT_FALSE(connection->settings.gswEnable);
-    const uint32_t green = t->PixelOf(RgbColor::Of(0, 255, 0));
-    const uint32_t navy = t->PixelOf(RgbColor::Of(0, 0, 64));
+    const uint32_t green = t->Display().PixelOf(RgbColor::Of(0, 255, 0));
+    const uint32_t navy = t->Display().PixelOf(RgbColor::Of(0, 0, 64));
     EXPECT_EQ(c.repainted ? green : oldForeground, t.Pixel(10, 10));
     EXPECT_EQ(c.repainted ? navy : oldBackground, t.Pixel(11, 10));
-    EXPECT_EQ(c.repainted ? green : oldForeground, t->m_fgPixel);
+    EXPECT_EQ(c.repainted ? green : oldForeground, t->Display().ForegroundPixel());
     EXPECT_EQ(c.repainted, t.refreshes > refreshes);
 }
 
@@ -57,12 +57,12 @@ TEST(ApplySettingsSwapTest, SwappedColoursSwapEveryDot)
 {
     RecordingTerminal t;
     t.Attach(ConnModeClassic);
-    t->PlotDot(3, 4);
+    t->Display().PlotDot(3, 4, t->CurrentPen());
     TerminalSettings settings;
     settings.foreground = RgbColor::Of(0, 0, 0);
     settings.background = RgbColor::Of(255, 144, 0);
-    const uint32_t orange = t->m_fgPixel;
-    const uint32_t black = t->m_bgPixel;
+    const uint32_t orange = t->Display().ForegroundPixel();
+    const uint32_t black = t->Display().BackgroundPixel();
     t->ApplySettings(settings);
     EXPECT_EQ(black, t.Pixel(3, 4));
     EXPECT_EQ(orange, t.Pixel(5, 4));

@@ -12,7 +12,7 @@ using namespace ascii;
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 16; ++j) {
             const bool set = (glyph[i] >> j) & 1;
-            if (t.Pixel(x + i, y + j) != (set ? t->m_fgPixel : t->m_bgPixel))
+            if (t.Pixel(x + i, y + j) != (set ? t->Display().ForegroundPixel() : t->Display().BackgroundPixel()))
                 return ::testing::AssertionFailure() << "dot " << i << "," << j;
         }
     return ::testing::AssertionSuccess();
@@ -25,8 +25,8 @@ TEST(AsciiPlainPhase, TextReturnAndLineFeed)
     EXPECT_TRUE(t.Feed("B"));
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[64 + 1], 0, 496));
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[64 + 2], 8, 496));
-    EXPECT_EQ(t->ShadowAt(0, 31).character, u'A');
-    EXPECT_EQ(t->ShadowAt(1, 31).character, u'B');
+    EXPECT_EQ(t->Display().TextAt(0, 31).character, u'A');
+    EXPECT_EQ(t->Display().TextAt(1, 31).character, u'B');
     EXPECT_EQ(t->m_X, 16);
 
     EXPECT_TRUE(t.Feed("\r"));
@@ -43,18 +43,18 @@ TEST(AsciiPlainPhase, LineFeedOnTheBottomLineScrolls)
     t.Feed(std::string(31, '\n'));
     ASSERT_EQ(t->m_Y, 0);
     t.Feed("Z");
-    const uint32_t selectionAtZ = t->SelectionPixels()[t->PixelIndex(1, 0)];
+    const uint32_t selectionAtZ = t->Display().SelectionPixels()[DisplayModel::PixelIndex(1, 0)];
     const int clearsBefore = t.selectionClears;
 
     t.Feed("\n");
     EXPECT_EQ(t->m_Y, 0);
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[64 + 032], 0, 16));
-    EXPECT_EQ(t->ShadowAt(0, 1).character, u'Z');
-    EXPECT_EQ(t->ShadowAt(0, 0).character, u' ');
-    EXPECT_EQ(t->SelectionPixels()[t->PixelIndex(1, 16)], selectionAtZ);
+    EXPECT_EQ(t->Display().TextAt(0, 1).character, u'Z');
+    EXPECT_EQ(t->Display().TextAt(0, 0).character, u' ');
+    EXPECT_EQ(t->Display().SelectionPixels()[DisplayModel::PixelIndex(1, 16)], selectionAtZ);
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 16; ++y)
-            ASSERT_EQ(t.Pixel(x, y), t->m_bgPixel);
+            ASSERT_EQ(t.Pixel(x, y), t->Display().BackgroundPixel());
     EXPECT_EQ(t.selectionClears, clearsBefore + 1);
 }
 
@@ -63,7 +63,7 @@ TEST(AsciiPlainPhase, IgnoresEscapesAndHighBytes)
     AsciiTerminal t;
     t.Feed("Q");
     EXPECT_FALSE(t.Feed(Esc('\x0c')));
-    EXPECT_EQ(t->ShadowAt(0, 31).character, u'Q');
+    EXPECT_EQ(t->Display().TextAt(0, 31).character, u'Q');
     EXPECT_TRUE(t->DecodeWord(0x85, true));
     EXPECT_FALSE(t->DecodeWord(WordConnected, true));
     EXPECT_EQ(t->m_X, 8);
@@ -155,9 +155,9 @@ TEST(AsciiPlatoMode, FullScreenEraseReportsAChange)
     AsciiTerminal t;
     t.Plato();
     t.Feed(MoveTo(8, 8) + "\x1f" "A");
-    EXPECT_NE(t.Pixel(8, 12), t->m_bgPixel);
+    EXPECT_NE(t.Pixel(8, 12), t->Display().BackgroundPixel());
     EXPECT_TRUE(t.Feed(Esc('\x0c')));
-    EXPECT_EQ(t.Pixel(8, 12), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(8, 12), t->Display().BackgroundPixel());
 }
 
 TEST(AsciiCoordinates, PartsAndTheirRegisters)
@@ -190,8 +190,8 @@ TEST(AsciiCoordinates, DotsCarryABigYIntoX)
     t.Plato();
     t.Feed(MoveTo(0, 5) + Esc('\x12') + "\x1c");
     EXPECT_TRUE(t.Feed("\x30\x45"));  // Y = 517 packed with X = 5
-    EXPECT_EQ(t.Pixel(6, 5), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(5, 5), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(6, 5), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(5, 5), t->Display().BackgroundPixel());
 }
 
 TEST(AsciiCoordinates, LinesMoveFirstThenDraw)
@@ -200,10 +200,10 @@ TEST(AsciiCoordinates, LinesMoveFirstThenDraw)
     t.Plato();
     t.Feed(Esc('\x12'));
     EXPECT_FALSE(t.Feed("\x1d" + Coord(10, 20)));
-    EXPECT_EQ(t.Pixel(10, 20), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(10, 20), t->Display().BackgroundPixel());
     EXPECT_TRUE(t.Feed(Coord(30, 20)));
     for (int x = 10; x <= 30; ++x)
-        EXPECT_EQ(t.Pixel(x, 20), t->m_fgPixel) << x;
+        EXPECT_EQ(t.Pixel(x, 20), t->Display().ForegroundPixel()) << x;
     EXPECT_EQ(t->m_X, 30);
 }
 
@@ -214,9 +214,9 @@ TEST(AsciiCoordinates, BlockEraseOnTheSecondCorner)
     t.Feed(Esc('\x12'));
     EXPECT_FALSE(t.Feed("\x19" + Coord(100, 100)));
     EXPECT_TRUE(t.Feed(Coord(109, 90)));
-    EXPECT_EQ(t.Pixel(100, 90), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(109, 100), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(110, 100), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(100, 90), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(109, 100), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(110, 100), t->Display().BackgroundPixel());
     EXPECT_EQ(t->m_X, 100);
     EXPECT_EQ(t->m_Y, 85);
 }
@@ -259,12 +259,12 @@ TEST(AsciiText, ColumnsAndMemories)
     t.Feed(Esc('\x14') + "\x1f" + MoveTo(16, 32));
     EXPECT_TRUE(t.Feed("a"));
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[1], 16, 32));
-    EXPECT_EQ(t->ShadowAt(2, 2).character, u'a');
+    EXPECT_EQ(t->Display().TextAt(2, 2).character, u'a');
     EXPECT_EQ(t->m_X, 24);
 
     t.Feed(Esc('C') + "0");  // M1 selected: alpha
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[64 + 061], 24, 32));
-    EXPECT_EQ(t->ShadowAt(3, 2).character, u'\u03B1');
+    EXPECT_EQ(t->Display().TextAt(3, 2).character, u'\u03B1');
     t.Feed(">");  // an extra glyph
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[129], 32, 32));
     EXPECT_EQ(t->m_X, 40);
@@ -295,7 +295,7 @@ TEST(AsciiText, AFullDotShipIsVisibleWithFreshSettings)
     for (int x = 80; x < 88; ++x)
         for (int y = 160; y < 176; ++y)
             ASSERT_NE(t.Pixel(x, y), background) << x << "," << y;
-    EXPECT_EQ(t.Pixel(80, 160), t->PixelOf(kDefaultShipColors[0]));
+    EXPECT_EQ(t.Pixel(80, 160), t->Display().PixelOf(kDefaultShipColors[0]));
 }
 
 TEST(AsciiText, OutlineFontDrawsOnlyM0)
@@ -310,7 +310,7 @@ TEST(AsciiText, OutlineFontDrawsOnlyM0)
     ASSERT_EQ(t.fonts.drawn.size(), 1u);
     EXPECT_EQ(t.fonts.drawn[0].character, U'W');
     EXPECT_EQ(t->m_X, 50 + t.fonts.width);
-    EXPECT_EQ(t->ShadowAt(6, 6).character, u'W');
+    EXPECT_EQ(t->Display().TextAt(6, 6).character, u'W');
 
     t.Feed(Esc('C') + "0");
     EXPECT_EQ(t.fonts.drawn.size(), 1u);
@@ -405,12 +405,12 @@ TEST(AsciiFields, SkipThreeUnitsAfterRs)
     t.Plato();
     t.Feed(MoveTo(8, 8) + "\x1f" "A");
     const uint32_t lit = t.Pixel(8, 12);
-    ASSERT_NE(lit, t->m_bgPixel);
+    ASSERT_NE(lit, t->Display().BackgroundPixel());
     EXPECT_FALSE(t.Feed("\x1e" + Esc('\x0c') + "x" + Esc('\x0c')));
     EXPECT_EQ(t.Pixel(8, 12), lit);
     EXPECT_EQ(t->m_X, 16);
     EXPECT_TRUE(t.Feed(Esc('\x0c')));
-    EXPECT_EQ(t.Pixel(8, 12), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(8, 12), t->Display().BackgroundPixel());
 }
 
 TEST(AsciiFields, AnEscapeAbandonsAField)

@@ -38,11 +38,11 @@ protected:
     void FillScreen(int rgb)
     {
         t.Feed(Foreground(rgb) + Esc('\x12'));
-        t->BlockErase(0, 0, 511, 511);
+        t->Display().BlockErase(0, 0, 511, 511, t->CurrentPen());
     }
     uint32_t PixelOfRgb(int rgb) const
     {
-        return t->PixelOf(RgbColor::Of((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        return t->Display().PixelOf(RgbColor::Of((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     }
     AsciiTerminal t;
 };
@@ -51,12 +51,12 @@ TEST_F(AsciiExtensionsTest, ColoursAreSixBitsLeastSignificantFirst)
 {
     t.Feed(Foreground(0xFFFFFF));
     EXPECT_TRUE(t->m_hostFg.SameRgb(RgbColor::Of(255, 255, 255)));
-    EXPECT_EQ(t->m_fgPixel, PixelOfRgb(0xFFFFFF));
+    EXPECT_EQ(t->Display().ForegroundPixel(), PixelOfRgb(0xFFFFFF));
     t.Feed(Esc('a') + "\x40\x40\x40\x7f");
     EXPECT_TRUE(t->m_hostFg.SameRgb(RgbColor::Of(252, 0, 0)));
     t.Feed(Background(0x0000C0));
     EXPECT_TRUE(t->m_hostBg.SameRgb(RgbColor::Of(0, 0, 0xC0)));
-    EXPECT_EQ(t->m_bgPixel, PixelOfRgb(0x0000C0));
+    EXPECT_EQ(t->Display().BackgroundPixel(), PixelOfRgb(0x0000C0));
     t.Feed(Esc('g') + "\x7f");
     EXPECT_TRUE(t->m_hostFg.SameRgb(RgbColor::Of(252, 252, 252)));
     EXPECT_TRUE(t->m_currentFg.SameRgb(RgbColor::Of(252, 252, 252)));
@@ -69,22 +69,22 @@ TEST(AsciiColors, NoColorIgnoresColourCommands)
     settings.noColor = true;
     AsciiTerminal t(settings);
     t.Plato();
-    const uint32_t fg = t->m_fgPixel, bg = t->m_bgPixel;
+    const uint32_t fg = t->Display().ForegroundPixel(), bg = t->Display().BackgroundPixel();
     t.Feed(Foreground(0x123456) + Background(0x654321) + Esc('g') + "\x50" + MoveTo(10, 10));
-    EXPECT_EQ(t->m_fgPixel, fg);
-    EXPECT_EQ(t->m_bgPixel, bg);
+    EXPECT_EQ(t->Display().ForegroundPixel(), fg);
+    EXPECT_EQ(t->Display().BackgroundPixel(), bg);
     EXPECT_EQ(t->m_X, 10);
 }
 
 TEST_F(AsciiExtensionsTest, SolidPaintFillsExactlyTheConnectedRegion)
 {
     t.Feed(Esc('\x12'));
-    const uint32_t old = t->m_fgPixel;
-    t->BlockErase(100, 100, 149, 139);
-    t->BlockErase(151, 100, 160, 139);  // one background column away
-    t->BlockErase(150, 140, 155, 145);  // touches only at a corner
+    const uint32_t old = t->Display().ForegroundPixel();
+    t->Display().BlockErase(100, 100, 149, 139, t->CurrentPen());
+    t->Display().BlockErase(151, 100, 160, 139, t->CurrentPen());  // one background column away
+    t->Display().BlockErase(150, 140, 155, 145, t->CurrentPen());  // touches only at a corner
     t.Feed(Foreground(0xFC0000));
-    ASSERT_NE(t->m_fgPixel, old);
+    ASSERT_NE(t->Display().ForegroundPixel(), old);
 
     ascii::TraceCapture trace;
     EXPECT_TRUE(t.Feed(MoveTo(120, 120) + Paint(0)));
@@ -93,28 +93,28 @@ TEST_F(AsciiExtensionsTest, SolidPaintFillsExactlyTheConnectedRegion)
             const bool inRegion = x >= 100 && x <= 149 && y >= 100 && y <= 139;
             const bool otherBlock = (x >= 151 && x <= 160 && y >= 100 && y <= 139) ||
                                     (x >= 150 && x <= 155 && y >= 140 && y <= 145);
-            const uint32_t expected = inRegion ? t->m_fgPixel : otherBlock ? old : t->m_bgPixel;
+            const uint32_t expected = inRegion ? t->Display().ForegroundPixel() : otherBlock ? old : t->Display().BackgroundPixel();
             ASSERT_EQ(t.Pixel(x, y), expected) << x << "," << y;
         }
     EXPECT_NE(trace.Text().find("paintwalker: 2000 pixels"), std::string::npos);
 
-    const std::vector<uint32_t> before(t->DisplayPixels(), t->DisplayPixels() + 512 * 512);
+    const std::vector<uint32_t> before(t->Display().Pixels(), t->Display().Pixels() + 512 * 512);
     t.Feed(MoveTo(300, 300) + Paint(0));
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), t->DisplayPixels()));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), t->Display().Pixels()));
     EXPECT_NE(trace.Text().find("paintwalker: 0 pixels, 0 max stack"), std::string::npos);
 }
 
 TEST_F(AsciiExtensionsTest, WalkTriesLeftFirstAndReportsItsDepth)
 {
     t.Feed(Esc('\x12'));
-    t->BlockErase(0, 200, 9, 200);
-    t->BlockErase(4, 201, 4, 203);
+    t->Display().BlockErase(0, 200, 9, 200, t->CurrentPen());
+    t->Display().BlockErase(4, 201, 4, 203, t->CurrentPen());
     ascii::TraceCapture trace;
     t.Feed(MoveTo(5, 200) + Paint(0));
     // Left to x = 0 (6 deep), back, right to x = 9, back, then up the stem
     // from x = 4 (6 deep again, no deeper).
     EXPECT_NE(trace.Text().find("paintwalker: 13 pixels, 6 max stack"), std::string::npos);
-    EXPECT_EQ(t.Pixel(4, 203), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(4, 203), t->Display().ForegroundPixel());
 }
 
 // Untraced, a paint fills row runs instead of walking dot by dot. On
@@ -131,14 +131,14 @@ TEST_F(AsciiExtensionsTest, UntracedPaintLeavesThePixelsTheWalkLeaves)
         std::vector<uint32_t>& screen = screens.emplace_back(512 * 512);
         for (uint32_t& p : screen) {
             const int roll = static_cast<int>(random() % 100);
-            p = roll < density ? t->m_fgPixel : t->m_bgPixel;
+            p = roll < density ? t->Display().ForegroundPixel() : t->Display().BackgroundPixel();
             if (roll % 13 == 0)
                 p = other;
             if (roll % 31 == 0)
-                p &= ~t->m_alphaMask;
+                p &= ~t->Display().AlphaMask();
         }
     }
-    std::vector<uint32_t>& comb = screens.emplace_back(512 * 512, t->m_bgPixel);
+    std::vector<uint32_t>& comb = screens.emplace_back(512 * 512, t->Display().BackgroundPixel());
     for (int i = 0; i < 512 * 512; ++i)
         if (i >= 511 * 512 || i % 2 == 0)
             comb[i] = other;
@@ -151,9 +151,9 @@ TEST_F(AsciiExtensionsTest, UntracedPaintLeavesThePixelsTheWalkLeaves)
                 std::optional<ascii::TraceCapture> trace;
                 if (traced)
                     trace.emplace();
-                t->SetDisplayPixels(screens[s]);
+                t->Display().LoadPixels(screens[s]);
                 t->PaintFill(pattern);
-                return std::vector<uint32_t>(t->DisplayPixels(), t->DisplayPixels() + 512 * 512);
+                return std::vector<uint32_t>(t->Display().Pixels(), t->Display().Pixels() + 512 * 512);
             };
             const std::vector<uint32_t> walked = paint(true);
             const std::vector<uint32_t> filled = paint(false);
@@ -173,7 +173,7 @@ TEST_F(AsciiExtensionsTest, UntracedPaintLeavesThePixelsTheWalkLeaves)
 TEST_F(AsciiExtensionsTest, PatternTilesTheGlyphOverTheScreen)
 {
     FillScreen(0x00FF00);
-    const uint32_t old = t->m_fgPixel;
+    const uint32_t old = t->Display().ForegroundPixel();
     t.Feed(Foreground(0xFFFFFF));
     ascii::TraceCapture trace;
     t.Feed(MoveTo(511, 511) + Paint(1));  // '!', M0 code 070
@@ -182,7 +182,7 @@ TEST_F(AsciiExtensionsTest, PatternTilesTheGlyphOverTheScreen)
     for (int r = 0; r < 512; ++r)
         for (int x = 0; x < 512; ++x) {
             const bool bit = (glyph[x & 7] >> (15 - (r & 15))) & 1;
-            mismatches += t->DisplayPixels()[r * 512 + x] != (bit ? t->m_fgPixel : old);
+            mismatches += t->Display().Pixels()[r * 512 + x] != (bit ? t->Display().ForegroundPixel() : old);
         }
     EXPECT_EQ(mismatches, 0);
     EXPECT_NE(trace.Text().find("paintwalker: 262144 pixels"), std::string::npos);
@@ -205,13 +205,13 @@ TEST_F(AsciiExtensionsTest, PatternsFromTheM1ColumnAndLoadableMemories)
     }
     for (const Case& c : cases) {
         FillScreen(0x00FF00);
-        const uint32_t old = t->m_fgPixel;
+        const uint32_t old = t->Display().ForegroundPixel();
         t.Feed(Foreground(0x0000FF) + MoveTo(0, 0) + Paint(c.pattern));
         int mismatches = 0;
         for (int r = 0; r < 512; r += 3)
             for (int x = 0; x < 512; ++x) {
                 const bool bit = (c.glyph[x & 7] >> (15 - (r & 15))) & 1;
-                mismatches += t->DisplayPixels()[r * 512 + x] != (bit ? t->m_fgPixel : old);
+                mismatches += t->Display().Pixels()[r * 512 + x] != (bit ? t->Display().ForegroundPixel() : old);
             }
         EXPECT_EQ(mismatches, 0) << c.pattern;
     }
@@ -231,14 +231,14 @@ TEST_F(AsciiExtensionsTest, PatternsThatNameNoCharacterPaintNothing)
     };
     FillScreen(0x00FF00);
     t.Feed(Foreground(0x0000FF));
-    const std::vector<uint32_t> before(t->DisplayPixels(), t->DisplayPixels() + 512 * 512);
+    const std::vector<uint32_t> before(t->Display().Pixels(), t->Display().Pixels() + 512 * 512);
     for (int p : patterns) {
         t->PaintFill(p);
-        EXPECT_TRUE(std::equal(before.begin(), before.end(), t->DisplayPixels())) << p;
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), t->Display().Pixels())) << p;
     }
     // MicroTutor passes any 16-bit value.
     t->PaintFill(0xFFFF);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), t->DisplayPixels()));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), t->Display().Pixels()));
 }
 
 TEST_F(AsciiExtensionsTest, MetadataSignOnText)
@@ -304,25 +304,24 @@ TEST_F(AsciiExtensionsTest, MetadataQueriesReplyWithExternalData)
 TEST_F(AsciiExtensionsTest, CwsSavesAndRestoresARegion)
 {
     FillScreen(0x112233);
-    const uint32_t saved = t->m_fgPixel;
+    const uint32_t saved = t->Display().ForegroundPixel();
     t.Feed(Ssf(0x1F00) + Ext(0) + Ext(3) + Ext(0) + Ext(100) + Ext(511) + Ext(0) + Ssf(0x1D00) + Ext(1012));
-    const ZemloTerminal::WindowSlot& slot = t->m_windowSlots[3];
-    ASSERT_TRUE(slot.saved);
-    EXPECT_EQ(slot.left, 0);
-    EXPECT_EQ(slot.top, 100);
-    EXPECT_EQ(slot.right, 511);
-    EXPECT_EQ(slot.bottom, 0);
+    const DisplayModel::WindowRegion& region = t->m_windowRegions[3];
+    ASSERT_TRUE(t->Display().WindowImageSaved(3));
+    EXPECT_EQ(region.left, 0);
+    EXPECT_EQ(region.top, 100);
+    EXPECT_EQ(region.right, 511);
+    EXPECT_EQ(region.bottom, 0);
 
     FillScreen(0x445566);
-    const uint32_t later = t->m_fgPixel;
+    const uint32_t later = t->Display().ForegroundPixel();
     t.Feed(Ssf(0x1F00) + Ext(1) + Ext(3) + Ssf(0x1D00));
     EXPECT_TRUE(t.Feed(Ext(1012)));
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; x += 7)
             ASSERT_EQ(t.Pixel(x, y), y <= 100 ? saved : later) << x << "," << y;
     EXPECT_EQ(t.Pixel(511, 0), saved);
-    EXPECT_FALSE(slot.saved);
-    EXPECT_TRUE(slot.image.empty());
+    EXPECT_FALSE(t->Display().WindowImageSaved(3));
 
     FillScreen(0x445566);
     t.Feed(Ssf(0x1F00) + Ext(1) + Ext(3) + Ssf(0x1D00) + Ext(1012));
@@ -332,7 +331,7 @@ TEST_F(AsciiExtensionsTest, CwsSavesAndRestoresARegion)
 TEST_F(AsciiExtensionsTest, BottomLinesShortcut)
 {
     FillScreen(0x112233);
-    const uint32_t first = t->m_fgPixel;
+    const uint32_t first = t->Display().ForegroundPixel();
     EXPECT_TRUE(t.Feed(Ext(2001)));  // nothing saved yet
     EXPECT_EQ(t.Pixel(0, 0), first);
 
@@ -341,7 +340,7 @@ TEST_F(AsciiExtensionsTest, BottomLinesShortcut)
     t.Feed(Ext(2001));
     EXPECT_EQ(t.Pixel(0, 0), first);
     EXPECT_EQ(t.Pixel(511, 48), first);
-    EXPECT_EQ(t.Pixel(0, 49), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(0, 49), t->Display().ForegroundPixel());
 }
 
 TEST_F(AsciiExtensionsTest, InvalidCwsParametersReset)
@@ -358,7 +357,7 @@ TEST_F(AsciiExtensionsTest, InvalidCwsParametersReset)
         EXPECT_EQ(t->m_cwsCounter, 0);
         EXPECT_EQ(t->m_cwsFunction, ZemloTerminal::CwsSave);
     }
-    EXPECT_FALSE(t->m_windowSlots[1].saved);
+    EXPECT_FALSE(t->Display().WindowImageSaved(1));
 }
 
 TEST_F(AsciiExtensionsTest, ExternalDataSelectsFontsOutsideCws)

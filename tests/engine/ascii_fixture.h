@@ -70,7 +70,9 @@ public:
     // Leaves the plain-terminal phase.
     void Plato() { Feed("\x1b\x02"); }
 
-    uint32_t Pixel(int x, int y) const { return terminal.DisplayPixels()[ZemloTerminal::PixelIndex(x, y)]; }
+    uint32_t Pixel(int x, int y) const { return terminal.Display().Pixel(x, y); }
+    // The display as the next command finds it, set dot by dot.
+    void SetDisplay(const std::vector<uint32_t>& pixels) { terminal.Display().LoadPixels(pixels); }
 
     AsciiTestConnection* link = nullptr;
     RecordingFonts fonts;

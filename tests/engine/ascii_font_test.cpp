@@ -151,9 +151,9 @@ TEST(OutlineFontText, HostSelectedFontDrawsAboveThePosition)
 
     t.Feed("\x1f" + MoveTo(100, 300) + "H");
     EXPECT_EQ(t->m_X, 100 + width);
-    EXPECT_EQ(t->ShadowAt(100 / 8, 300 / 16).character, u'H');
-    std::vector<uint32_t> pixels(t->DisplayPixels(), t->DisplayPixels() + 512 * 512);
-    const Bounds b = ChangedPixels(pixels, t->m_bgPixel);
+    EXPECT_EQ(t->Display().TextAt(100 / 8, 300 / 16).character, u'H');
+    std::vector<uint32_t> pixels(t->Display().Pixels(), t->Display().Pixels() + 512 * 512);
+    const Bounds b = ChangedPixels(pixels, t->Display().BackgroundPixel());
     EXPECT_GT(b.count, 10);
     EXPECT_GE(b.left, 100);
     EXPECT_GE(511 - b.bottom, 300);        // nothing below the position

@@ -26,9 +26,9 @@ TEST_F(CharGeneratorTest, PlotsGlyphColumnsBottomUpAndAdvances)
     Codes({01});  // 'a'
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 16; ++j)
-            EXPECT_EQ(t.Pixel(16 + i, 32 + j) == t->m_fgPixel, GlyphDot(01, i, j)) << i << "," << j;
+            EXPECT_EQ(t.Pixel(16 + i, 32 + j) == t->Display().ForegroundPixel(), GlyphDot(01, i, j)) << i << "," << j;
     EXPECT_EQ(t->m_X, 24);
-    EXPECT_EQ(t->ShadowAt(2, 2).character, u'a');
+    EXPECT_EQ(t->Display().TextAt(2, 2).character, u'a');
 }
 
 TEST_F(CharGeneratorTest, UncoverCodesApplyControlsEvenAcrossWords)
@@ -91,7 +91,7 @@ TEST_F(CharGeneratorTest, GlyphsWrapAroundTheRightEdge)
     Mode(ZemloTerminal::ModeWrite);
     At(508, 100);
     Codes({043});  // '8': columns 1-5 lit
-    EXPECT_EQ(t.Pixel(1, 105), t->m_fgPixel);  // glyph column 5 -> x 513
+    EXPECT_EQ(t.Pixel(1, 105), t->Display().ForegroundPixel());  // glyph column 5 -> x 513
     EXPECT_EQ(t->m_X, 4);
 }
 
@@ -101,7 +101,7 @@ TEST_F(CharGeneratorTest, ReverseFormFeedPlotsAtColumnEightThenWraps)
     Codes({077, 033, 077, 014});
     EXPECT_EQ(t->m_X, 520);
     Codes({043});
-    EXPECT_EQ(t.Pixel(9, 496 + 5), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(9, 496 + 5), t->Display().ForegroundPixel());
     EXPECT_EQ(t->m_X, 0);
 }
 
@@ -111,7 +111,7 @@ TEST_F(CharGeneratorTest, VerticalWritingTurnsGlyphsCounterClockwise)
     At(200, 100);
     Codes({077, 031, 034});  // '1': column 3 is 0x0FF0
     for (int j = 4; j <= 11; ++j)
-        EXPECT_EQ(t.Pixel(200 - j, 103), t->m_fgPixel) << j;
+        EXPECT_EQ(t.Pixel(200 - j, 103), t->Display().ForegroundPixel()) << j;
     EXPECT_EQ(t->m_Y, 108);
 }
 
@@ -120,17 +120,17 @@ TEST_F(CharGeneratorTest, SizeTwoDoublesDotsAndEmptiesNeighbourCells)
     Mode(ZemloTerminal::ModeRewrite);
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
-            t->ShadowAt(c, r) = ShadowCell{'x', 0, 0, 0};
+            t->Display().SetTextCell(c, r, ShadowCell{'x', 0, 0, 0});
     At(0, 0);
     Codes({077, 035, 034});  // '1' doubled: column 3 -> x 6 and 7
-    EXPECT_EQ(t.Pixel(6, 8), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(7, 9), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(6, 8), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(7, 9), t->Display().ForegroundPixel());
     EXPECT_EQ(t->m_X, 16);
-    EXPECT_EQ(t->ShadowAt(0, 0).character, u'1');
-    EXPECT_EQ(t->ShadowAt(1, 0).character, 0);
-    EXPECT_EQ(t->ShadowAt(0, 1).character, 0);
-    EXPECT_EQ(t->ShadowAt(1, 1).character, 0);
-    EXPECT_EQ(t->ShadowAt(2, 0).character, 'x');
+    EXPECT_EQ(t->Display().TextAt(0, 0).character, u'1');
+    EXPECT_EQ(t->Display().TextAt(1, 0).character, 0);
+    EXPECT_EQ(t->Display().TextAt(0, 1).character, 0);
+    EXPECT_EQ(t->Display().TextAt(1, 1).character, 0);
+    EXPECT_EQ(t->Display().TextAt(2, 0).character, 'x');
 }
 
 TEST_F(CharGeneratorTest, WriteModeOverstrikeStoresACombiningMark)
@@ -138,10 +138,10 @@ TEST_F(CharGeneratorTest, WriteModeOverstrikeStoresACombiningMark)
     Mode(ZemloTerminal::ModeWrite);
     At(80, 160);
     Codes({01, 077, 010, 077, 021, 035});  // a, backspace, M1 circumflex
-    const ShadowCell& cell = t->ShadowAt(10, 10);
+    const ShadowCell& cell = t->Display().TextAt(10, 10);
     EXPECT_EQ(cell.character, u'a');
     EXPECT_EQ(cell.mark1, 0x0302);
-    EXPECT_EQ(t->ShadowAt(11, 10).character, 0x20);
+    EXPECT_EQ(t->Display().TextAt(11, 10).character, 0x20);
 }
 
 TEST_F(CharGeneratorTest, RewriteModeReplacesInsteadOfMerging)
@@ -149,30 +149,30 @@ TEST_F(CharGeneratorTest, RewriteModeReplacesInsteadOfMerging)
     Mode(ZemloTerminal::ModeRewrite);
     At(80, 160);
     Codes({01, 077, 010, 077, 021, 035});
-    EXPECT_EQ(t->ShadowAt(10, 10).character, u'^');
-    EXPECT_EQ(t->ShadowAt(10, 10).mark1, 0);
+    EXPECT_EQ(t->Display().TextAt(10, 10).character, u'^');
+    EXPECT_EQ(t->Display().TextAt(10, 10).mark1, 0);
 }
 
 TEST_F(CharGeneratorTest, AcuteBelowReadsAsCedillaAndAcuteOnGraveAsCaron)
 {
     Mode(ZemloTerminal::ModeWrite);
     At(80, 160);
-    t->StoreShadowChar(80, 160, u'c', false);
-    t->StoreShadowChar(80, 155, 0x00B4, false);
-    EXPECT_EQ(t->ShadowAt(10, 10).mark1, 0x0327);
+    t->Display().StoreShadowChar(80, 160, u'c', t->CharStyle(), false);
+    t->Display().StoreShadowChar(80, 155, 0x00B4, t->CharStyle(), false);
+    EXPECT_EQ(t->Display().TextAt(10, 10).mark1, 0x0327);
 
-    t->StoreShadowChar(160, 160, u'o', false);
-    t->StoreShadowChar(160, 160, u'`', false);
-    t->StoreShadowChar(160, 160, 0x00B4, false);
-    EXPECT_EQ(t->ShadowAt(20, 10).mark1, 0x030C);
+    t->Display().StoreShadowChar(160, 160, u'o', t->CharStyle(), false);
+    t->Display().StoreShadowChar(160, 160, u'`', t->CharStyle(), false);
+    t->Display().StoreShadowChar(160, 160, 0x00B4, t->CharStyle(), false);
+    EXPECT_EQ(t->Display().TextAt(20, 10).mark1, 0x030C);
 }
 
 TEST_F(CharGeneratorTest, HalfStepEMergesOntoTheLetterBefore)
 {
     Mode(ZemloTerminal::ModeWrite);
-    EXPECT_FALSE(t->StoreShadowChar(80, 160, u'a', false));
-    EXPECT_TRUE(t->StoreShadowChar(84, 160, u'e', false));
-    EXPECT_EQ(t->ShadowAt(10, 10).mark1, u'e');
+    EXPECT_FALSE(t->Display().StoreShadowChar(80, 160, u'a', t->CharStyle(), false));
+    EXPECT_TRUE(t->Display().StoreShadowChar(84, 160, u'e', t->CharStyle(), false));
+    EXPECT_EQ(t->Display().TextAt(10, 10).mark1, u'e');
 }
 
 TEST_F(CharGeneratorTest, EraseModeDrawsBackgroundAndRecordsASpace)
@@ -183,10 +183,10 @@ TEST_F(CharGeneratorTest, EraseModeDrawsBackgroundAndRecordsASpace)
     Mode(ZemloTerminal::ModeErase);
     At(80, 160);
     Codes({043});
-    EXPECT_EQ(t.Pixel(81, 164), t->m_bgPixel);
-    EXPECT_EQ(t->ShadowAt(10, 10).character, 0x20);
+    EXPECT_EQ(t.Pixel(81, 164), t->Display().BackgroundPixel());
+    EXPECT_EQ(t->Display().TextAt(10, 10).character, 0x20);
     for (int j = 0; j < 16; ++j)
-        EXPECT_NE(t.SelectionPixel(81, 160 + j), t->m_alphaMask) << j;
+        EXPECT_NE(t.SelectionPixel(81, 160 + j), t->Display().AlphaMask()) << j;
     EXPECT_EQ(t.SelectionPixel(81, 165), t.SelectionPixel(0, 0));
 }
 
@@ -195,19 +195,19 @@ TEST_F(CharGeneratorTest, InverseModeShowsTheGlyphInTheSelection)
     Mode(ZemloTerminal::ModeInverse);
     At(83, 161);  // the selection cell is aligned to 80, 160
     Codes({043});
-    EXPECT_EQ(t.Pixel(84, 166), t->m_bgPixel);
-    EXPECT_EQ(t.Pixel(83, 166), t->m_fgPixel);
-    EXPECT_EQ(t.SelectionPixel(81, 165), t->m_alphaMask);
+    EXPECT_EQ(t.Pixel(84, 166), t->Display().BackgroundPixel());
+    EXPECT_EQ(t.Pixel(83, 166), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.SelectionPixel(81, 165), t->Display().AlphaMask());
 }
 
 TEST_F(CharGeneratorTest, UnstoredMemoriesDrawBlankCells)
 {
     Mode(ZemloTerminal::ModeRewrite);
     At(80, 160);
-    t->PlotDot(82, 164);
+    t->Display().PlotDot(82, 164, t->CurrentPen());
     Codes({077, 026, 043});  // M6
-    EXPECT_EQ(t.Pixel(82, 164), t->m_bgPixel);
-    EXPECT_EQ(t->ShadowAt(10, 10).character, 0x20);
+    EXPECT_EQ(t.Pixel(82, 164), t->Display().BackgroundPixel());
+    EXPECT_EQ(t->Display().TextAt(10, 10).character, 0x20);
     EXPECT_EQ(t->m_X, 88);
     t->PlotChar(0, 0, 1, 200, false);  // M1 beyond the extra glyphs
 }
@@ -219,9 +219,9 @@ TEST_F(CharGeneratorTest, LoadableCharactersComeFromCharacterMemory)
         t->m_charMemory[512 + i] = 0x8001;
     At(80, 160);
     Codes({077, 023, 0});  // M3 code 0 is not an Empire ship
-    EXPECT_EQ(t.Pixel(80, 160), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(87, 175), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(80, 161), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(80, 160), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(87, 175), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(80, 161), t->Display().BackgroundPixel());
 }
 
 TEST(ShipColorTest, TeamCharactersUseProfileColoursAndRestoreTheCurrentPair)
@@ -233,18 +233,18 @@ TEST(ShipColorTest, TeamCharactersUseProfileColoursAndRestoreTheCurrentPair)
     for (int i = 0; i < 8; ++i)
         t->m_charMemory[512 + 8 + i] = 0x0001;
     t.Words({LoadMode(1, 3), LoadX(80), LoadY(160)});
-    const uint32_t fg = t->m_fgPixel;
+    const uint32_t fg = t->Display().ForegroundPixel();
     t->PlotChar(80, 160, 3, 1, false);  // key 3 + 4 = 7: klingon
     EXPECT_EQ(t.Pixel(80, 160), 0xFF00FF00u);
     EXPECT_EQ(t.Pixel(80, 161), 0xFF000040u);
-    EXPECT_EQ(t->m_fgPixel, fg);
+    EXPECT_EQ(t->Display().ForegroundPixel(), fg);
 
     settings.noColorShips = true;
     RecordingTerminal plain(settings);
     plain->m_charMemory[512 + 8] = 1;
     plain.Words({LoadMode(1, 3)});
     plain->PlotChar(80, 160, 3, 1, false);
-    EXPECT_EQ(plain.Pixel(80, 160), plain->m_fgPixel);
+    EXPECT_EQ(plain.Pixel(80, 160), plain->Display().ForegroundPixel());
 }
 
 // The host loads a full-dot M2 code 1 (key 6, a federation ship) and plots
@@ -260,7 +260,7 @@ TEST(ShipColorTest, AFullDotShipIsVisibleWithFreshSettings)
     for (int x = 80; x < 88; ++x)
         for (int y = 160; y < 176; ++y)
             ASSERT_NE(t.Pixel(x, y), background) << x << "," << y;
-    EXPECT_EQ(t.Pixel(80, 160), t->PixelOf(kDefaultShipColors[2]));
+    EXPECT_EQ(t.Pixel(80, 160), t->Display().PixelOf(kDefaultShipColors[2]));
 }
 
 TEST(ShadowMergeTest, EachTerminalKeepsItsOwnLastCharacter)
@@ -268,11 +268,11 @@ TEST(ShadowMergeTest, EachTerminalKeepsItsOwnLastCharacter)
     RecordingTerminal first, second;
     for (RecordingTerminal* t : {&first, &second})
         t->Words({LoadMode(3, 3)});
-    first->StoreShadowChar(80, 160, u'a', false);
-    second->StoreShadowChar(200, 300, u'b', false);
-    EXPECT_TRUE(first->StoreShadowChar(80, 160, u'`', false));
-    EXPECT_EQ(first->ShadowAt(10, 10).mark1, 0x0300);
-    EXPECT_EQ(second->ShadowAt(10, 10).mark1, 0);
+    first->Display().StoreShadowChar(80, 160, u'a', first->CharStyle(), false);
+    second->Display().StoreShadowChar(200, 300, u'b', second->CharStyle(), false);
+    EXPECT_TRUE(first->Display().StoreShadowChar(80, 160, u'`', first->CharStyle(), false));
+    EXPECT_EQ(first->Display().TextAt(10, 10).mark1, 0x0300);
+    EXPECT_EQ(second->Display().TextAt(10, 10).mark1, 0);
 }
 
 TEST(GlyphTableTest, ShipAndOverstrikeLookups)
@@ -296,12 +296,12 @@ TEST(ShadowMergeTest, WritingOverAnErasedCellReplacesTheSpace)
     RecordingTerminal t;
     t.Words({classic::LoadMode(3, 3, true), classic::LoadX(0), classic::LoadY(0)});
     t->PlotCharCode(01);
-    EXPECT_EQ(t->ShadowAt(0, 0).character, u'a');
-    EXPECT_EQ(t->ShadowAt(0, 0).mark1, 0);
+    EXPECT_EQ(t->Display().TextAt(0, 0).character, u'a');
+    EXPECT_EQ(t->Display().TextAt(0, 0).mark1, 0);
 
-    t->StoreShadowChar(80, 160, 0x20, false);
-    EXPECT_TRUE(t->StoreShadowChar(80, 160, u'^', false));
-    EXPECT_EQ(t->ShadowAt(10, 10).character, 0x20);
-    EXPECT_EQ(t->ShadowAt(10, 10).mark1, 0x0302);
+    t->Display().StoreShadowChar(80, 160, 0x20, t->CharStyle(), false);
+    EXPECT_TRUE(t->Display().StoreShadowChar(80, 160, u'^', t->CharStyle(), false));
+    EXPECT_EQ(t->Display().TextAt(10, 10).character, 0x20);
+    EXPECT_EQ(t->Display().TextAt(10, 10).mark1, 0x0302);
 }
 }  // namespace

@@ -33,15 +33,15 @@ TEST_F(ClassicDecoderTest, WordCountSkipsPlainNops)
 
 TEST_F(ClassicDecoderTest, LoadModeSetsModesAndErasesOnlyWithBitZero)
 {
-    t->PlotDot(3, 3);
+    t->Display().PlotDot(3, 3, t->CurrentPen());
     t->m_xorMode = true;
     EXPECT_FALSE(t.Words({0100036}));
     EXPECT_EQ(t->DataMode(), 3);
     EXPECT_EQ(t->WriteEraseMode(), ZemloTerminal::ModeWrite);
     EXPECT_FALSE(t->m_xorMode);
-    EXPECT_EQ(t.Pixel(3, 3), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(3, 3), t->Display().ForegroundPixel());
     EXPECT_TRUE(t.Words({0100037}));
-    EXPECT_EQ(t.Pixel(3, 3), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(3, 3), t->Display().BackgroundPixel());
     EXPECT_EQ(t->ModeByte(), 0x0F);
 }
 
@@ -62,7 +62,7 @@ TEST_F(ClassicDecoderTest, RelativeSubtractPlotsWrapped)
 {
     t.Words({LoadMode(3, 3), LoadX(5), LoadY(100), 0200000u | (1u << 11) | (1u << 10) | 10});
     t.Words({Chars(056, 055, 055)});  // '.' has dots at column 2 and 3
-    EXPECT_EQ(t.Pixel(509, 104), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(509, 104), t->Display().ForegroundPixel());
 }
 
 TEST_F(ClassicDecoderTest, EchoRepliesAndTheBell)
@@ -125,11 +125,11 @@ TEST_F(ClassicDecoderTest, NoConnectionSendsNothing)
 TEST_F(ClassicDecoderTest, BlockErasePairsCornersAndMovesBelowTheFirst)
 {
     t.Words({LoadMode(3, 4), Point(100, 200)});
-    EXPECT_EQ(t.Pixel(100, 200), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(100, 200), t->Display().BackgroundPixel());
     EXPECT_TRUE(t.Words({Point(110, 210)}));
-    EXPECT_EQ(t.Pixel(100, 200), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(110, 210), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(111, 210), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(100, 200), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(110, 210), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(111, 210), t->Display().BackgroundPixel());
     EXPECT_EQ(t->m_X, 100);
     EXPECT_EQ(t->m_Y, 185);
     EXPECT_TRUE(t->m_skipPacing);

@@ -44,8 +44,8 @@ public:
 
     void Step(const std::string& what)
     {
-        const DrawnRows drawn = m_t->TakeDrawnRows();
-        const uint32_t* now = m_t->DisplayPixels();
+        const DrawnRows drawn = m_t->Display().TakeDrawnRows();
+        const uint32_t* now = m_t->Display().Pixels();
         for (int row = 0; row < kRows; ++row) {
             if (row >= drawn.top && row < drawn.bottom)
                 continue;
@@ -61,8 +61,8 @@ public:
 private:
     void Snapshot()
     {
-        m_t->TakeDrawnRows();
-        m_shown.assign(m_t->DisplayPixels(), m_t->DisplayPixels() + kRows * kRows);
+        m_t->Display().TakeDrawnRows();
+        m_shown.assign(m_t->Display().Pixels(), m_t->Display().Pixels() + kRows * kRows);
     }
 
     RecordingTerminal& m_t;
@@ -160,11 +160,11 @@ TEST(DrawnRowsTest, EngineDrawingChangesOnlyTheNotedRows)
 {
     DrawingTerminal t;
     DrawnRowsCheck check(t);
-    t->PlotDot(3, 3);
+    t->Display().PlotDot(3, 3, t->CurrentPen());
     check.Step("dot");
-    t->PlotLine(10, 500, 300, 20);
+    t->Display().PlotLine(10, 500, 300, 20, t->CurrentPen());
     check.Step("line");
-    t->BlockErase(500, 505, 20, 30);  // sorted corners
+    t->Display().BlockErase(500, 505, 20, 30, t->CurrentPen());  // sorted corners
     check.Step("block erase");
     t->SetCharModeByte(ZemloTerminal::CharVertical | ZemloTerminal::CharSize2);
     t->PlotChar(505, 3, 0, 0x21, false);  // vertical, size 2, across the wrap
@@ -175,7 +175,7 @@ TEST(DrawnRowsTest, EngineDrawingChangesOnlyTheNotedRows)
     t->m_Y = 0;
     t->DecodeWord('\n', true);  // a line feed of the plain phase
     check.Step("scroll");
-    t->m_windowSlots[1] = {false, 10, 400, 200, 300, {}};
+    t->m_windowRegions[1] = {10, 400, 200, 300};
     t->SaveWindowImage(1);
     t->FullScreenErase();
     check.Step("erase");

@@ -40,7 +40,7 @@ TEST(DriverLoopTest, DecodingRunsInSlicesWithOneRefreshEach)
         EXPECT_EQ(runs, c.runs) << c.clockStep;
         EXPECT_EQ(t.refreshes, c.runs) << c.clockStep;
         EXPECT_EQ(t->m_seq, 1001u);
-        EXPECT_EQ(t.Pixel(999 % 512, 1), t->m_fgPixel);
+        EXPECT_EQ(t.Pixel(999 % 512, 1), t->Display().ForegroundPixel());
         EXPECT_EQ(t.failureCode, 0);
     }
 }
@@ -69,7 +69,7 @@ TEST(DriverLoopTest, HostRoutineRunsInSlicesAndKeepsItsBudget)
     EXPECT_LT(budgetAfterOne, ZemloTerminal::ProcessorBudget);
     EXPECT_TRUE(t->OnIdle());
     EXPECT_LT(t->m_processorBudget, budgetAfterOne);
-    EXPECT_NE(t.Pixel(9, 9), t->m_fgPixel);
+    EXPECT_NE(t.Pixel(9, 9), t->Display().ForegroundPixel());
     int runs = 2;
     while (t->OnIdle() && runs < 100)
         ++runs;
@@ -77,7 +77,7 @@ TEST(DriverLoopTest, HostRoutineRunsInSlicesAndKeepsItsBudget)
     EXPECT_GT(runs, 2);
     EXPECT_EQ(t->m_PC, 0x3D);
     EXPECT_FALSE(t->m_runActive);
-    EXPECT_EQ(t.Pixel(9, 9), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(9, 9), t->Display().ForegroundPixel());
 }
 
 // The font-metrics request answers with two values, each followed by a
@@ -93,9 +93,9 @@ TEST(DriverLoopTest, WordsAfterAPauseWaitForTheTimer)
     EXPECT_FALSE(t->OnIdle());  // the pause goes on
     t->OnDisplayTick();
     EXPECT_EQ(t.sent.size(), 2u);
-    EXPECT_NE(t.Pixel(5, 5), t->m_fgPixel);
+    EXPECT_NE(t.Pixel(5, 5), t->Display().ForegroundPixel());
     t->OnDisplayTick();
-    EXPECT_EQ(t.Pixel(5, 5), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(5, 5), t->Display().ForegroundPixel());
     EXPECT_FALSE(t.TimerRunning(TerminalClock::Display));
 }
 
@@ -144,7 +144,7 @@ TEST(DriverLoopTest, QueuedWordsAreDecodedBeforeADropIsReported)
     RecordingTerminal t;
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(5, 5)), WordConnLost});
     t->OnIdle();
-    EXPECT_EQ(t.Pixel(5, 5), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(5, 5), t->Display().ForegroundPixel());
     EXPECT_EQ(t.failureCode, WordConnLost);
     EXPECT_EQ(t.connectionStatus, " Not connected");
     EXPECT_NE(t.failureText.find(" on "), std::string::npos);
@@ -214,13 +214,13 @@ TEST(DriverLoopTest, EveryEndOfAHostRoutineLetsTheHostOutputThrough)
             ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1),
                               static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
         EXPECT_GE(IdleUntilQuiet(t), c.leastRuns) << c.end;
-        EXPECT_EQ(t.Pixel(9, 9), t->m_fgPixel) << c.end;
+        EXPECT_EQ(t.Pixel(9, 9), t->Display().ForegroundPixel()) << c.end;
         EXPECT_FALSE(t->m_runActive) << c.end;
         const int pc = t->m_PC;
 
         host->words.push_back(static_cast<int>(Point(20, 20)));
         EXPECT_EQ(IdleUntilQuiet(t), 1) << c.end;
-        EXPECT_EQ(t.Pixel(20, 20), t->m_fgPixel) << c.end;
+        EXPECT_EQ(t.Pixel(20, 20), t->Display().ForegroundPixel()) << c.end;
         EXPECT_EQ(t->m_PC, pc) << c.end;
         EXPECT_EQ(t->m_seq, 5u) << c.end;
     }
@@ -241,12 +241,12 @@ TEST(DriverLoopTest, WordsBehindALoopingRoutineWaitForItsBudget)
     while (t->OnIdle() && t->HostRoutineRunning()) {
         EXPECT_LT(t->m_processorBudget, budget);
         budget = t->m_processorBudget;
-        EXPECT_NE(t.Pixel(9, 9), t->m_fgPixel);
+        EXPECT_NE(t.Pixel(9, 9), t->Display().ForegroundPixel());
         ++runs;
     }
     EXPECT_GE(runs, 2);
     IdleUntilQuiet(t);
-    EXPECT_EQ(t.Pixel(9, 9), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(9, 9), t->Display().ForegroundPixel());
 }
 
 // The ASCII host's ESC U with its three data bytes and the default
@@ -262,8 +262,8 @@ TEST(DriverLoopTest, AsciiMode6WordWithDefaultVectorsDoesNotStopDecoding)
     EXPECT_FALSE(t->m_runActive);
     host->words.assign({0x1B0C, 0x1F, 'H', 'E', 'L', 'L', 'O'});
     IdleUntilQuiet(t);
-    EXPECT_EQ(t->ShadowAt(0, 31).character, 'H');
-    EXPECT_EQ(t->ShadowAt(4, 31).character, 'O');
+    EXPECT_EQ(t->Display().TextAt(0, 31).character, 'H');
+    EXPECT_EQ(t->Display().TextAt(4, 31).character, 'O');
 }
 
 // A routine that yields lets the words behind it through; when one of
@@ -285,7 +285,7 @@ TEST(DriverLoopTest, AResumeTimerLeftByAnEndedRoutineResumesNothing)
     EXPECT_FALSE(t->m_runActive);
     host->words.assign({static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
     IdleUntilQuiet(t);
-    EXPECT_EQ(t.Pixel(9, 9), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(9, 9), t->Display().ForegroundPixel());
     EXPECT_EQ(t->m_PC, 0x3D);
 }
 

@@ -86,11 +86,8 @@ public:
             changed = terminal.DecodeWord(static_cast<int>(w), false);
         return changed;
     }
-    uint32_t Pixel(int x, int y) const { return terminal.DisplayPixels()[ZemloTerminal::PixelIndex(x, y)]; }
-    uint32_t SelectionPixel(int x, int y) const
-    {
-        return terminal.SelectionPixels()[ZemloTerminal::PixelIndex(x, y)];
-    }
+    uint32_t Pixel(int x, int y) const { return terminal.Display().Pixel(x, y); }
+    uint32_t SelectionPixel(int x, int y) const { return terminal.Display().SelectionPixels()[DisplayModel::PixelIndex(x, y)]; }
 
     // The milliseconds a running clock was started for; 0 when it is stopped.
     int TimerMs(TerminalClock clock) const

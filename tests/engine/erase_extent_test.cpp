@@ -38,11 +38,11 @@ void ExpectLikeNew(const ZemloTerminal& t, const std::string& what)
     const RecordingTerminal fresh;
     int display = 0, selection = 0, shadow = 0;
     for (int i = 0; i < 512 * 512; ++i) {
-        display += t.DisplayPixels()[i] != fresh->DisplayPixels()[i];
-        selection += t.SelectionPixels()[i] != fresh->SelectionPixels()[i];
+        display += t.Display().Pixels()[i] != fresh->Display().Pixels()[i];
+        selection += t.Display().SelectionPixels()[i] != fresh->Display().SelectionPixels()[i];
     }
     for (int i = 0; i < 64 * 32; ++i)
-        shadow += t.TextShadow()[i].character != fresh->TextShadow()[i].character;
+        shadow += t.Display().Text()[i].character != fresh->Display().Text()[i].character;
     EXPECT_EQ(display, 0) << what;
     EXPECT_EQ(selection, 0) << what;
     EXPECT_EQ(shadow, 0) << what;
@@ -56,8 +56,8 @@ struct Drawing {
 TEST(EraseExtentTest, EraseAfterAnyDrawingLeavesANewScreen)
 {
     const Drawing drawings[] = {
-        {"dots at the corners", [](FontTerminal& t) { t->PlotDot(0, 0); t->PlotDot(511, 511); t->PlotDot(-1, 600); }},
-        {"line across the screen", [](FontTerminal& t) { t->PlotLine(3, 500, 509, 7); }},
+        {"dots at the corners", [](FontTerminal& t) { t->Display().PlotDot(0, 0, t->CurrentPen()); t->Display().PlotDot(511, 511, t->CurrentPen()); t->Display().PlotDot(-1, 600, t->CurrentPen()); }},
+        {"line across the screen", [](FontTerminal& t) { t->Display().PlotLine(3, 500, 509, 7, t->CurrentPen()); }},
         {"characters at the edges",
          [](FontTerminal& t) {
              t->PlotChar(0, 0, 0, 1, false);
@@ -77,23 +77,23 @@ TEST(EraseExtentTest, EraseAfterAnyDrawingLeavesANewScreen)
         {"block in write mode, wrapping",
          [](FontTerminal& t) {
              SetWriteMode(t, ZemloTerminal::ModeWrite);
-             t->BlockErase(500, 505, 520, 530);
+             t->Display().BlockErase(500, 505, 520, 530, t->CurrentPen());
          }},
         {"block of one dot straddling cells",
          [](FontTerminal& t) {
              SetWriteMode(t, ZemloTerminal::ModeWrite);
-             t->BlockErase(7, 15, 8, 16);
+             t->Display().BlockErase(7, 15, 8, 16, t->CurrentPen());
          }},
         {"whole screen in XOR",
          [](FontTerminal& t) {
              t->m_xorMode = true;
-             t->BlockErase(0, 0, 511, 511);
+             t->Display().BlockErase(0, 0, 511, 511, t->CurrentPen());
              t->m_xorMode = false;
          }},
         {"whole screen in write mode",
          [](FontTerminal& t) {
              SetWriteMode(t, ZemloTerminal::ModeWrite);
-             t->BlockErase(511, 511, 0, 0);
+             t->Display().BlockErase(511, 511, 0, 0, t->CurrentPen());
          }},
         {"plain text scrolled up",
          [](FontTerminal& t) {
@@ -104,9 +104,9 @@ TEST(EraseExtentTest, EraseAfterAnyDrawingLeavesANewScreen)
         {"outline font text", [](FontTerminal& t) { t->DrawFontChar(30, 40, U'A'); }},
         {"restored window",
          [](FontTerminal& t) {
-             t->m_windowSlots[1] = {false, 10, 400, 60, 350, {}};
+             t->m_windowRegions[1] = {10, 400, 60, 350};
              SetWriteMode(t, ZemloTerminal::ModeWrite);
-             t->BlockErase(0, 0, 511, 511);
+             t->Display().BlockErase(0, 0, 511, 511, t->CurrentPen());
              t->SaveWindowImage(1);
              SetWriteMode(t, ZemloTerminal::ModeErase);
              t->FullScreenErase();
@@ -115,7 +115,7 @@ TEST(EraseExtentTest, EraseAfterAnyDrawingLeavesANewScreen)
         {"erase in other colours between",
          [](FontTerminal& t) {
              const RgbColor fg = t->m_currentFg, bg = t->m_currentBg;
-             t->PlotDot(9, 9);
+             t->Display().PlotDot(9, 9, t->CurrentPen());
              t->SetColors(fg, RgbColor::Of(1, 2, 3));
              t->FullScreenErase();
              t->SetColors(fg, bg);
@@ -135,7 +135,7 @@ int PixelsOtherThan(const ZemloTerminal& t, uint32_t value)
 {
     int others = 0;
     for (int i = 0; i < 512 * 512; ++i)
-        others += t.DisplayPixels()[i] != value;
+        others += t.Display().Pixels()[i] != value;
     return others;
 }
 
@@ -147,13 +147,13 @@ TEST(EraseExtentTest, PaintAndRecolouringAreErasedToo)
     RecordingTerminal painted;
     const RgbColor foreground = painted->m_currentFg, background = painted->m_currentBg;
     SetWriteMode(painted, ZemloTerminal::ModeWrite);
-    painted->BlockErase(0, 0, 511, 511);
+    painted->Display().BlockErase(0, 0, 511, 511, painted->CurrentPen());
     painted->SetColors(other, background);
     painted->m_X = painted->m_Y = 5;
     painted->PaintFill(0);
     painted->SetColors(foreground, background);
-    painted->BlockErase(0, 0, 511, 511);
-    EXPECT_EQ(PixelsOtherThan(painted, painted->m_fgPixel), 0);
+    painted->Display().BlockErase(0, 0, 511, 511, painted->CurrentPen());
+    EXPECT_EQ(PixelsOtherThan(painted, painted->Display().ForegroundPixel()), 0);
 
     RecordingTerminal recoloured;
     recoloured.Attach(ConnModeClassic);
@@ -162,7 +162,7 @@ TEST(EraseExtentTest, PaintAndRecolouringAreErasedToo)
     recoloured->ApplySettings(changed);
     recoloured->SetColors(foreground, background);
     recoloured->FullScreenErase();
-    EXPECT_EQ(PixelsOtherThan(recoloured, recoloured->m_bgPixel), 0);
+    EXPECT_EQ(PixelsOtherThan(recoloured, recoloured->Display().BackgroundPixel()), 0);
 }
 
 }  // namespace

@@ -98,10 +98,10 @@ TEST(SendKeyTest, PlainPhaseEchoesTypedCharactersAndHoldsBackHighCodes)
         RecordingTerminal t;
         t.AttachScript(ConnModeAscii, words);
         t->RunDecoder();
-        return std::vector<uint32_t>(t->DisplayPixels(), t->DisplayPixels() + 512 * 512);
+        return std::vector<uint32_t>(t->Display().Pixels(), t->Display().Pixels() + 512 * 512);
     };
     EXPECT_NE(shown({'c', 'a', 'b', 'd'}), shown({}));
-    EXPECT_EQ(std::vector<uint32_t>(typed->DisplayPixels(), typed->DisplayPixels() + 512 * 512),
+    EXPECT_EQ(std::vector<uint32_t>(typed->Display().Pixels(), typed->Display().Pixels() + 512 * 512),
               shown({'c', 'a', 'b', 'd'}));
 }
 
@@ -115,7 +115,7 @@ TEST(SendKeyTest, PlatoPhaseKeysAreNotEchoedLocally)
     blank.AttachScript(ConnModeAscii, {});
     t->RunDecoder();
     blank->RunDecoder();
-    EXPECT_TRUE(std::equal(t->DisplayPixels(), t->DisplayPixels() + 512 * 512, blank->DisplayPixels()));
+    EXPECT_TRUE(std::equal(t->Display().Pixels(), t->Display().Pixels() + 512 * 512, blank->Display().Pixels()));
 }
 
 // The MicroTutor clocks are the processor's: keys leave them alone.

@@ -67,9 +67,9 @@ protected:
     }
     std::string Copy(SelectionRegion region, bool trimEnd = true)
     {
-        return SelectionText(t->TextShadow(), region, TextForm::Copy, trimEnd);
+        return SelectionText(t->Display().Text(), region, TextForm::Copy, trimEnd);
     }
-    std::string Url(SelectionRegion region) { return SelectionText(t->TextShadow(), region, TextForm::Url, true); }
+    std::string Url(SelectionRegion region) { return SelectionText(t->Display().Text(), region, TextForm::Url, true); }
 };
 
 constexpr int kAcute = 036, kTilde = 033, kCircumflex = 035;
@@ -125,9 +125,9 @@ TEST_F(SelectionTextTest, TrimEndAndLineEnds)
 
 TEST_F(SelectionTextTest, EmptyCellsAddNothingAndRegionsWrapAroundTheScreen)
 {
-    t->ShadowAt(63, 0) = {u'z', 0, 0, 0};
-    t->ShadowAt(0, 0) = {0, 0, 0, 0};
-    t->ShadowAt(1, 0) = {u'a', 0, 0, 0};
+    t->Display().SetTextCell(63, 0, {u'z', 0, 0, 0});
+    t->Display().SetTextCell(0, 0, {0, 0, 0, 0});
+    t->Display().SetTextCell(1, 0, {u'a', 0, 0, 0});
     EXPECT_EQ(Copy({63, 0, 1, 3}), "za");
 }
 

@@ -61,7 +61,7 @@ TEST(WindowImages, StorageStaysAtOneImagePerSlotSavedAtOnce)
         RecordingHost host;
         ZemloTerminal terminal(host);
         SaveAndRestore(terminal, 1000, c.slots);
-        EXPECT_EQ(terminal.WindowImageStorage(), size_t(c.slots) * kImageBytes) << c.slots << " slots";
+        EXPECT_EQ(terminal.Display().WindowImageStorage(), size_t(c.slots) * kImageBytes) << c.slots << " slots";
     }
 }
 
@@ -80,19 +80,18 @@ TEST(WindowImages, AReusedImageRestoresTheNewSave)
 {
     RecordingHost host;
     ZemloTerminal terminal(host);
-    ZemloTerminal::WindowSlot& slot = terminal.m_windowSlots[4];
-    slot.left = 0, slot.top = 511, slot.right = 511, slot.bottom = 0;
+    terminal.m_windowRegions[4] = {0, 511, 511, 0};
     terminal.SaveWindowImage(4);
     terminal.RestoreWindowImage(4);
     terminal.SetColors(RgbColor::Of(1, 2, 3), RgbColor::Of(9, 8, 7));
     terminal.FullScreenErase();
-    const uint32_t saved = terminal.DisplayPixel(100, 100);
+    const uint32_t saved = terminal.Display().Pixel(100, 100);
     terminal.SaveWindowImage(4);
     terminal.SetColors(RgbColor::Of(1, 2, 3), RgbColor::Of(0, 0, 0));
     terminal.FullScreenErase();
-    ASSERT_NE(terminal.DisplayPixel(100, 100), saved);
+    ASSERT_NE(terminal.Display().Pixel(100, 100), saved);
     terminal.RestoreWindowImage(4);
-    EXPECT_EQ(terminal.DisplayPixel(100, 100), saved);
+    EXPECT_EQ(terminal.Display().Pixel(100, 100), saved);
 }
 
 }  // namespace

@@ -221,9 +221,9 @@ private:
     };
 
     // What one input's terminal leaves to the next.
-    static TerminalStorage& SpareStorage()
+    static DisplayModel::Storage& SpareStorage()
     {
-        static TerminalStorage storage;
+        static DisplayModel::Storage storage;
         return storage;
     }
     static void* Storage()
@@ -232,7 +232,7 @@ private:
         return storage;
     }
 
-    FuzzTerminal(const FuzzSetup& setup, int connMode, TerminalStorage& spare)
+    FuzzTerminal(const FuzzSetup& setup, int connMode, DisplayModel::Storage& spare)
         : m_fonts(setup.fonts), terminal(*this, SettingsFor(setup), PixelLayout(), std::move(spare))
     {
         UseManualClock(0);

@@ -47,15 +47,15 @@ TEST_F(SessionApplyTest, TutorColorAddsAndRemovesTheColorizationItems)
 
 TEST_F(SessionApplyTest, ColoursRepaintAndSettingsReachTheEngine)
 {
-    m_frame->Terminal().PlotDot(100, 100);
+    m_frame->Terminal().Display().PlotDot(100, 100, m_frame->Terminal().CurrentPen());
     ProfileSettings edited = m_frame->Profile();
     edited.foreground = RgbColor::Of(0, 255, 0);
     edited.background = RgbColor::Of(0, 0, 80);
     edited.charDelay = 40;
     edited.ignoreCapLock = true;
     m_frame->ApplySessionSettings(edited, false, false);
-    EXPECT_EQ(m_frame->Terminal().PixelOf(RgbColor::Of(0, 255, 0)), m_frame->Terminal().DisplayPixel(100, 100));
-    EXPECT_EQ(m_frame->Terminal().PixelOf(RgbColor::Of(0, 0, 80)), m_frame->Terminal().DisplayPixel(101, 100));
+    EXPECT_EQ(m_frame->Terminal().Display().PixelOf(RgbColor::Of(0, 255, 0)), m_frame->Terminal().Display().Pixel(100, 100));
+    EXPECT_EQ(m_frame->Terminal().Display().PixelOf(RgbColor::Of(0, 0, 80)), m_frame->Terminal().Display().Pixel(101, 100));
     EXPECT_EQ(40, m_frame->Terminal().Settings().charDelay);
     EXPECT_TRUE(m_frame->Terminal().Settings().ignoreCapLock);
     EXPECT_TRUE(m_frame->Profile().foreground.SameRgb(RgbColor::Of(0, 255, 0)));

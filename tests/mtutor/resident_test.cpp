@@ -13,7 +13,7 @@ TEST(ResidentTest, DotTakesCoordinatesModulo512AndReturnsToTheCaller)
 {
     MtutorTerminal t;
     t.RunProgram("dot");
-    EXPECT_EQ(t.Pixel(88, 5), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(88, 5), t->Display().ForegroundPixel());
     EXPECT_EQ(t->m_X, 88);
     EXPECT_EQ(t->m_Y, 5);
     EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x55);
@@ -26,8 +26,8 @@ TEST(ResidentTest, LineStartsAtThePositionSetByOutxAndOuty)
     MtutorTerminal t;
     t.RunProgram("line");
     for (int x = 10; x <= 20; ++x)
-        EXPECT_EQ(t.Pixel(x, 12), t->m_fgPixel) << x;
-    EXPECT_EQ(t.Pixel(9, 12), t->m_bgPixel);
+        EXPECT_EQ(t.Pixel(x, 12), t->Display().ForegroundPixel()) << x;
+    EXPECT_EQ(t.Pixel(9, 12), t->Display().BackgroundPixel());
     EXPECT_EQ(t->m_X, 20);
 }
 
@@ -37,9 +37,9 @@ TEST(ResidentTest, CharsWithBit6ComeFromTheNextMemory)
     t->m_X = 0;
     t->m_Y = 0;
     t.RunProgram("chars");
-    EXPECT_EQ(t->ShadowAt(0, 0).character, 'a');
-    EXPECT_EQ(t->ShadowAt(1, 0).character, 'A');
-    EXPECT_EQ(t->ShadowAt(2, 0).character, ' ');  // the end pair is not plotted
+    EXPECT_EQ(t->Display().TextAt(0, 0).character, 'a');
+    EXPECT_EQ(t->Display().TextAt(1, 0).character, 'A');
+    EXPECT_EQ(t->Display().TextAt(2, 0).character, ' ');  // the end pair is not plotted
     EXPECT_EQ(t->CharModeByte(), 0);
     EXPECT_EQ(t->m_X, 16);
 }
@@ -49,9 +49,9 @@ TEST(ResidentTest, BlockErasesTheRectangleOfItsFourWords)
     MtutorTerminal t;
     t->SetModeByte(0x0F);  // write mode: the block is filled with the foreground
     t.RunProgram("block");
-    EXPECT_EQ(t.Pixel(100, 100), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(107, 115), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(108, 115), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(100, 100), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(107, 115), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(108, 115), t->Display().BackgroundPixel());
 }
 
 TEST(ResidentTest, PositionStepModeAndSignalEntries)
@@ -60,7 +60,7 @@ TEST(ResidentTest, PositionStepModeAndSignalEntries)
     t.RunProgram("entries");
     EXPECT_EQ(t->ReadRAM16(0x4000), 49);
     EXPECT_EQ(t->ReadRAM16(0x4002), 61);
-    EXPECT_EQ(t.Pixel(49, 61), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(49, 61), t->Display().ForegroundPixel());
     EXPECT_EQ(t->CharModeByte(), 0x20);
     EXPECT_EQ(t.bells, 1);
     EXPECT_TRUE(t.touchEnabled);
@@ -194,12 +194,12 @@ TEST(ResidentTest, ColourEntriesChangeTheHostPair)
 TEST(ResidentTest, ModeErasesAndSetsTheModeByte)
 {
     MtutorTerminal t;
-    t->PlotDot(3, 3);  // written in the foreground
+    t->Display().PlotDot(3, 3, t->CurrentPen());  // written in the foreground
     t->m_xorMode = true;
     t.RunProgram("mode");
     EXPECT_EQ(t->ModeByte(), 5);
     EXPECT_FALSE(t->m_xorMode);
-    EXPECT_EQ(t.Pixel(3, 3), t->m_bgPixel);
+    EXPECT_EQ(t.Pixel(3, 3), t->Display().BackgroundPixel());
 }
 
 TEST(ResidentTest, FixedPortsAnswerAndUnassignedOnesReadZero)
@@ -248,7 +248,7 @@ TEST(ResidentTest, ModeSevenHandlerReturnsIntoMainAndStops)
     EXPECT_EQ(t->m_PC, 0x003D);
     EXPECT_EQ(t->Reg(Z80::RegSP), 0xFFFF);
     EXPECT_EQ(t->RegLow(Z80::RegBC), 4);  // bits 16-18 of the data word
-    EXPECT_EQ(t.Pixel(100, 100), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(100, 100), t->Display().ForegroundPixel());
 }
 
 // A host routine that returns to r.main stops the processor, and the host
@@ -264,14 +264,14 @@ TEST(ResidentTest, HostOutputIsDecodedAfterAHostRoutineEnds)
                           static_cast<int>(Point(200, 200))});
     EXPECT_FALSE(t->OnIdle());
     EXPECT_FALSE(t->m_runActive);
-    EXPECT_EQ(t.Pixel(100, 100), t->m_fgPixel);
-    EXPECT_EQ(t.Pixel(200, 200), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(100, 100), t->Display().ForegroundPixel());
+    EXPECT_EQ(t.Pixel(200, 200), t->Display().ForegroundPixel());
     // The routine's run started the MicroTutor clocks.
     EXPECT_EQ(t.TimerMs(TerminalClock::MtutorTick), 17);
     EXPECT_EQ(t.TimerMs(TerminalClock::Second), 1000);
     host->words.push_back(static_cast<int>(Point(300, 300)));
     EXPECT_FALSE(t->OnIdle());
-    EXPECT_EQ(t.Pixel(300, 300), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(300, 300), t->Display().ForegroundPixel());
     EXPECT_TRUE(host->words.empty());
 }
 
@@ -286,7 +286,7 @@ TEST(ResidentTest, AYieldingHostRoutineLetsHostOutputThroughAndFinishes)
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data),
                                      static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(7, 7))});
     EXPECT_FALSE(t->OnIdle());
-    EXPECT_EQ(t.Pixel(7, 7), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(7, 7), t->Display().ForegroundPixel());
     EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x66);
     EXPECT_FALSE(t->m_runActive);
     EXPECT_EQ(t->m_PC, 0x003D);
@@ -339,19 +339,19 @@ TEST(ResidentTest, AHostRoutineSleepsOnTheDisplayTimer)
     EXPECT_TRUE(t.pauses.empty());
     EXPECT_EQ(t.TimerMs(TerminalClock::Display), 300);
     EXPECT_TRUE(t->HostRoutineRunning());
-    EXPECT_NE(t.Pixel(7, 7), t->m_fgPixel);
+    EXPECT_NE(t.Pixel(7, 7), t->Display().ForegroundPixel());
 
     t.now += 299 * kMs;  // a tick a little early: armed again for the rest
     t->OnDisplayTick();
     EXPECT_EQ(t.TimerMs(TerminalClock::Display), 1);
     EXPECT_NE(t->RegHigh(Z80::RegAF), 0x55);
-    EXPECT_NE(t.Pixel(7, 7), t->m_fgPixel);
+    EXPECT_NE(t.Pixel(7, 7), t->Display().ForegroundPixel());
 
     t.now += 2 * kMs;
     t->OnDisplayTick();
     EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x55);
     EXPECT_FALSE(t->HostRoutineRunning());
-    EXPECT_EQ(t.Pixel(7, 7), t->m_fgPixel);
+    EXPECT_EQ(t.Pixel(7, 7), t->Display().ForegroundPixel());
 }
 
 // A MicroTutor program sleeps on the resume timer; the driver loop does

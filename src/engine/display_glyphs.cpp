@@ -1,0 +1,185 @@
+// DisplayModel: character glyphs into the display and selection pixels, and
+// characters into the text shadow.
+//
+// Glyphs are 8 x 16 dots (16 x 32 in size 2), rotated a quarter turn
+// counter-clockwise in vertical writing. The selection shows every
+// character upright at the cell holding its position, black on gray.
+#include <algorithm>
+
+#include "engine/display_model.h"
+#include "engine/glyph_tables.h"
+#include "engine/screen_text_listener.h"
+
+namespace {
+constexpr uint16_t kSpace = 0x20;
+constexpr uint16_t kAcute = 0x0301;
+constexpr uint16_t kGrave = 0x0300;
+constexpr uint16_t kCaron = 0x030C;
+constexpr uint16_t kCedilla = 0x0327;
+constexpr int kErase = 2, kWrite = 3;  // write/erase modes
+
+bool IsCombiningMark(uint16_t ch)
+{
+    return ch >= 0x0300 && ch <= 0x036F;
+}
+
+// One glyph dot onto one pixel: set dots take the set colour (XOR-combined
+// in XOR mode), clear dots the clear colour unless they leave the pixel be.
+// A select, not a branch: glyph dots are no pattern a branch predictor
+// learns, and a kept pixel is written back unchanged.
+template <bool Xor, bool KeepClear>
+inline void PaintDot(uint32_t& pixel, bool set, uint32_t setColor, uint32_t clearColor, uint32_t alpha)
+{
+    const uint32_t old = pixel;
+    const uint32_t drawn = Xor ? ((old ^ setColor) | alpha) : setColor;
+    pixel = set ? drawn : (KeepClear ? old : clearColor);
+}
+
+// Walks the glyph row by row of the bitmap. Every dot of a glyph lands on
+// a distinct pixel (the cell is smaller than the screen), so the order of
+// the walk does not change the result, XOR included. The combining rule and
+// the scale are template arguments: this loop is the whole cost of text.
+template <bool Xor, bool KeepClear, int scale>
+void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
+               uint32_t alpha, bool vertical)
+{
+    if (!vertical) {
+        for (int j = 0; j < 16; ++j) {
+            for (int sy = 0; sy < scale; ++sy) {
+                uint32_t* row = bitmap + (511 - ((y + scale * j + sy) & 511)) * 512;
+                for (int i = 0; i < 8; ++i) {
+                    const bool set = (glyph[i] >> j) & 1;
+                    for (int sx = 0; sx < scale; ++sx)
+                        PaintDot<Xor, KeepClear>(row[(x + scale * i + sx) & 511], set, setColor, clearColor, alpha);
+                }
+            }
+        }
+        return;
+    }
+    // Vertical: bit j of column i is dot (x - s*j, y + s*i); a size-2 block
+    // grows to the right and downwards.
+    for (int i = 0; i < 8; ++i) {
+        const uint16_t column = glyph[i];
+        for (int sy = 0; sy < scale; ++sy) {
+            uint32_t* row = bitmap + (511 - ((y + scale * i - sy) & 511)) * 512;
+            for (int j = 0; j < 16; ++j) {
+                const bool set = (column >> j) & 1;
+                for (int sx = 0; sx < scale; ++sx)
+                    PaintDot<Xor, KeepClear>(row[(x - scale * j + sx) & 511], set, setColor, clearColor, alpha);
+            }
+        }
+    }
+}
+
+template <bool Xor, bool KeepClear>
+void BlitAtScale(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
+                 uint32_t alpha, bool vertical, int scale)
+{
+    if (scale == 1)
+        BlitGlyph<Xor, KeepClear, 1>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical);
+    else
+        BlitGlyph<Xor, KeepClear, 2>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical);
+}
+}  // namespace
+
+void DisplayModel::PlotGlyph(int x, int y, const uint16_t* glyph, const GlyphStyle& style, bool merged)
+{
+    const int writeMode = style.pen.writeMode & 3;
+    uint32_t setColor = m_foreground, clearColor = m_background;
+    const uint16_t* selectionGlyph = glyph;
+    if (!style.pen.xorMode && !(writeMode & 1)) {
+        std::swap(setColor, clearColor);
+        if (writeMode == kErase)
+            selectionGlyph = kGlyphTable[kBlankGlyph];
+    }
+    DrawGlyph(x, y, glyph, setColor, clearColor, writeMode & 2, style.pen.xorMode, style, m_display.data());
+    DrawGlyph(x & ~7, y & ~15, selectionGlyph, m_selectionBlack, m_selectionGray, merged, false, style,
+              m_selection.data());
+}
+
+void DisplayModel::DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
+                             bool keepClear, bool xorMode, const GlyphStyle& style, uint32_t* bitmap)
+{
+    x &= Size - 1;  // every dot address is taken modulo 512 anyway
+    y &= Size - 1;
+    const bool vertical = style.vertical;
+    const int scale = style.size2 ? 2 : 1;
+    if (vertical)  // see BlitGlyph for the dots each orientation reaches
+        NoteDrawnDots(x - 15 * scale, y - (scale - 1), 16 * scale, 8 * scale);
+    else
+        NoteDrawnDots(x, y, 8 * scale, 16 * scale);
+    const uint32_t alpha = m_layout.alphaMask;
+    if (xorMode) {
+        if (keepClear)
+            BlitAtScale<true, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+        else
+            BlitAtScale<true, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+    } else if (keepClear) {
+        BlitAtScale<false, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+    } else {
+        BlitAtScale<false, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+    }
+}
+
+bool DisplayModel::StoreShadowChar(int x, int y, uint16_t character, const GlyphStyle& style, bool clearNeighbours)
+{
+    x &= Size - 1;
+    y &= Size - 1;
+    const bool vertical = style.vertical;
+    const bool size2 = style.size2;
+    const int writeMode = style.pen.writeMode & 3;
+    bool merged = false;
+    uint16_t ch = character;
+
+    if (writeMode == kErase)
+        ch = kSpace;
+    if (writeMode == kWrite) {
+        const int deltaAlong = vertical ? y - m_lastShadowY : x - m_lastShadowX;
+        const int deltaAcross = vertical ? x - m_lastShadowX : y - m_lastShadowY;
+        const int half = size2 ? 8 : 4;
+        const bool acrossClose = size2 ? (deltaAcross >= -20 && deltaAcross <= 22)
+                                       : (deltaAcross >= -10 && deltaAcross <= 11);
+        if ((deltaAlong == 0 || deltaAlong == half) && acrossClose) {
+            merged = (ch == u'E' || ch == u'e') ? deltaAlong == half : deltaAlong == 0;
+            if (const uint16_t mark = CombiningMarkFor(ch))
+                ch = mark;
+            if (ch == kAcute && deltaAcross < 0)
+                ch = kCedilla;
+        }
+    }
+
+    // The cell written: the last one stored for a mark, else this one.
+    const int column = merged ? m_lastShadowX >> 3 : x >> 3;
+    const int row = merged ? m_lastShadowY >> 4 : y >> 4;
+    ShadowCell cell = TextAt(column, row);
+    // A character written over an erased (space) cell replaces the space:
+    // kept as a mark it would be lost when the cell is copied. Accents still
+    // combine with a space, giving their spacing forms.
+    const bool overBlank = cell.character == kSpace && !IsCombiningMark(ch);
+    if (merged && cell.character != 0 && !overBlank) {
+        if (cell.mark1 == 0)
+            cell.mark1 = ch;
+        else if (ch == kAcute && cell.mark1 == kGrave)
+            cell.mark1 = kCaron;
+        else
+            cell.mark2 = ch;
+        SetTextCell(column, row, cell);
+        return true;
+    }
+    SetTextCell(column, row, ShadowCell{ch, 0, 0, 0});
+    m_lastShadowX = x;
+    m_lastShadowY = y;
+    if (clearNeighbours) {
+        const int own = x >> 3, ownRow = y >> 4;
+        SetTextCell(own + 1, ownRow, ShadowCell{});
+        SetTextCell(own, ownRow + 1, ShadowCell{});
+        SetTextCell(own + 1, ownRow + 1, ShadowCell{});
+    }
+    return false;
+}
+
+void DisplayModel::SetTextCell(int column, int row, const ShadowCell& cell)
+{
+    m_textShadow[CellIndex(column, row)] = cell;
+    TextChanged(column & (ShadowColumns - 1), 1, row & (ShadowRows - 1), 1);
+}
