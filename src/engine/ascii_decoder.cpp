@@ -124,6 +124,7 @@ void ZemloTerminal::PlainLineFeed()
         ScrollRowsUp(m_selection.data(), kPlainLine);
         std::move_backward(m_textShadow.begin(), m_textShadow.end() - ShadowColumns, m_textShadow.end());
         std::fill(m_textShadow.begin(), m_textShadow.begin() + ShadowColumns, ShadowCell{});
+        TellWholeShadow();
         ClearSelection();
     }
     SetModeByte(kTextEraseMode);

@@ -284,7 +284,8 @@ bool ZemloTerminal::StoreShadowChar(int x, int y, uint16_t character, bool clear
         }
     }
 
-    ShadowCell& cell = merged ? ShadowAt(m_lastShadowX >> 3, m_lastShadowY >> 4) : ShadowAt(x >> 3, y >> 4);
+    const int column = (merged ? m_lastShadowX : x) >> 3, row = (merged ? m_lastShadowY : y) >> 4;
+    ShadowCell& cell = ShadowAt(column, row);
     // A character written over an erased (space) cell replaces the space:
     // kept as a mark it would be lost when the cell is copied. Accents still
     // combine with a space, giving their spacing forms.
@@ -296,16 +297,20 @@ bool ZemloTerminal::StoreShadowChar(int x, int y, uint16_t character, bool clear
             cell.mark1 = kCaron;
         else
             cell.mark2 = ch;
+        TellShadowRun(column, row, 1);
         return true;
     }
     cell = ShadowCell{ch, 0, 0, 0};
     m_lastShadowX = x;
     m_lastShadowY = y;
+    TellShadowRun(column, row, 1);
     if (clearNeighbours) {
-        const int column = x >> 3, row = y >> 4;
-        ShadowAt(column + 1, row) = ShadowCell{};
-        ShadowAt(column, row + 1) = ShadowCell{};
-        ShadowAt(column + 1, row + 1) = ShadowCell{};
+        const int left = x >> 3, bottom = y >> 4;
+        ShadowAt(left + 1, bottom) = ShadowCell{};
+        ShadowAt(left, bottom + 1) = ShadowCell{};
+        ShadowAt(left + 1, bottom + 1) = ShadowCell{};
+        TellShadowRun(left, bottom, 2);
+        TellShadowRun(left, bottom + 1, 2);
     }
     return false;
 }

@@ -207,11 +207,33 @@ void ZemloTerminal::BlankShadowCells(int xa, int ya, int xb, int yb)
     const int r0 = (ya >> 4) & 31;
     const int cn = static_cast<int>(std::min((long(xb) - xa) / 8 + 1, long(ShadowColumns)));
     const int rn = static_cast<int>(std::min((long(yb) - ya) / 16 + 1, long(ShadowRows)));
-    for (int r = 0; r < rn; ++r)
+    for (int r = 0; r < rn; ++r) {
         for (int c = 0; c < cn; ++c)
             ShadowAt(c0 + c, r0 + r) = ShadowCell{0x20, 0, 0, 0};
+        TellShadowRun(c0, r0 + r, cn);
+    }
     for (int y = 0; y < 16 * rn; ++y)
         FillSpan(&m_selection[(511 - ((16 * r0 + y) & 511)) * ScreenSize], 8 * c0, 8 * cn, m_selectionGray);
+}
+
+// The listener numbers cells from the top row down.
+void ZemloTerminal::TellShadowRun(int column, int row, int count)
+{
+    if (!m_screenTextListener || count <= 0)
+        return;
+    column &= ShadowColumns - 1;
+    const int rowStart = (ShadowRows - 1 - (row & (ShadowRows - 1))) * ShadowColumns;
+    const int end = std::min(column + count, ShadowColumns);
+    m_screenTextListener->ScreenTextChanged(rowStart + column, rowStart + end - 1);
+    const int wrapped = std::min(column + count - ShadowColumns, column);
+    if (wrapped > 0)
+        m_screenTextListener->ScreenTextChanged(rowStart, rowStart + wrapped - 1);
+}
+
+void ZemloTerminal::TellWholeShadow()
+{
+    if (m_screenTextListener)
+        m_screenTextListener->ScreenTextChanged(0, ShadowColumns * ShadowRows - 1);
 }
 
 void ZemloTerminal::BlockErase(int x1, int y1, int x2, int y2)
@@ -243,6 +265,7 @@ void ZemloTerminal::EraseWholeScreen(uint32_t value)
         }
     }
     m_textShadow.fill(ShadowCell{0x20, 0, 0, 0});
+    TellWholeShadow();
     m_drawn.Clear();
     m_drawn.displayFill = value;
     m_drawn.selectionFill = m_selectionGray;

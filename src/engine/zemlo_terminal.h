@@ -33,6 +33,7 @@
 #include "engine/drawn_rows.h"
 #include "engine/keyboard.h"
 #include "engine/paste_engine.h"
+#include "engine/screen_text_listener.h"
 #include "engine/terminal_settings.h"
 #include "mtutor/floppy.h"
 #include "mtutor/z80.h"
@@ -310,6 +311,8 @@ public:
     ShadowCell& ShadowAt(int column, int row) { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell& ShadowAt(int column, int row) const { return m_textShadow[(row & 31) * ShadowColumns + (column & 63)]; }
     const ShadowCell* TextShadow() const { return m_textShadow.data(); }
+    // Told of every change to the text shadow from then on; null: none.
+    void SetScreenTextListener(ScreenTextListener* listener) { m_screenTextListener = listener; }
     static int PixelIndex(int x, int y) { return (511 - (y & 511)) * ScreenSize + (x & 511); }
 
     const TerminalSettings& Settings() const { return m_settings; }
@@ -455,6 +458,10 @@ protected:
     void InitialiseRegisters();
     void FillRect(int xa, int ya, int xb, int yb);
     void BlankShadowCells(int xa, int ya, int xb, int yb);
+    // Cells column .. column + count - 1 of shadow row `row` (0 at the
+    // bottom) changed; the run wraps at the right edge.
+    void TellShadowRun(int column, int row, int count);
+    void TellWholeShadow();
     uint32_t DotValue(uint32_t old) const;
     void SendBytes(const unsigned char* data, int length);
     void SendAsciiKeyboardKey(int key, const KeyEncoding& encoding);
@@ -498,6 +505,7 @@ protected:
     std::vector<uint32_t> m_selection;
     DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display and m_selection
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
+    ScreenTextListener* m_screenTextListener = nullptr;
     std::unique_ptr<ZemloConnection> m_connection;
     // Bytes typed in the ASCII plain-terminal phase, to be shown as if the
     // host had echoed them, each after the words that had arrived before
