@@ -1,0 +1,106 @@
+// The screen's text as last told, and its edits; see screen_text_tracker.h.
+#include "engine/screen_text_tracker.h"
+
+#include <algorithm>
+
+#include "engine/selection_text.h"
+#include "engine/utf8.h"
+#include "engine/zemlo_terminal.h"
+
+namespace {
+constexpr uint32_t kAllRows = 0xFFFFFFFFu;
+constexpr int kColumns = ZemloTerminal::ShadowColumns;
+
+std::u32string LineOf(const ShadowCell* shadow, int row, bool trimEnd)
+{
+    return Utf32OfUtf8(ScreenRowText(shadow, row, trimEnd)) + U'\n';
+}
+
+// What differs between two texts: the part of each between their common
+// beginning and their common end.
+ScreenTextTracker::Edit Difference(const std::u32string& before, const std::u32string& after)
+{
+    const size_t shorter = std::min(before.size(), after.size());
+    size_t head = 0;
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    ScreenTextTracker::Edit edit;
+    edit.offset = static_cast<int>(head);
+    edit.removed = before.substr(head, before.size() - head - tail);
+    edit.inserted = after.substr(head, after.size() - head - tail);
+    return edit;
+}
+}  // namespace
+
+void ScreenTextTracker::Start(const ShadowCell* shadow, bool trimEnd)
+{
+    m_trimEnd = trimEnd;
+    for (int row = 0; row < Rows; ++row)
+        m_lines[row] = LineOf(shadow, row, trimEnd);
+    m_changedRows = 0;
+    Rejoin();
+}
+
+void ScreenTextTracker::ScreenTextChanged(int firstCell, int lastCell)
+{
+    const int first = std::clamp(firstCell / kColumns, 0, Rows - 1);
+    const int last = std::clamp(lastCell / kColumns, 0, Rows - 1);
+    for (int row = first; row <= last; ++row)
+        m_changedRows |= 1u << row;
+}
+
+std::vector<ScreenTextTracker::Edit> ScreenTextTracker::Update(const ShadowCell* shadow, bool trimEnd)
+{
+    if (trimEnd != m_trimEnd)
+        m_changedRows = kAllRows;
+    m_trimEnd = trimEnd;
+    std::vector<Edit> edits;
+    for (int row = 0; row < Rows;) {
+        if (!(m_changedRows & (1u << row))) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        std::u32string before, after;
+        for (; row < Rows && (m_changedRows & (1u << row)); ++row) {
+            before += m_lines[row];
+            m_lines[row] = LineOf(shadow, row, trimEnd);
+            after += m_lines[row];
+        }
+        Edit edit = Difference(before, after);
+        if (edit.removed.empty() && edit.inserted.empty())
+            continue;
+        edit.offset += m_lineStarts[first];
+        Rejoin();
+        edits.push_back(std::move(edit));
+    }
+    m_changedRows = 0;
+    return edits;
+}
+
+void ScreenTextTracker::Rejoin()
+{
+    m_text.clear();
+    for (int row = 0; row < Rows; ++row) {
+        m_lineStarts[row] = static_cast<int>(m_text.size());
+        m_text += m_lines[row];
+    }
+    m_lineStarts[Rows] = static_cast<int>(m_text.size());
+}
+
+int ScreenTextTracker::RowOfOffset(int offset) const
+{
+    const auto next = std::upper_bound(m_lineStarts.begin() + 1, m_lineStarts.end() - 1, offset);
+    return static_cast<int>(next - m_lineStarts.begin()) - 1;
+}
+
+int ScreenTextTracker::OffsetOfCell(const ShadowCell* shadow, int column, int row) const
+{
+    const SelectionRegion before{0, ZemloTerminal::ShadowRows - 1 - row, 1, std::clamp(column, 0, kColumns)};
+    const int length = static_cast<int>(Utf32OfUtf8(SelectionText(shadow, before, TextForm::Copy, false)).size());
+    const int lineLength = m_lineStarts[row + 1] - m_lineStarts[row] - 1;
+    return m_lineStarts[row] + std::min(length, lineLength);
+}
