@@ -16,6 +16,11 @@ std::u32string LineOf(const ShadowCell* shadow, int row, bool trimEnd)
     return Utf32OfUtf8(ScreenRowText(shadow, row, trimEnd)) + U'\n';
 }
 
+bool IsSpace(char32_t ch)
+{
+    return ch == U' ' || ch == U'\n';
+}
+
 // What differs between two texts: the part of each between their common
 // beginning and their common end.
 ScreenTextTracker::Edit Difference(const std::u32string& before, const std::u32string& after)
@@ -95,6 +100,29 @@ int ScreenTextTracker::RowOfOffset(int offset) const
 {
     const auto next = std::upper_bound(m_lineStarts.begin() + 1, m_lineStarts.end() - 1, offset);
     return static_cast<int>(next - m_lineStarts.begin()) - 1;
+}
+
+ScreenTextTracker::Span ScreenTextTracker::LineAt(int offset) const
+{
+    const int row = RowOfOffset(offset);
+    return Span{m_lineStarts[row], m_lineStarts[row + 1]};
+}
+
+ScreenTextTracker::Span ScreenTextTracker::WordAt(int offset) const
+{
+    const auto inWord = [this](int at) { return !IsSpace(m_text[at]); };
+    const int length = static_cast<int>(m_text.size());
+    int start = std::clamp(offset, 0, length);
+    while (start > 0 && (start == length || !inWord(start)))
+        --start;
+    while (start > 0 && inWord(start - 1))
+        --start;
+    int end = start;
+    while (end < length && inWord(end))
+        ++end;
+    while (end < length && !inWord(end))
+        ++end;
+    return Span{start, end};
 }
 
 int ScreenTextTracker::OffsetOfCell(const ShadowCell* shadow, int column, int row) const

@@ -27,6 +27,11 @@ class ScreenTextTracker : public ScreenTextListener {
 public:
     static constexpr int Rows = 32;
 
+    struct Span {
+        int start = 0;
+        int end = 0;  // after the last character
+    };
+
     struct Edit {
         int offset = 0;  // in the text as the edits before this one left it
         std::u32string removed;
@@ -46,6 +51,11 @@ public:
     int LineStart(int row) const { return m_lineStarts[row]; }
     // The row holding an offset; the end of the text is in the last row.
     int RowOfOffset(int offset) const;
+    // The line holding an offset, its line feed included.
+    Span LineAt(int offset) const;
+    // The word holding an offset and the white space after it; an offset
+    // in white space belongs to the word before (ATK's word-start bounds).
+    Span WordAt(int offset) const;
     // Offset of a cell (row 0 at the top) in the text shown: the row's
     // start plus the characters of the cells before it, at most the row's
     // line end.

@@ -19,6 +19,7 @@
 #include "profiles/terminal_settings_from_profile.h"
 #include "window/key_palette.h"
 #include "window/pixel_copy.h"
+#include "window/terminal_accessible.h"
 #include "window/window_front.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_canvas.h"
@@ -218,6 +219,7 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     m_hiResBitmap.Create(HiResSize, HiResSize, 32);
 
     m_canvas = new ZemloCanvas(this);
+    m_accessible = std::make_unique<TerminalAccessible>(m_canvas->m_wxwindow, *this);
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
     if (m_paletteWanted)
         ShowPalette(true);
@@ -377,6 +379,7 @@ void ZemloFrame::RefreshDisplay()
     m_paintTiming.RefreshRequested();
     if (!m_canvas)
         return;
+    m_accessible->DisplayRefreshed();
     if (m_selectionRegion.Exists()) {
         const wxSize size = m_canvas->GetClientSize();
         m_unpaintedArea.Add(ScreenRect{0, 0, size.x, size.y});

@@ -137,4 +137,25 @@ TEST(ScreenTextTrackerTest, CellsAndRowsAsOffsets)
     EXPECT_EQ(tracker.RowOfOffset(tracker.LineStart(kRows)), kRows - 1);
 }
 
+TEST(ScreenTextTrackerTest, LinesAndWordsAroundAnOffset)
+{
+    Screen screen;
+    ScreenTextTracker tracker;
+    screen.Write(tracker, 0, 0, u"one  two");
+    screen.Write(tracker, 0, 1, u"x");
+    tracker.Start(screen.cells.data(), true);  // "one  two\nx\n\n..."
+    const struct {
+        int offset, start, end;
+    } lines[] = {{0, 0, 9}, {8, 0, 9}, {9, 9, 11}, {11, 11, 12}}, words[] = {
+        {0, 0, 5}, {2, 0, 5}, {3, 0, 5}, {5, 5, 9}, {8, 5, 9}, {9, 9, 41}, {12, 9, 41}, {41, 9, 41}};
+    for (const auto& c : lines) {
+        EXPECT_EQ(tracker.LineAt(c.offset).start, c.start) << c.offset;
+        EXPECT_EQ(tracker.LineAt(c.offset).end, c.end) << c.offset;
+    }
+    for (const auto& c : words) {
+        EXPECT_EQ(tracker.WordAt(c.offset).start, c.start) << c.offset;
+        EXPECT_EQ(tracker.WordAt(c.offset).end, c.end) << c.offset;
+    }
+}
+
 }  // namespace

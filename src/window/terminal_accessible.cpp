@@ -1,0 +1,309 @@
+// The display canvas as assistive technology sees it; see
+// terminal_accessible.h.
+#include "window/terminal_accessible.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "engine/utf8.h"
+#include "engine/zemlo_terminal.h"
+
+namespace {
+
+GQuark OwnerQuark()
+{
+    static const GQuark quark = g_quark_from_static_string("zemlo-terminal-accessible");
+    return quark;
+}
+
+TerminalAccessible* OwnerOf(GtkWidget* widget)
+{
+    return static_cast<TerminalAccessible*>(g_object_get_qdata(G_OBJECT(widget), OwnerQuark()));
+}
+
+// --- the toolkit's get_accessible, taken over ------------------------------------
+
+using GetAccessibleFunction = AtkObject* (*)(GtkWidget*);
+
+std::map<GtkWidgetClass*, GetAccessibleFunction>& OriginalGetAccessible()
+{
+    static std::map<GtkWidgetClass*, GetAccessibleFunction> originals;
+    return originals;
+}
+
+AtkObject* GetAccessible(GtkWidget* widget)
+{
+    if (TerminalAccessible* owner = OwnerOf(widget))
+        return owner->Object();
+    // A class derived from a taken-over one inherited this function.
+    for (gpointer c = GTK_WIDGET_GET_CLASS(widget); c; c = g_type_class_peek_parent(c)) {
+        const auto original = OriginalGetAccessible().find(static_cast<GtkWidgetClass*>(c));
+        if (original != OriginalGetAccessible().end())
+            return original->second(widget);
+    }
+    return nullptr;
+}
+
+void TakeOverGetAccessible(GtkWidget* widget)
+{
+    GtkWidgetClass* widgetClass = GTK_WIDGET_GET_CLASS(widget);
+    if (widgetClass->get_accessible == GetAccessible)
+        return;
+    OriginalGetAccessible()[widgetClass] = widgetClass->get_accessible;
+    widgetClass->get_accessible = GetAccessible;
+}
+
+// --- the accessible object ---------------------------------------------------------
+
+struct ZemloTerminalAtk {
+    GtkWidgetAccessible parent;
+    TerminalAccessible* owner;
+};
+
+struct ZemloTerminalAtkClass {
+    GtkWidgetAccessibleClass parent;
+};
+
+void zemlo_terminal_atk_text_init(AtkTextIface* iface);
+
+G_DEFINE_TYPE_WITH_CODE(ZemloTerminalAtk, zemlo_terminal_atk, GTK_TYPE_WIDGET_ACCESSIBLE,
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, zemlo_terminal_atk_text_init))
+
+TerminalAccessible* OwnerOf(gpointer object)
+{
+    return reinterpret_cast<ZemloTerminalAtk*>(object)->owner;
+}
+
+const std::u32string& TextOf(gpointer object)
+{
+    static const std::u32string none;
+    const TerminalAccessible* owner = OwnerOf(object);
+    return owner ? owner->Text() : none;
+}
+
+void zemlo_terminal_atk_init(ZemloTerminalAtk* self)
+{
+    self->owner = nullptr;
+}
+
+void Initialize(AtkObject* object, gpointer data)
+{
+    ATK_OBJECT_CLASS(zemlo_terminal_atk_parent_class)->initialize(object, data);
+    atk_object_set_role(object, ATK_ROLE_TERMINAL);
+}
+
+GtkWindow* WindowOf(AtkObject* object)
+{
+    GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(object));
+    GtkWidget* toplevel = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+    return toplevel && GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
+}
+
+// The window's title, unless someone named the object otherwise.
+const gchar* GetName(AtkObject* object)
+{
+    const gchar* name = ATK_OBJECT_CLASS(zemlo_terminal_atk_parent_class)->get_name(object);
+    GtkWindow* window = WindowOf(object);
+    return name || !window || !OwnerOf(object) ? name : gtk_window_get_title(window);
+}
+
+void WindowTitleChanged(AtkObject* object)
+{
+    g_object_notify(G_OBJECT(object), "accessible-name");
+}
+
+AtkStateSet* RefStateSet(AtkObject* object)
+{
+    AtkStateSet* states = ATK_OBJECT_CLASS(zemlo_terminal_atk_parent_class)->ref_state_set(object);
+    if (OwnerOf(object))
+        atk_state_set_add_state(states, ATK_STATE_MULTI_LINE);
+    return states;
+}
+
+void zemlo_terminal_atk_class_init(ZemloTerminalAtkClass* objectClass)
+{
+    AtkObjectClass* atkClass = ATK_OBJECT_CLASS(objectClass);
+    atkClass->initialize = Initialize;
+    atkClass->get_name = GetName;
+    atkClass->ref_state_set = RefStateSet;
+}
+
+// --- the text interface ------------------------------------------------------------
+
+int CharacterCount(AtkText* text)
+{
+    return static_cast<int>(TextOf(text).size());
+}
+
+gchar* CopyText(const std::u32string& text, int start, int end)
+{
+    const int length = static_cast<int>(text.size());
+    start = std::clamp(start, 0, length);
+    end = end < 0 ? length : std::clamp(end, start, length);
+    return g_strdup(Utf8OfUtf32(text.substr(start, end - start)).c_str());
+}
+
+gchar* GetText(AtkText* text, gint start, gint end)
+{
+    return CopyText(TextOf(text), start, end);
+}
+
+gunichar GetCharacterAtOffset(AtkText* text, gint offset)
+{
+    const std::u32string& all = TextOf(text);
+    return offset >= 0 && offset < static_cast<int>(all.size()) ? all[offset] : 0;
+}
+
+gint GetCaretOffset(AtkText* text)
+{
+    const TerminalAccessible* owner = OwnerOf(text);
+    return owner ? owner->CaretOffset() : 0;
+}
+
+// The span of a boundary kind around an offset. Sentences and paragraphs
+// are lines: PLATO text has no other marks of them.
+ScreenTextTracker::Span SpanAt(const ScreenTextTracker& tracker, int offset, AtkTextBoundary boundary)
+{
+    const int length = static_cast<int>(tracker.Text().size());
+    offset = std::clamp(offset, 0, length);
+    switch (boundary) {
+    case ATK_TEXT_BOUNDARY_CHAR:
+        return {offset, std::min(offset + 1, length)};
+    case ATK_TEXT_BOUNDARY_WORD_START:
+    case ATK_TEXT_BOUNDARY_WORD_END:
+        return tracker.WordAt(offset);
+    case ATK_TEXT_BOUNDARY_LINE_END: {
+        // From the line end before to the line's own.
+        const ScreenTextTracker::Span line = tracker.LineAt(offset);
+        return {std::max(line.start - 1, 0), line.end - 1};
+    }
+    default:
+        return tracker.LineAt(offset);
+    }
+}
+
+// offsetShift: 0 the span at the offset, -1 the one before it, 1 the one
+// after it.
+gchar* TextAround(AtkText* text, int offset, AtkTextBoundary boundary, int offsetShift, gint* start, gint* end)
+{
+    const TerminalAccessible* owner = OwnerOf(text);
+    if (!owner) {
+        *start = *end = 0;
+        return g_strdup("");
+    }
+    const ScreenTextTracker& tracker = owner->Tracker();
+    const int length = static_cast<int>(tracker.Text().size());
+    ScreenTextTracker::Span span = SpanAt(tracker, offset, boundary);
+    if (offsetShift < 0)
+        span = span.start > 0 ? SpanAt(tracker, span.start - 1, boundary) : ScreenTextTracker::Span{0, 0};
+    else if (offsetShift > 0)
+        span = span.end < length ? SpanAt(tracker, span.end, boundary) : ScreenTextTracker::Span{length, length};
+    *start = span.start;
+    *end = span.end;
+    return CopyText(tracker.Text(), span.start, span.end);
+}
+
+gchar* GetTextAtOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
+{
+    return TextAround(text, offset, boundary, 0, start, end);
+}
+
+gchar* GetTextBeforeOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
+{
+    return TextAround(text, offset, boundary, -1, start, end);
+}
+
+gchar* GetTextAfterOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
+{
+    return TextAround(text, offset, boundary, 1, start, end);
+}
+
+gchar* GetStringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end)
+{
+    const AtkTextBoundary boundary = granularity == ATK_TEXT_GRANULARITY_CHAR   ? ATK_TEXT_BOUNDARY_CHAR
+                                     : granularity == ATK_TEXT_GRANULARITY_WORD ? ATK_TEXT_BOUNDARY_WORD_START
+                                                                                : ATK_TEXT_BOUNDARY_LINE_START;
+    return TextAround(text, offset, boundary, 0, start, end);
+}
+
+gint GetNSelections(AtkText*)
+{
+    return 0;
+}
+
+void zemlo_terminal_atk_text_init(AtkTextIface* iface)
+{
+    iface->get_text = GetText;
+    iface->get_character_at_offset = GetCharacterAtOffset;
+    iface->get_character_count = CharacterCount;
+    iface->get_caret_offset = GetCaretOffset;
+    iface->get_text_at_offset = GetTextAtOffset;
+    iface->get_text_before_offset = GetTextBeforeOffset;
+    iface->get_text_after_offset = GetTextAfterOffset;
+    iface->get_string_at_offset = GetStringAtOffset;
+    iface->get_n_selections = GetNSelections;
+}
+
+}  // namespace
+
+// --- TerminalAccessible ---------------------------------------------------------------
+
+TerminalAccessible::TerminalAccessible(GtkWidget* widget, ZemloTerminal& terminal)
+    : m_widget(widget), m_terminal(terminal)
+{
+    TakeOverGetAccessible(widget);
+    g_object_set_qdata(G_OBJECT(widget), OwnerQuark(), this);
+}
+
+TerminalAccessible::~TerminalAccessible()
+{
+    g_object_set_qdata(G_OBJECT(m_widget), OwnerQuark(), nullptr);
+    if (!m_object)
+        return;
+    m_terminal.SetScreenTextListener(nullptr);
+    reinterpret_cast<ZemloTerminalAtk*>(m_object)->owner = nullptr;
+    gtk_accessible_set_widget(GTK_ACCESSIBLE(m_object), nullptr);
+    g_object_unref(m_object);
+}
+
+AtkObject* TerminalAccessible::Object()
+{
+    if (m_object)
+        return m_object;
+    m_tracker.Start(m_terminal.TextShadow(), m_terminal.Settings().TrimEnd);
+    m_caretOffset = CaretNow();
+    m_terminal.SetScreenTextListener(&m_tracker);
+    m_object = ATK_OBJECT(g_object_new(zemlo_terminal_atk_get_type(), "widget", m_widget, nullptr));
+    reinterpret_cast<ZemloTerminalAtk*>(m_object)->owner = this;
+    atk_object_initialize(m_object, m_widget);
+    if (GtkWindow* window = WindowOf(m_object))
+        g_signal_connect_object(window, "notify::title", G_CALLBACK(WindowTitleChanged), m_object, G_CONNECT_SWAPPED);
+    return m_object;
+}
+
+int TerminalAccessible::CaretNow() const
+{
+    const int column = (m_terminal.m_X & (ZemloTerminal::ScreenSize - 1)) >> 3;
+    const int row = ZemloTerminal::ShadowRows - 1 - ((m_terminal.m_Y & (ZemloTerminal::ScreenSize - 1)) >> 4);
+    return m_tracker.OffsetOfCell(m_terminal.TextShadow(), column, row);
+}
+
+void TerminalAccessible::DisplayRefreshed()
+{
+    if (!m_object)
+        return;
+    for (const ScreenTextTracker::Edit& edit : m_tracker.Update(m_terminal.TextShadow(), m_terminal.Settings().TrimEnd)) {
+        if (!edit.removed.empty())
+            g_signal_emit_by_name(m_object, "text-remove", edit.offset, static_cast<int>(edit.removed.size()),
+                                  Utf8OfUtf32(edit.removed).c_str());
+        if (!edit.inserted.empty())
+            g_signal_emit_by_name(m_object, "text-insert", edit.offset, static_cast<int>(edit.inserted.size()),
+                                  Utf8OfUtf32(edit.inserted).c_str());
+    }
+    const int caret = CaretNow();
+    if (caret != m_caretOffset) {
+        m_caretOffset = caret;
+        g_signal_emit_by_name(m_object, "text-caret-moved", caret);
+    }
+}

@@ -1,0 +1,60 @@
+// TerminalAccessible: a terminal's display canvas as assistive technology
+// (a screen reader such as Orca) sees it.
+//
+// GTK programs reach screen readers through ATK. The canvas's widget gets
+// an accessible object of its own: the terminal role, named after the
+// window's title (and renamed with it), focusable and focused with the canvas (the toolkit's
+// widget accessible underneath), implementing ATK's text interface over the
+// screen's text (ScreenText: 32 lines, top row first, each ending in a line
+// feed; what "Copy text" gives for the whole screen), the caret at the
+// terminal's character position.
+//
+// The object is made only when assistive technology asks GTK for the
+// widget's accessible: the widget class's get_accessible is taken over
+// once, and hands every other widget to the toolkit's own. Until then the
+// terminal has no screen-text listener and nothing is gathered. Once made,
+// the object follows the text shadow through a ScreenTextTracker and, at
+// each display refresh, emits what changed since the last one: a
+// text-remove and a text-insert per changed run of rows, then
+// text-caret-moved when the caret moved. Between refreshes it answers with
+// the text it last announced, so events and text always agree.
+//
+// Owns the object's reference; on destruction (before the widget goes) the
+// object is cut from the widget and the terminal, and answers as empty to
+// a client that still holds it.
+//
+// Threading: GUI thread.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <gtk/gtk-a11y.h>
+
+#include "engine/screen_text_tracker.h"
+
+class ZemloTerminal;
+
+class TerminalAccessible {
+public:
+    TerminalAccessible(GtkWidget* widget, ZemloTerminal& terminal);
+    ~TerminalAccessible();
+    TerminalAccessible(const TerminalAccessible&) = delete;
+    TerminalAccessible& operator=(const TerminalAccessible&) = delete;
+
+    // The display was refreshed: tell what changed since the last time.
+    void DisplayRefreshed();
+
+    // For the accessible object.
+    AtkObject* Object();
+    const std::u32string& Text() const { return m_tracker.Text(); }
+    const ScreenTextTracker& Tracker() const { return m_tracker; }
+    int CaretOffset() const { return m_caretOffset; }
+
+private:
+    int CaretNow() const;
+
+    GtkWidget* m_widget;
+    ZemloTerminal& m_terminal;
+    AtkObject* m_object = nullptr;
+    ScreenTextTracker m_tracker;
+    int m_caretOffset = 0;
+};
