@@ -78,8 +78,8 @@ TerminalAccessible* OwnerOf(gpointer object)
 const std::u32string& TextOf(gpointer object)
 {
     static const std::u32string none;
-    const TerminalAccessible* owner = OwnerOf(object);
-    return owner ? owner->Text() : none;
+    TerminalAccessible* owner = OwnerOf(object);
+    return owner ? owner->Read().Text() : none;
 }
 
 void zemlo_terminal_atk_init(ZemloTerminalAtk* self)
@@ -100,12 +100,16 @@ GtkWindow* WindowOf(AtkObject* object)
     return toplevel && GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
 }
 
-// The window's title, unless someone named the object otherwise.
+// The window's title, unless someone named the object otherwise. Only a
+// client reads it: the text is followed from then on.
 const gchar* GetName(AtkObject* object)
 {
+    TerminalAccessible* owner = OwnerOf(object);
+    if (owner)
+        owner->Read();
     const gchar* name = ATK_OBJECT_CLASS(zemlo_terminal_atk_parent_class)->get_name(object);
     GtkWindow* window = WindowOf(object);
-    return name || !window || !OwnerOf(object) ? name : gtk_window_get_title(window);
+    return name || !window || !owner ? name : gtk_window_get_title(window);
 }
 
 void WindowTitleChanged(AtkObject* object)
@@ -157,7 +161,7 @@ gunichar GetCharacterAtOffset(AtkText* text, gint offset)
 
 gint GetCaretOffset(AtkText* text)
 {
-    const TerminalAccessible* owner = OwnerOf(text);
+    TerminalAccessible* owner = OwnerOf(text);
     return owner ? owner->CaretOffset() : 0;
 }
 
@@ -187,12 +191,12 @@ ScreenTextTracker::Span SpanAt(const ScreenTextTracker& tracker, int offset, Atk
 // after it.
 gchar* TextAround(AtkText* text, int offset, AtkTextBoundary boundary, int offsetShift, gint* start, gint* end)
 {
-    const TerminalAccessible* owner = OwnerOf(text);
+    TerminalAccessible* owner = OwnerOf(text);
     if (!owner) {
         *start = *end = 0;
         return g_strdup("");
     }
-    const ScreenTextTracker& tracker = owner->Tracker();
+    const ScreenTextTracker& tracker = owner->Read();
     const int length = static_cast<int>(tracker.Text().size());
     ScreenTextTracker::Span span = SpanAt(tracker, offset, boundary);
     if (offsetShift < 0)
@@ -259,21 +263,36 @@ TerminalAccessible::TerminalAccessible(GtkWidget* widget, ZemloTerminal& termina
 TerminalAccessible::~TerminalAccessible()
 {
     g_object_set_qdata(G_OBJECT(m_widget), OwnerQuark(), nullptr);
+    if (m_following)
+        m_terminal.SetScreenTextListener(nullptr);
     if (!m_object)
         return;
-    m_terminal.SetScreenTextListener(nullptr);
     reinterpret_cast<ZemloTerminalAtk*>(m_object)->owner = nullptr;
     gtk_accessible_set_widget(GTK_ACCESSIBLE(m_object), nullptr);
     g_object_unref(m_object);
+}
+
+const ScreenTextTracker& TerminalAccessible::Read()
+{
+    if (!m_following) {
+        m_following = true;
+        m_tracker.Start(m_terminal.TextShadow(), m_terminal.Settings().TrimEnd);
+        m_caretOffset = CaretNow();
+        m_terminal.SetScreenTextListener(&m_tracker);
+    }
+    return m_tracker;
+}
+
+int TerminalAccessible::CaretOffset()
+{
+    Read();
+    return m_caretOffset;
 }
 
 AtkObject* TerminalAccessible::Object()
 {
     if (m_object)
         return m_object;
-    m_tracker.Start(m_terminal.TextShadow(), m_terminal.Settings().TrimEnd);
-    m_caretOffset = CaretNow();
-    m_terminal.SetScreenTextListener(&m_tracker);
     m_object = ATK_OBJECT(g_object_new(zemlo_terminal_atk_get_type(), "widget", m_widget, nullptr));
     reinterpret_cast<ZemloTerminalAtk*>(m_object)->owner = this;
     atk_object_initialize(m_object, m_widget);
@@ -291,7 +310,7 @@ int TerminalAccessible::CaretNow() const
 
 void TerminalAccessible::DisplayRefreshed()
 {
-    if (!m_object)
+    if (!m_following)
         return;
     for (const ScreenTextTracker::Edit& edit : m_tracker.Update(m_terminal.TextShadow(), m_terminal.Settings().TrimEnd)) {
         if (!edit.removed.empty())

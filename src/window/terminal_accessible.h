@@ -9,15 +9,17 @@
 // feed; what "Copy text" gives for the whole screen), the caret at the
 // terminal's character position.
 //
-// The object is made only when assistive technology asks GTK for the
-// widget's accessible: the widget class's get_accessible is taken over
-// once, and hands every other widget to the toolkit's own. Until then the
-// terminal has no screen-text listener and nothing is gathered. Once made,
-// the object follows the text shadow through a ScreenTextTracker and, at
-// each display refresh, emits what changed since the last one: a
-// text-remove and a text-insert per changed run of rows, then
-// text-caret-moved when the caret moved. Between refreshes it answers with
-// the text it last announced, so events and text always agree.
+// The object is made when GTK is asked for the widget's accessible: the
+// widget class's get_accessible is taken over once, and hands every other
+// widget to the toolkit's own. GTK asks for the focused widget's even with
+// no assistive technology, so the text is followed only from the first
+// time a client reads the object's name or text: until then the terminal
+// has no screen-text listener and nothing is gathered. From then on the
+// object follows the text shadow through a ScreenTextTracker and, at each
+// display refresh, emits what changed since the last one: a text-remove
+// and a text-insert per changed run of rows, then text-caret-moved when
+// the caret moved. Between refreshes it answers with the text it last
+// announced, so events and text always agree.
 //
 // Owns the object's reference; on destruction (before the widget goes) the
 // object is cut from the widget and the terminal, and answers as empty to
@@ -43,11 +45,11 @@ public:
     // The display was refreshed: tell what changed since the last time.
     void DisplayRefreshed();
 
-    // For the accessible object.
+    // For the accessible object. Object makes it; Read and CaretOffset
+    // start following the text the first time.
     AtkObject* Object();
-    const std::u32string& Text() const { return m_tracker.Text(); }
-    const ScreenTextTracker& Tracker() const { return m_tracker; }
-    int CaretOffset() const { return m_caretOffset; }
+    const ScreenTextTracker& Read();
+    int CaretOffset();
 
 private:
     int CaretNow() const;
@@ -56,5 +58,6 @@ private:
     ZemloTerminal& m_terminal;
     AtkObject* m_object = nullptr;
     ScreenTextTracker m_tracker;
+    bool m_following = false;
     int m_caretOffset = 0;
 };
