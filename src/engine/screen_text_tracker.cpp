@@ -16,6 +16,22 @@ std::u32string LineOf(const ShadowCell* shadow, int row, bool trimEnd)
     return Utf32OfUtf8(ScreenRowText(shadow, row, trimEnd)) + U'\n';
 }
 
+// The first column, 0 to the width, from which a condition holds for
+// every column after.
+template <typename Condition>
+int FirstColumn(Condition holds)
+{
+    int low = 0, high = kColumns;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (holds(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
 bool IsSpace(char32_t ch)
 {
     return ch == U' ' || ch == U'\n';
@@ -131,4 +147,16 @@ int ScreenTextTracker::OffsetOfCell(const ShadowCell* shadow, int column, int ro
     const int length = static_cast<int>(Utf32OfUtf8(SelectionText(shadow, before, TextForm::Copy, false)).size());
     const int lineLength = m_lineStarts[row + 1] - m_lineStarts[row] - 1;
     return m_lineStarts[row] + std::min(length, lineLength);
+}
+
+int ScreenTextTracker::ColumnOfOffset(const ShadowCell* shadow, int offset) const
+{
+    const int row = RowOfOffset(offset);
+    const auto start = [&](int column) { return OffsetOfCell(shadow, column, row); };
+    // The line end is at the first column that reaches it; a character in
+    // the last column that starts at or before it.
+    const int column = offset >= m_lineStarts[row + 1] - 1
+                           ? FirstColumn([&](int c) { return start(c) >= offset; })
+                           : FirstColumn([&](int c) { return start(c) > offset; }) - 1;
+    return std::clamp(column, 0, kColumns - 1);
 }

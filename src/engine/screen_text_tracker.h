@@ -60,6 +60,9 @@ public:
     // start plus the characters of the cells before it, at most the row's
     // line end.
     int OffsetOfCell(const ShadowCell* shadow, int column, int row) const;
+    // The column of the cell whose text holds an offset (of its row); a
+    // line end is in the column after the row's text.
+    int ColumnOfOffset(const ShadowCell* shadow, int offset) const;
 
 private:
     void Rejoin();

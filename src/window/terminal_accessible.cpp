@@ -231,6 +231,73 @@ gchar* GetStringAtOffset(AtkText* text, gint offset, AtkTextGranularity granular
     return TextAround(text, offset, boundary, 0, start, end);
 }
 
+// The origin of the widget's coordinates in the coordinates asked for.
+void Origin(AtkText* text, AtkCoordType coords, int& x, int& y)
+{
+    x = y = 0;
+    GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(text));
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!window)
+        return;
+    gdk_window_get_origin(window, &x, &y);
+    if (coords != ATK_XY_SCREEN) {
+        int topX, topY;
+        gdk_window_get_origin(gdk_window_get_toplevel(window), &topX, &topY);
+        x -= topX;
+        y -= topY;
+    }
+}
+
+void GetCharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords)
+{
+    TerminalAccessible* owner = OwnerOf(text);
+    const ScreenRect cell = owner ? owner->CharacterRect(offset) : ScreenRect{};
+    int originX, originY;
+    Origin(text, coords, originX, originY);
+    *x = originX + cell.x;
+    *y = originY + cell.y;
+    *width = cell.width;
+    *height = cell.height;
+}
+
+// The bounds of the characters from start to end (the end not included).
+void GetRangeExtents(AtkText* text, gint start, gint end, AtkCoordType coords, AtkTextRectangle* rect)
+{
+    *rect = AtkTextRectangle{0, 0, 0, 0};
+    TerminalAccessible* owner = OwnerOf(text);
+    if (!owner || end <= start)
+        return;
+    const ScreenTextTracker& tracker = owner->Read();
+    // Each row's first character and its last one (or its line end).
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (int row = tracker.RowOfOffset(start); row <= tracker.RowOfOffset(end - 1); ++row) {
+        const int first = std::max(start, tracker.LineStart(row));
+        const int last = std::min(end, tracker.LineStart(row + 1)) - 1;
+        for (const int offset : {first, last}) {
+            const ScreenRect cell = owner->CharacterRect(offset);
+            left = any ? std::min(left, cell.x) : cell.x;
+            top = any ? std::min(top, cell.y) : cell.y;
+            right = any ? std::max(right, cell.x + cell.width) : cell.x + cell.width;
+            bottom = any ? std::max(bottom, cell.y + cell.height) : cell.y + cell.height;
+            any = true;
+        }
+    }
+    int originX, originY;
+    Origin(text, coords, originX, originY);
+    *rect = AtkTextRectangle{originX + left, originY + top, right - left, bottom - top};
+}
+
+gint GetOffsetAtPoint(AtkText* text, gint x, gint y, AtkCoordType coords)
+{
+    TerminalAccessible* owner = OwnerOf(text);
+    if (!owner)
+        return -1;
+    int originX, originY;
+    Origin(text, coords, originX, originY);
+    return owner->OffsetAt(x - originX, y - originY);
+}
+
 gint GetNSelections(AtkText*)
 {
     return 0;
@@ -247,14 +314,17 @@ void zemlo_terminal_atk_text_init(AtkTextIface* iface)
     iface->get_text_after_offset = GetTextAfterOffset;
     iface->get_string_at_offset = GetStringAtOffset;
     iface->get_n_selections = GetNSelections;
+    iface->get_character_extents = GetCharacterExtents;
+    iface->get_range_extents = GetRangeExtents;
+    iface->get_offset_at_point = GetOffsetAtPoint;
 }
 
 }  // namespace
 
 // --- TerminalAccessible ---------------------------------------------------------------
 
-TerminalAccessible::TerminalAccessible(GtkWidget* widget, ZemloTerminal& terminal)
-    : m_widget(widget), m_terminal(terminal)
+TerminalAccessible::TerminalAccessible(GtkWidget* widget, ZemloTerminal& terminal, CellRectFunction cellRect)
+    : m_widget(widget), m_terminal(terminal), m_cellRect(std::move(cellRect))
 {
     TakeOverGetAccessible(widget);
     g_object_set_qdata(G_OBJECT(widget), OwnerQuark(), this);
@@ -299,6 +369,25 @@ AtkObject* TerminalAccessible::Object()
     if (GtkWindow* window = WindowOf(m_object))
         g_signal_connect_object(window, "notify::title", G_CALLBACK(WindowTitleChanged), m_object, G_CONNECT_SWAPPED);
     return m_object;
+}
+
+ScreenRect TerminalAccessible::CharacterRect(int offset)
+{
+    const ScreenTextTracker& tracker = Read();
+    offset = std::clamp(offset, 0, std::max(static_cast<int>(tracker.Text().size()) - 1, 0));
+    return m_cellRect(tracker.ColumnOfOffset(m_terminal.TextShadow(), offset), tracker.RowOfOffset(offset));
+}
+
+int TerminalAccessible::OffsetAt(int x, int y)
+{
+    const ScreenTextTracker& tracker = Read();
+    const ScreenRect first = m_cellRect(0, 0);
+    if (first.width <= 0 || first.height <= 0 || x < first.x || y < first.y)
+        return -1;
+    const int column = (x - first.x) / first.width, row = (y - first.y) / first.height;
+    if (column >= ZemloTerminal::ShadowColumns || row >= ZemloTerminal::ShadowRows)
+        return -1;
+    return tracker.OffsetOfCell(m_terminal.TextShadow(), column, row);
 }
 
 int TerminalAccessible::CaretNow() const

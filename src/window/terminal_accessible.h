@@ -31,13 +31,20 @@
 #include <gtk/gtk.h>
 #include <gtk/gtk-a11y.h>
 
+#include <functional>
+
 #include "engine/screen_text_tracker.h"
+#include "window/window_geometry.h"
 
 class ZemloTerminal;
 
 class TerminalAccessible {
 public:
-    TerminalAccessible(GtkWidget* widget, ZemloTerminal& terminal);
+    // Where a text cell (row 0 at the top) is shown, in the widget's
+    // coordinates.
+    using CellRectFunction = std::function<ScreenRect(int column, int row)>;
+
+    TerminalAccessible(GtkWidget* widget, ZemloTerminal& terminal, CellRectFunction cellRect);
     ~TerminalAccessible();
     TerminalAccessible(const TerminalAccessible&) = delete;
     TerminalAccessible& operator=(const TerminalAccessible&) = delete;
@@ -50,12 +57,17 @@ public:
     AtkObject* Object();
     const ScreenTextTracker& Read();
     int CaretOffset();
+    // Where the character at an offset is shown, in the widget's
+    // coordinates; the offset of the character shown at a point (-1: none).
+    ScreenRect CharacterRect(int offset);
+    int OffsetAt(int x, int y);
 
 private:
     int CaretNow() const;
 
     GtkWidget* m_widget;
     ZemloTerminal& m_terminal;
+    CellRectFunction m_cellRect;
     AtkObject* m_object = nullptr;
     ScreenTextTracker m_tracker;
     bool m_following = false;

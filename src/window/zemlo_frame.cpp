@@ -219,7 +219,10 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     m_hiResBitmap.Create(HiResSize, HiResSize, 32);
 
     m_canvas = new ZemloCanvas(this);
-    m_accessible = std::make_unique<TerminalAccessible>(m_canvas->m_wxwindow, *this);
+    m_accessible = std::make_unique<TerminalAccessible>(m_canvas->m_wxwindow, *this, [this](int column, int row) {
+        const wxRect cell = m_canvas->CellRect(column, row);
+        return ScreenRect{cell.x, cell.y, cell.width, cell.height};
+    });
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
     if (m_paletteWanted)
         ShowPalette(true);

@@ -131,6 +131,11 @@ TEST(ScreenTextTrackerTest, CellsAndRowsAsOffsets)
     } cases[] = {{0, 0}, {1, 2}, {2, 2}, {3, 3}, {40, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(tracker.OffsetOfCell(screen.cells.data(), c.column, 1), line1 + c.offset) << c.column;
+    const struct {
+        int offset, column;
+    } columns[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}};  // the mark is its base's; the line end after the text
+    for (const auto& c : columns)
+        EXPECT_EQ(tracker.ColumnOfOffset(screen.cells.data(), line1 + c.offset), c.column) << c.offset;
     EXPECT_EQ(tracker.RowOfOffset(0), 0);
     EXPECT_EQ(tracker.RowOfOffset(line1 + 3), 1);  // the line end belongs to its row
     EXPECT_EQ(tracker.RowOfOffset(line1 + 4), 2);

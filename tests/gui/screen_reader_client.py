@@ -12,6 +12,7 @@ the terminal role, named after the window, and checks, in order:
   - a line the host writes on a blank row arrives as one text insert of
     exactly that line (untrimmed, after one delete of as many blanks),
     followed by the caret's move;
+  - that line's characters are where the window shows them;
   - a full-screen erase is one text delete, holding the text that was shown;
   - a key typed in the window, which the host echoes after its prompt, is
     reported as a key event first and then as the insert of the echoed
@@ -146,6 +147,25 @@ def terminal_text(terminal):
     return Atspi.Text.get_text(terminal, 0, -1)
 
 
+def check_extents(terminal, offset):
+    """The character at offset is in text row 6, column 0: on the screen
+    where the display shows that cell (8 x 16 pixels at zoom 1, below a
+    5-pixel margin), and found there again by a point in it."""
+    screen = Atspi.CoordType.SCREEN
+    area = Atspi.Component.get_extents(terminal, screen)
+    cell = Atspi.Text.get_character_extents(terminal, offset, screen)
+    where = (cell.x - area.x, cell.y - area.y, cell.width, cell.height)
+    if where != (5, 5 + 6 * 16, 8, 16):
+        fail("the character at %d is shown at %r in the terminal, not (5, 101, 8, 16)" % (offset, where))
+    found = Atspi.Text.get_offset_at_point(terminal, cell.x + 4, cell.y + 8, screen)
+    if found != offset:
+        fail("the point of the character at %d gives offset %d" % (offset, found))
+    line = Atspi.Text.get_range_extents(terminal, offset, offset + len(SECOND_LINE), screen)
+    if (line.x, line.y, line.width, line.height) != (cell.x, cell.y, 8 * len(SECOND_LINE), 16):
+        fail("the line's extents are %r" % ((line.x, line.y, line.width, line.height),))
+    print("the line is shown at %r in the terminal" % (where,), flush=True)
+
+
 def check(zemlo, host, expected):
     found = {}
 
@@ -208,6 +228,7 @@ def check(zemlo, host, expected):
     if caret != row_start + len(SECOND_LINE) or log[-1][1] != caret:
         fail("caret at %d (event %r), the position is %d" % (caret, log[-1], row_start + len(SECOND_LINE)))
     print("a line on a blank row: one insert %r at %d, caret to %d" % (SECOND_LINE, row_start, caret), flush=True)
+    check_extents(terminal, row_start)
 
     # A full-screen erase: one delete of what was shown.
     del log[:]
