@@ -11,6 +11,7 @@ a name, and the terminal object is named after the window.
 Must run on a session bus (dbus-run-session) under an X display with Zemlo
 started. Prints what it found; exit status 1 with "FAIL: ..." when not.
 """
+import os
 import sys
 import time
 
@@ -18,6 +19,9 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_tree import find, zemlo_app  # noqa: E402
 
 NAMED_ROLES = {"push button", "toggle button", "table", "text", "page tab", "terminal", "check box", "combo box"}
 
@@ -39,27 +43,13 @@ def controls(obj, depth=0):
     return found
 
 
-def find_role(obj, role, depth=0):
-    if obj is None or depth > 40:
-        return None
-    if obj.get_role_name() == role:
-        return obj
-    for i in range(obj.get_child_count()):
-        found = find_role(obj.get_child_at_index(i), role, depth + 1)
-        if found is not None:
-            return found
-    return None
-
-
 def zemlo_frames(count, seconds=20):
     """Waits until the Zemlo application shows that many frames or dialogs."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == "zemlo" and app.get_child_count() >= count:
-                return [app.get_child_at_index(k) for k in range(app.get_child_count())]
+        app = zemlo_app()
+        if app is not None and app.get_child_count() >= count:
+            return [app.get_child_at_index(k) for k in range(app.get_child_count())]
         time.sleep(0.2)
     fail("Zemlo did not show %d windows on the AT-SPI bus" % count)
 
@@ -87,7 +77,7 @@ def main(mode):
         editor = [f for f in zemlo_frames(2) if f.get_name() != dialog.get_name()][0]
         check_named(editor, {"page tab", "table", "text", "push button"})
         # Every page, once shown, has its controls.
-        tabs = find_role(editor, "page tab list")
+        tabs = find(editor, lambda obj: obj.get_role_name() == "page tab list")
         for page in range(1, tabs.get_child_count()):
             Atspi.Selection.select_child(tabs, page)
             time.sleep(0.5)

@@ -33,6 +33,7 @@ from gi.repository import Atspi, GLib  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostile_streams as streams  # noqa: E402
+from atspi_tree import find, zemlo_app  # noqa: E402
 
 ZEMLO, REPLAY, PROTOCOL, WORK = sys.argv[1:5]
 CLASSIC = PROTOCOL == "classic"
@@ -85,27 +86,6 @@ def pump(seconds, until=lambda: False):
             return True
         time.sleep(0.01)
     return until()
-
-
-def find(obj, role, depth=0):
-    if obj is None or depth > 30:
-        return None
-    if obj.get_role() == role:
-        return obj
-    for i in range(obj.get_child_count()):
-        found = find(obj.get_child_at_index(i), role, depth + 1)
-        if found is not None:
-            return found
-    return None
-
-
-def zemlo_app():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_name() == "zemlo":
-            return app
-    return None
 
 
 def expected_text():
@@ -171,7 +151,7 @@ def check(zemlo, host, expected):
 
     def located():
         found["app"] = found.get("app") or zemlo_app()
-        found["terminal"] = find(found["app"], Atspi.Role.TERMINAL) if found["app"] else None
+        found["terminal"] = find(found["app"], lambda obj: obj.get_role() == Atspi.Role.TERMINAL)
         return found["terminal"] is not None
     if not pump(20, located):
         fail("no Zemlo application with a terminal object on the AT-SPI bus")
