@@ -66,14 +66,7 @@ bool WriteDisplayPng(const DisplayModel& display, const std::string& path, std::
 
 std::string TextShadowUtf8(const DisplayModel& display)
 {
-    const SelectionRegion screen{0, 0, DisplayModel::ShadowRows, DisplayModel::ShadowColumns};
-    const std::string copied = SelectionText(display.Text(), screen, TextForm::Copy, false);
-    // The file takes Unix line ends.
-    std::string out;
-    for (size_t i = 0; i < copied.size(); ++i)
-        if (!(copied[i] == '\r' && i + 1 < copied.size() && copied[i + 1] == '\n'))
-            out += copied[i];
-    return out;
+    return ScreenText(display.Text(), false);
 }
 
 std::string HexLine(const unsigned char* data, int length)

@@ -6,6 +6,7 @@
 #include <wx/font.h>
 
 #include "profiles/profile_directory.h"
+#include "window/accessible_name.h"
 
 wxArrayString ProfileNamesIn(const wxString& directory)
 {
@@ -24,6 +25,7 @@ ProfileList::ProfileList(wxWindow* parent, wxWindowID id)
     : wxListBox(parent, id, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE)
 {
     SetFont(wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    SetAccessibleName(this, _("Profiles"));
 }
 
 void ProfileList::FillProfileList(const wxString& current)

@@ -26,6 +26,7 @@
 #include "app/zemlo_conn_dialog.h"
 #include "diagnostics/one_line.h"
 #include "profiles/profile_consent.h"
+#include "window/accessible_name.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_frame.h"
 
@@ -184,6 +185,7 @@ wxWindow* ZemloPrefDialog::BuildProfilesPage(wxNotebook* notebook)
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     nameRow->Add(new wxStaticText(page, wxID_ANY, _("Profile")), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     m_nameField = new wxTextCtrl(page, IdProfileName);
+    SetAccessibleName(m_nameField, _("Profile"));
     nameRow->Add(m_nameField, 1, wxALL, kBorder);
     m_saveAsButton = new wxButton(page, IdSaveAs, _("Save As"));
     m_saveAsButton->Disable();
@@ -308,6 +310,11 @@ void ZemloPrefDialog::AddControl(wxWindow* page, wxSizer* sizer, const PrefContr
         row->Add(new wxButton(page, id, wxGetTranslation(control.action)), 0, wxALL, kBorder);
         break;
     }
+    // A field or colour button beside its label is named after it.
+    const bool labelBeside = control.kind == PrefControlKind::Text || control.kind == PrefControlKind::Number ||
+                             control.kind == PrefControlKind::NumberCombo || control.kind == PrefControlKind::Colour;
+    if (labelBeside)
+        SetAccessibleName(shown, label);
     m_controlWindows[id] = shown;
     sizer->Add(row, 0, wxEXPAND);
 }

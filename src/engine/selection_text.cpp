@@ -207,3 +207,17 @@ std::string SelectionText(const ShadowCell* shadow, const SelectionRegion& regio
     const std::string text = Utf8OfUtf16(result);
     return form == TextForm::Url ? RebuildUri(text) : text;
 }
+
+std::string ScreenRowText(const ShadowCell* shadow, int row, bool trimEnd)
+{
+    const SelectionRegion line{0, ZemloTerminal::ShadowRows - 1 - row, 1, ZemloTerminal::ShadowColumns};
+    return SelectionText(shadow, line, TextForm::Copy, trimEnd);
+}
+
+std::string ScreenText(const ShadowCell* shadow, bool trimEnd)
+{
+    std::string text;
+    for (int row = 0; row < ZemloTerminal::ShadowRows; ++row)
+        text += ScreenRowText(shadow, row, trimEnd) + '\n';
+    return text;
+}

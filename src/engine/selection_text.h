@@ -36,6 +36,15 @@ enum class TextForm { Copy, Url };
 // the bottom; cells outside the screen wrap around.
 std::string SelectionText(const ShadowCell* shadow, const SelectionRegion& region, TextForm form, bool trimEnd);
 
+// The text of screen row `row` (0 at the top) in the copy form of a
+// one-row selection across the screen: no line end.
+std::string ScreenRowText(const ShadowCell* shadow, int row, bool trimEnd);
+
+// The whole screen in the copy form, its line ends line feeds: every row,
+// top first, followed by "\n". This is the screen's text for screen readers
+// and text exports.
+std::string ScreenText(const ShadowCell* shadow, bool trimEnd);
+
 // A URI split into scheme, authority, path, query and fragment and put
 // together again, every character that its part may not hold
 // percent-encoded (UTF-8); escapes already present stay as they are.

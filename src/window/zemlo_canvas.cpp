@@ -3,6 +3,8 @@
 #include "window/zemlo_canvas.h"
 
 #include <gtk/gtk.h>
+
+#include <cmath>
 #include <wx/dcclient.h>
 #include <wx/utils.h>
 
@@ -147,6 +149,17 @@ void ZemloCanvas::WindowToDisplay(const wxPoint& point, int& x, int& y) const
     const DisplayGeometry& g = m_host.Geometry();
     x = static_cast<int>(static_cast<float>(u.x) / g.xScale - static_cast<float>(g.xOffset));
     y = static_cast<int>(511.0f - (static_cast<float>(u.y) / g.yScale - static_cast<float>(g.yOffset)));
+}
+
+wxRect ZemloCanvas::CellRect(int column, int row) const
+{
+    const DisplayGeometry& g = m_host.Geometry();
+    const auto pixels = [](int dots, float scale) { return static_cast<int>(std::lround(dots * scale)); };
+    const wxPoint topLeft = CalcScrolledPosition(
+        wxPoint(pixels(8 * column + g.xOffset, g.xScale), pixels(16 * row + g.yOffset, g.yScale)));
+    const wxPoint bottomRight = CalcScrolledPosition(
+        wxPoint(pixels(8 * (column + 1) + g.xOffset, g.xScale), pixels(16 * (row + 1) + g.yOffset, g.yScale)));
+    return wxRect(topLeft, wxSize(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y));
 }
 
 void ZemloCanvas::OnLeftDown(wxMouseEvent& event)

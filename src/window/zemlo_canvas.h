@@ -34,6 +34,8 @@ public:
     bool TouchEnabled() const { return m_touchEnabled; }
     // Display coordinates of a point in (scrolled) canvas coordinates.
     void WindowToDisplay(const wxPoint& point, int& x, int& y) const;
+    // Where a text cell (row 0 at the top) is shown, in canvas coordinates.
+    wxRect CellRect(int column, int row) const;
 
 private:
     void Paint(wxDC& dc, const wxRect& clip);

@@ -19,6 +19,7 @@
 #include "profiles/terminal_settings_from_profile.h"
 #include "window/key_palette.h"
 #include "window/pixel_copy.h"
+#include "window/terminal_accessible.h"
 #include "window/window_front.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_canvas.h"
@@ -206,6 +207,10 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     m_hiResBitmap.Create(ZemloTerminal::HiResSize, ZemloTerminal::HiResSize, 32);
 
     m_canvas = new ZemloCanvas(this, *this);
+    m_accessible = std::make_unique<TerminalAccessible>(m_canvas->m_wxwindow, m_terminal, [this](int column, int row) {
+        const wxRect cell = m_canvas->CellRect(column, row);
+        return ScreenRect{cell.x, cell.y, cell.width, cell.height};
+    });
     m_canvas->SetBackgroundColour(ToColour(m_profile->background));
     if (m_paletteWanted)
         ShowPalette(true);
@@ -225,6 +230,9 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
 
 ZemloFrame::~ZemloFrame()
 {
+    // The accessible listens to the terminal's display, and the terminal,
+    // the last member, goes first.
+    m_accessible.reset();
     // The connection's threads call WakeUp until it is gone.
     m_terminal.AdoptConnection(nullptr);
     m_deadlineTimer.Stop();
@@ -364,6 +372,7 @@ void ZemloFrame::RefreshDisplay()
     m_paintTiming.RefreshRequested();
     if (!m_canvas)
         return;
+    m_accessible->DisplayRefreshed();
     if (m_selectionRegion.Exists()) {
         const wxSize size = m_canvas->GetClientSize();
         m_unpaintedArea.Add(ScreenRect{0, 0, size.x, size.y});

@@ -62,6 +62,7 @@ class ProfileSettings;
 class ZemloCanvas;
 class ZemloKeyPalette;
 class PangoFontRenderer;
+class TerminalAccessible;
 
 // Menu and command identifiers of the terminal window.
 enum ZemloCommand {
@@ -256,6 +257,7 @@ private:
     std::unique_ptr<ProfileSettings> m_profile;
     std::unique_ptr<PangoFontRenderer> m_fontRenderer;
     ZemloCanvas* m_canvas = nullptr;
+    std::unique_ptr<TerminalAccessible> m_accessible;  // the canvas for screen readers
     ZemloKeyPalette* m_palette = nullptr;  // made when first shown
     bool m_paletteWanted = false;
     wxMenuBar* m_menuBar = nullptr;  // owned while hidden, by the frame while shown

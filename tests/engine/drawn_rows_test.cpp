@@ -1,12 +1,10 @@
 // The rows the engine notes as drawn: every row whose pixels change must be
 // inside the noted band, or the window would leave it unshown.
-#include <fstream>
-#include <iterator>
-#include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "host_output_samples.h"
 
 namespace {
 
@@ -69,91 +67,13 @@ private:
     std::vector<uint32_t> m_shown;
 };
 
-// Draws a block at the cell, as an outline font would.
-class BlockFonts : public OutlineFontRenderer {
-public:
-    bool Measure(const OutlineFont&, char32_t, int& width, int& height) override
-    {
-        width = 12;
-        height = 20;
-        return true;
-    }
-    void Draw(const FontDrawRequest& request, uint32_t* pixels, const PixelLayout&) override
-    {
-        for (int r = request.topRow; r < std::min(request.topRow + 24, kRows); ++r)
-            pixels[r * kRows + request.column] ^= 0x00FFFFFFu;
-    }
-};
-
-class DrawingTerminal : public RecordingTerminal {
-public:
-    DrawingTerminal()
-    {
-        terminal.m_runBudget = 4000;  // host routines run, briefly
-        fontRenderer = &blockFonts;
-    }
-    BlockFonts blockFonts;
-};
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Host output as the fuzz corpora hold it: a set-up byte, then ASCII units
-// (ESC joined to the byte after it) or classic words of three bytes.
-void Decode(DrawingTerminal& t, DrawnRowsCheck& check, const std::vector<uint8_t>& bytes, bool ascii,
-            const std::string& name)
-{
-    t.AttachScript(ascii ? ConnModeAscii : ConnModeClassic, {});
-    for (size_t i = 1; i < bytes.size();) {
-        int unit;
-        if (ascii) {
-            unit = bytes[i++];
-            if (unit == 0x1B && i < bytes.size())
-                unit = 0x1B00 | bytes[i++];
-        } else {
-            if (i + 3 > bytes.size())
-                break;
-            unit = ((bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2]) & 0x7FFFF;
-            i += 3;
-        }
-        t->DecodeWord(unit, ascii);
-        check.Step(name + " at byte " + std::to_string(i));
-    }
-}
-
 TEST(DrawnRowsTest, HostOutputChangesOnlyTheNotedRows)
 {
-    const char* corpora[][2] = {
-        {"ascii", "cws"},          {"ascii", "echo_lda_ssf"}, {"ascii", "lines_dots_erase"},
-        {"ascii", "metadata"},     {"ascii", "modes_567"},    {"ascii", "paint_colours"},
-        {"ascii", "plain_text"},   {"ascii", "plato_text"},   {"classic", "chars"},
-        {"classic", "echo_ssf_ext"}, {"classic", "lines_erase"}, {"classic", "memory"},
-        {"classic", "modes_567"},  {"classic", "nops"},
-    };
-    for (const auto& [protocol, name] : corpora) {
-        const std::string path = std::string(ZEMLO_FUZZ_CORPORA) + "/corpus-" + protocol + "/" + name;
-        const std::vector<uint8_t> bytes = ReadFile(path);
-        ASSERT_FALSE(bytes.empty()) << path;
-        DrawingTerminal t;
-        DrawnRowsCheck check(t);
-        Decode(t, check, bytes, std::string(protocol) == "ascii", path);
-    }
-    // Random output reaches writers in states no corpus file sets up.
-    std::mt19937 random(20261220);
-    for (const bool ascii : {true, false}) {
-        for (int run = 0; run < 4; ++run) {
-            std::vector<uint8_t> bytes(3000);
-            for (uint8_t& b : bytes)
-                b = static_cast<uint8_t>(random());
-            DrawingTerminal t;
-            DrawnRowsCheck check(t);
-            Decode(t, check, bytes, ascii, std::string(ascii ? "random ascii " : "random classic ") +
-                                               std::to_string(run));
-        }
-    }
+    std::unique_ptr<DrawnRowsCheck> check;
+    ForEachHostOutputSample([&check](DrawingTerminal& t) -> UnitCheck {
+        check = std::make_unique<DrawnRowsCheck>(t);
+        return [&check](const std::string& where) { check->Step(where); };
+    });
 }
 
 TEST(DrawnRowsTest, EngineDrawingChangesOnlyTheNotedRows)
