@@ -150,11 +150,11 @@ void PaintZoom3(benchmark::State& state)
 }
 BENCHMARK(PaintZoom3)->Unit(benchmark::kMillisecond);
 
-// A terminal whose refresh does the window's work: the damage and its copy.
+// A terminal whose refresh does the window's work: the damage found against
+// the paint surface, and its copy there.
 class SurfaceTerminal : public ZemloTerminal {
 public:
-    void RefreshDisplay() override { surface.Update(DisplayPixels(), Layout(), damage.Take(DisplayPixels(), TakeDrawnRows())); }
-    DisplayDamage damage;
+    void RefreshDisplay() override { surface.Update(DisplayPixels(), Layout(), TakeDrawnRows()); }
     DisplaySurface surface;
 };
 

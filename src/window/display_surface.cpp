@@ -6,13 +6,6 @@
 
 namespace {
 constexpr int kDots = ZemloTerminal::ScreenSize;
-
-// One engine pixel as Cairo's native 0xAARRGGBB (the display is opaque).
-uint32_t CairoPixel(uint32_t pixel, const PixelLayout& layout)
-{
-    const auto byte = [pixel](int index) { return (pixel >> (8 * index)) & 0xFFu; };
-    return 0xFF000000u | byte(layout.redByte) << 16 | byte(layout.greenByte) << 8 | byte(layout.blueByte);
-}
 }  // namespace
 
 DisplaySurface::DisplaySurface() : m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kDots, kDots)) {}
@@ -22,21 +15,18 @@ DisplaySurface::~DisplaySurface()
     cairo_surface_destroy(m_surface);
 }
 
-void DisplaySurface::Update(const uint32_t* pixels, const PixelLayout& layout, const DamageRect& damage)
+DamageRect DisplaySurface::Update(const uint32_t* pixels, const PixelLayout& layout, const DrawnRows& drawn)
 {
-    if (damage.Empty() || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
-        return;
+    if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
+        return drawn.Empty() ? DamageRect{} : DamageRect{0, drawn.top, kDots, drawn.bottom};
     cairo_surface_flush(m_surface);
-    unsigned char* data = cairo_image_surface_get_data(m_surface);
-    const int stride = cairo_image_surface_get_stride(m_surface);
-    for (int row = damage.top; row < damage.bottom; ++row) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride);
-        const uint32_t* in = pixels + row * kDots;
-        for (int column = damage.left; column < damage.right; ++column)
-            out[column] = CairoPixel(in[column], layout);
-    }
-    cairo_surface_mark_dirty_rectangle(m_surface, damage.left, damage.top, damage.right - damage.left,
-                                       damage.bottom - damage.top);
+    const ShownImage shown{reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface)),
+                           cairo_image_surface_get_stride(m_surface) / static_cast<int>(sizeof(uint32_t))};
+    const DamageRect damage = m_damage.Take(pixels, layout, drawn, shown);
+    if (!damage.Empty())
+        cairo_surface_mark_dirty_rectangle(m_surface, damage.left, damage.top, damage.right - damage.left,
+                                           damage.bottom - damage.top);
+    return damage;
 }
 
 bool DisplaySurface::Paint(wxDC& dc, const DisplayGeometry& g) const

@@ -2,8 +2,11 @@
 //
 // Drawing the display through the toolkit's bitmap converts all 512 x 512
 // pixels into a new drawing surface on every paint, whatever part changed.
-// This keeps a Cairo image surface instead: Update converts only the
-// rectangle that changed from the engine's pixel layout into Cairo's, and
+// This keeps a Cairo image surface instead: Update finds what changed in the
+// rows the engine drew by comparing them with the surface (DisplayDamage),
+// converts just that from the engine's pixel layout into Cairo's, and
+// returns the changed rectangle (the drawn rows, whole, when the surface
+// could not be made); and
 // Paint draws it through the drawing context's own Cairo context with
 // nearest-neighbour enlargement at the display geometry, filling just the
 // display square - the same pixels as the bitmap path, and only within the
@@ -34,10 +37,11 @@ public:
     DisplaySurface(const DisplaySurface&) = delete;
     DisplaySurface& operator=(const DisplaySurface&) = delete;
 
-    void Update(const uint32_t* pixels, const PixelLayout& layout, const DamageRect& damage);
+    DamageRect Update(const uint32_t* pixels, const PixelLayout& layout, const DrawnRows& drawn);
     bool Paint(wxDC& dc, const DisplayGeometry& g) const;
     bool PaintOnto(cairo_t* cr, const DisplayGeometry& g) const;
 
 private:
     cairo_surface_t* m_surface;
+    DisplayDamage m_damage;
 };

@@ -320,9 +320,8 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
 
 DamageRect ZemloFrame::TakeDamage()
 {
-    const DamageRect damage = m_damage.Take(DisplayPixels(), TakeDrawnRows());
+    const DamageRect damage = m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), TakeDrawnRows());
     m_unshownDamage = Union(m_unshownDamage, damage);
-    m_displaySurface.Update(DisplayPixels(), ZemloTerminal::Layout(), damage);
     if (m_canvas && !damage.Empty()) {
         const ScreenRect area = DeviceArea(damage, m_geometry);
         const wxPoint at = m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y));
