@@ -26,6 +26,7 @@
 // preview object to the shown frame with its first page rendered, as the
 // command opens it. Needs an X display. Goal: under 300 ms.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -179,6 +180,7 @@ void FloodOneMegabyte(benchmark::State& state)
     long paints = 0, slices = 0;
     for (auto _ : state) {
         SurfaceTerminal terminal;
+        terminal.surface.MakeLike(cairo_get_target(DisplaySurface::ContextOf(dc)));
         auto connection = std::make_unique<QueuedWords>(flood);
         QueuedWords* words = connection.get();
         terminal.AdoptConnection(std::move(connection));

@@ -8,17 +8,35 @@ namespace {
 constexpr int kDots = ZemloTerminal::ScreenSize;
 }  // namespace
 
-DisplaySurface::DisplaySurface() : m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kDots, kDots)) {}
-
 DisplaySurface::~DisplaySurface()
 {
-    cairo_surface_destroy(m_surface);
+    if (m_surface)
+        cairo_surface_destroy(m_surface);
+}
+
+cairo_t* DisplaySurface::ContextOf(wxDC& dc)
+{
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    return gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+}
+
+void DisplaySurface::MakeLike(cairo_surface_t* target)
+{
+    if (m_surface || !target)
+        return;
+    m_surface = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, kDots, kDots);
+    m_damage.Invalidate();
+}
+
+bool DisplaySurface::Usable() const
+{
+    return m_surface && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
 }
 
 DamageRect DisplaySurface::Update(const uint32_t* pixels, const PixelLayout& layout, const DrawnRows& drawn)
 {
-    if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
-        return drawn.Empty() ? DamageRect{} : DamageRect{0, drawn.top, kDots, drawn.bottom};
+    if (!Usable())
+        return DamageRect{0, 0, kDots, kDots};
     cairo_surface_flush(m_surface);
     const ShownImage shown{reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface)),
                            cairo_image_surface_get_stride(m_surface) / static_cast<int>(sizeof(uint32_t))};
@@ -31,13 +49,12 @@ DamageRect DisplaySurface::Update(const uint32_t* pixels, const PixelLayout& lay
 
 bool DisplaySurface::Paint(wxDC& dc, const DisplayGeometry& g) const
 {
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    return PaintOnto(gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr, g);
+    return PaintOnto(ContextOf(dc), g);
 }
 
 bool DisplaySurface::PaintOnto(cairo_t* cr, const DisplayGeometry& g) const
 {
-    if (!cr || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
+    if (!cr || !Usable())
         return false;
     // The context's scroll origin and the display scale make up Cairo's
     // transformation; the square is then filled in display dots, which

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <cairo.h>
+
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/display.h>
@@ -332,12 +334,13 @@ DamageRect ZemloFrame::TakeDamage()
 
 bool ZemloFrame::PaintDisplaySurface(wxDC& dc)
 {
-    TakeDamage();
-    return m_displaySurface.Paint(dc, m_geometry);
+    return PaintDisplaySurface(DisplaySurface::ContextOf(dc));
 }
 
 bool ZemloFrame::PaintDisplaySurface(cairo_t* cr)
 {
+    if (cr)
+        m_displaySurface.MakeLike(cairo_get_target(cr));
     TakeDamage();
     return m_displaySurface.PaintOnto(cr, m_geometry);
 }
