@@ -3,71 +3,66 @@
 
 #include <dlfcn.h>
 
+#include <type_traits>
+
 namespace {
-// Opens a library and resolves its functions one by one; the first failure
-// is the library's error, and the handle stays open either way.
-template <typename Functions>
-class LibraryLoader {
-public:
-    explicit LibraryLoader(const char* soname) : m_handle(dlopen(soname, RTLD_NOW | RTLD_LOCAL))
-    {
-        if (!m_handle) Fail();
-    }
-
-    template <typename Function>
-    void Resolve(Function& function, const char* name)
-    {
-        if (!m_library.Usable()) return;
-        function = reinterpret_cast<Function>(dlsym(m_handle, name));
-        if (!function) Fail();
-    }
-
-    Functions& Calls() { return m_library.call; }
-    const SoundLibrary<Functions>& Library() const { return m_library; }
-
-private:
-    void Fail()
-    {
-        const char* error = dlerror();
-        m_library.error = error ? error : "unknown error";
-    }
-
-    void* m_handle;
-    SoundLibrary<Functions> m_library;
+// One function of a library: where its pointer goes in the table, and its name.
+template <typename Functions, typename Function>
+struct Symbol {
+    Function Functions::*pointer;
+    const char* name;
 };
 
-SoundLibrary<SdlFunctions> LoadSdl()
+template <typename Functions, typename Function>
+Symbol<Functions, Function> Named(Function Functions::*pointer, const char* name)
 {
-    LibraryLoader<SdlFunctions> sdl("libSDL2-2.0.so.0");
-    sdl.Resolve(sdl.Calls().SetHint, "SDL_SetHint");
-    sdl.Resolve(sdl.Calls().InitSubSystem, "SDL_InitSubSystem");
-    sdl.Resolve(sdl.Calls().QuitSubSystem, "SDL_QuitSubSystem");
-    sdl.Resolve(sdl.Calls().GetError, "SDL_GetError");
-    sdl.Resolve(sdl.Calls().OpenAudio, "SDL_OpenAudio");
-    sdl.Resolve(sdl.Calls().CloseAudio, "SDL_CloseAudio");
-    sdl.Resolve(sdl.Calls().PauseAudio, "SDL_PauseAudio");
-    return sdl.Library();
+    return {pointer, name};
 }
 
-SoundLibrary<SndfileFunctions> LoadSndfile()
+std::string LoadError()
 {
-    LibraryLoader<SndfileFunctions> sndfile("libsndfile.so.1");
-    sndfile.Resolve(sndfile.Calls().open, "sf_open");
-    sndfile.Resolve(sndfile.Calls().write_short, "sf_write_short");
-    sndfile.Resolve(sndfile.Calls().strerror, "sf_strerror");
-    sndfile.Resolve(sndfile.Calls().close, "sf_close");
-    return sndfile.Library();
+    const char* error = dlerror();
+    return error ? error : "unknown error";
+}
+
+// Opens the library and resolves the symbols in order; the first failure is
+// the library's error. The handle stays open either way.
+template <typename Functions, typename... Pointers>
+SoundLibrary<Functions> Load(const char* soname, Symbol<Functions, Pointers>... symbols)
+{
+    SoundLibrary<Functions> library;
+    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        library.error = LoadError();
+        return library;
+    }
+    const auto resolve = [&](auto symbol) {
+        if (!library.Usable()) return;
+        using Function = std::remove_reference_t<decltype(library.call.*symbol.pointer)>;
+        library.call.*symbol.pointer = reinterpret_cast<Function>(dlsym(handle, symbol.name));
+        if (!(library.call.*symbol.pointer)) library.error = LoadError();
+    };
+    (resolve(symbols), ...);
+    return library;
 }
 }  // namespace
 
 const SoundLibrary<SdlFunctions>& SdlLibrary()
 {
-    static const SoundLibrary<SdlFunctions> sdl = LoadSdl();
+    using F = SdlFunctions;
+    static const SoundLibrary<F> sdl =
+        Load<F>("libSDL2-2.0.so.0", Named(&F::SetHint, "SDL_SetHint"), Named(&F::InitSubSystem, "SDL_InitSubSystem"),
+                Named(&F::QuitSubSystem, "SDL_QuitSubSystem"), Named(&F::GetError, "SDL_GetError"),
+                Named(&F::OpenAudio, "SDL_OpenAudio"), Named(&F::CloseAudio, "SDL_CloseAudio"),
+                Named(&F::PauseAudio, "SDL_PauseAudio"));
     return sdl;
 }
 
 const SoundLibrary<SndfileFunctions>& SndfileLibrary()
 {
-    static const SoundLibrary<SndfileFunctions> sndfile = LoadSndfile();
+    using F = SndfileFunctions;
+    static const SoundLibrary<F> sndfile =
+        Load<F>("libsndfile.so.1", Named(&F::open, "sf_open"), Named(&F::write_short, "sf_write_short"),
+                Named(&F::strerror, "sf_strerror"), Named(&F::close, "sf_close"));
     return sndfile;
 }
