@@ -246,14 +246,19 @@ void ZemloApp::OpenConfig()
 }
 
 // The icon "zemlo_32": from the resources directory, the install prefix, or
-// the build tree when the program runs from there.
+// the build tree when the program runs from there. Decoded by the program's
+// own PNG handler: the toolkit's file loader would first read the desktop's
+// MIME database to learn that a PNG file holds a PNG.
 void ZemloApp::LoadWindowIcon()
 {
     const wxString places[] = {m_resourceDir + "/icons", ZEMLO_INSTALL_ICON_DIR, ZEMLO_BUILD_ICON_DIR};
     for (const wxString& place : places) {
         const wxString path = place + "/zemlo_32.png";
-        if (wxFileExists(path) && m_windowIcon.LoadFile(path, wxBITMAP_TYPE_PNG))
+        wxImage image;
+        if (wxFileExists(path) && image.LoadFile(path, wxBITMAP_TYPE_PNG)) {
+            m_windowIcon.CopyFromBitmap(wxBitmap(image));
             return;
+        }
     }
 }
 
