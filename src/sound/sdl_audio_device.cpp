@@ -37,7 +37,7 @@ bool SdlAudioDevice::Open(int sampleRate, int bufferSamples, FillCallback fill, 
     wanted.samples = static_cast<Uint16>(bufferSamples);
     wanted.callback = fill;
     wanted.userdata = user;
-    // No spec for the obtained format: SDL converts to the device's own, and
+    // No SDL_AudioSpec for the obtained format: SDL converts to the device's own, and
     // fills in the silence value of ours.
     if (sdl.OpenAudio(&wanted, nullptr) != 0) {
         error = sdl.GetError();
