@@ -26,6 +26,7 @@
 // preview object to the shown frame with its first page rendered, as the
 // command opens it. Needs an X display. Goal: under 300 ms.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -158,16 +159,15 @@ void PaintZoom3(benchmark::State& state)
 }
 BENCHMARK(PaintZoom3)->Unit(benchmark::kMillisecond);
 
-// A terminal whose host's refresh does the window's work: the damage and
-// its copy.
+// A terminal whose host's refresh does the window's work: the damage found
+// against the paint surface, and its copy there.
 class SurfaceTerminal : public RecordingHost {
 public:
     void RefreshDisplay() override
     {
-        surface.Update(terminal.Display().Pixels(), terminal.Display().Layout(),
-                       damage.Take(terminal.Display().Pixels(), terminal.Display().TakeDrawnRows()));
+        DisplayModel& display = terminal.Display();
+        surface.Update(display.Pixels(), display.Layout(), display.TakeDrawnRows());
     }
-    DisplayDamage damage;
     DisplaySurface surface;
     ZemloTerminal terminal{*this};
 };
@@ -194,6 +194,7 @@ void FloodOneMegabyte(benchmark::State& state)
     for (auto _ : state) {
         SurfaceTerminal surfaced;
         ZemloTerminal& terminal = surfaced.terminal;
+        surfaced.surface.MakeLike(cairo_get_target(DisplaySurface::ContextOf(dc)));
         auto connection = std::make_unique<QueuedWords>(flood);
         QueuedWords* words = connection.get();
         terminal.AdoptConnection(std::move(connection));

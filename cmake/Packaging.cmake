@@ -11,8 +11,10 @@ if(ZEMLO_GUI)
 endif()
 
 # A Debian package of the installed files, under /usr: runtime
-# dependencies from the shared-library scan and xdg-utils (Execute URL and
-# Mail to open addresses with xdg-open), binaries stripped.
+# dependencies from the shared-library scan, xdg-utils (Execute URL and
+# Mail to open addresses with xdg-open) and the sound libraries, which the
+# programs open only when first needed, so the scan does not see them;
+# binaries stripped.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zemlo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -29,7 +31,7 @@ traces without a window, and zemlo-testhost, a stand-in host.")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, libsdl2-2.0-0, libsndfile1")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)

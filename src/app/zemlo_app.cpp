@@ -2,6 +2,7 @@
 #include "app/zemlo_app.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +22,7 @@
 #include <wx/utils.h>
 
 #include "app/command_line.h"
+#include "app/ui_language.h"
 #include "app/zemlo_conn_dialog.h"
 #include "app/zemlo_pref_dialog.h"
 #include "diagnostics/diagnostic_limit.h"
@@ -208,6 +210,13 @@ int ZemloApp::OnExit()
 
 void ZemloApp::InitLocale()
 {
+    // Without a language asked for, the texts stay as written, and only the
+    // C library's locale is taken from the environment, as the toolkit's
+    // locale would have done.
+    if (!EnvironmentAsksForLanguage([](const char* name) -> const char* { return std::getenv(name); })) {
+        std::setlocale(LC_ALL, "");
+        return;
+    }
     // A system language without locale data is not worth a message box.
     wxLogNull quiet;
     m_locale = std::make_unique<wxLocale>();
@@ -237,14 +246,19 @@ void ZemloApp::OpenConfig()
 }
 
 // The icon "zemlo_32": from the resources directory, the install prefix, or
-// the build tree when the program runs from there.
+// the build tree when the program runs from there. Decoded by the program's
+// own PNG handler: the toolkit's file loader would first read the desktop's
+// MIME database to learn that a PNG file holds a PNG.
 void ZemloApp::LoadWindowIcon()
 {
     const wxString places[] = {m_resourceDir + "/icons", ZEMLO_INSTALL_ICON_DIR, ZEMLO_BUILD_ICON_DIR};
     for (const wxString& place : places) {
         const wxString path = place + "/zemlo_32.png";
-        if (wxFileExists(path) && m_windowIcon.LoadFile(path, wxBITMAP_TYPE_PNG))
+        wxImage image;
+        if (wxFileExists(path) && image.LoadFile(path, wxBITMAP_TYPE_PNG)) {
+            m_windowIcon.CopyFromBitmap(wxBitmap(image));
             return;
+        }
     }
 }
 

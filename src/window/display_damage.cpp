@@ -6,11 +6,18 @@
 #include <cstring>
 
 namespace {
-constexpr size_t kRowBytes = DisplayDamage::Size * sizeof(uint32_t);
+constexpr int kSize = DisplayDamage::Size;
+constexpr size_t kRowBytes = kSize * sizeof(uint32_t);
 // Interpolating paths blend each device pixel from neighbouring dots, and
 // rounding may push a dot's edge by a device pixel.
 constexpr int kSlackDots = 1;
 constexpr int kSlackPixels = 1;
+
+void ConvertRow(const uint32_t* in, const PixelLayout& layout, uint32_t* out)
+{
+    for (int column = 0; column < kSize; ++column)
+        out[column] = CairoPixel(in[column], layout);
+}
 
 // The first and one past the last column where two rows differ.
 void ChangedColumns(const uint32_t* now, const uint32_t* shown, int& first, int& end)
@@ -18,27 +25,29 @@ void ChangedColumns(const uint32_t* now, const uint32_t* shown, int& first, int&
     first = 0;
     while (now[first] == shown[first])
         ++first;
-    end = DisplayDamage::Size;
+    end = kSize;
     while (now[end - 1] == shown[end - 1])
         --end;
 }
 }  // namespace
 
-DamageRect DisplayDamage::Take(const uint32_t* pixels, const DrawnRows& drawn)
+DamageRect DisplayDamage::Take(const uint32_t* pixels, const PixelLayout& layout, const DrawnRows& drawn,
+                               ShownImage shown)
 {
-    if (m_shown.empty()) {
-        m_shown.assign(pixels, pixels + Size * Size);
-        return DamageRect{0, 0, Size, Size};
-    }
-    DamageRect damage{Size, Size, 0, 0};
-    for (int row = drawn.top; row < drawn.bottom; ++row) {
-        const uint32_t* now = pixels + row * Size;
-        uint32_t* shown = m_shown.data() + row * Size;
-        if (std::memcmp(now, shown, kRowBytes) == 0)
+    const bool whole = !m_shownValid;
+    const DrawnRows rows = whole ? DrawnRows::All() : drawn;
+    m_shownValid = true;
+    DamageRect damage{kSize, kSize, 0, 0};
+    uint32_t now[kSize];
+    for (int row = rows.top; row < rows.bottom; ++row) {
+        ConvertRow(pixels + row * kSize, layout, now);
+        uint32_t* shownRow = shown.pixels + static_cast<size_t>(row) * shown.stride;
+        if (!whole && std::memcmp(now, shownRow, kRowBytes) == 0)
             continue;
-        int first, end;
-        ChangedColumns(now, shown, first, end);
-        std::copy(now + first, now + end, shown + first);
+        int first = 0, end = kSize;
+        if (!whole)
+            ChangedColumns(now, shownRow, first, end);
+        std::copy(now + first, now + end, shownRow + first);
         damage.left = std::min(damage.left, first);
         damage.right = std::max(damage.right, end);
         damage.top = std::min(damage.top, row);

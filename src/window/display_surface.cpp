@@ -6,48 +6,55 @@
 
 namespace {
 constexpr int kDots = ZemloTerminal::ScreenSize;
-
-// One engine pixel as Cairo's native 0xAARRGGBB (the display is opaque).
-uint32_t CairoPixel(uint32_t pixel, const PixelLayout& layout)
-{
-    const auto byte = [pixel](int index) { return (pixel >> (8 * index)) & 0xFFu; };
-    return 0xFF000000u | byte(layout.redByte) << 16 | byte(layout.greenByte) << 8 | byte(layout.blueByte);
-}
 }  // namespace
-
-DisplaySurface::DisplaySurface() : m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kDots, kDots)) {}
 
 DisplaySurface::~DisplaySurface()
 {
-    cairo_surface_destroy(m_surface);
+    if (m_surface)
+        cairo_surface_destroy(m_surface);
 }
 
-void DisplaySurface::Update(const uint32_t* pixels, const PixelLayout& layout, const DamageRect& damage)
+cairo_t* DisplaySurface::ContextOf(wxDC& dc)
 {
-    if (damage.Empty() || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    return gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+}
+
+void DisplaySurface::MakeLike(cairo_surface_t* target)
+{
+    if (m_surface || !target)
         return;
+    m_surface = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, kDots, kDots);
+    m_damage.Invalidate();
+}
+
+bool DisplaySurface::Usable() const
+{
+    return m_surface && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
+}
+
+DamageRect DisplaySurface::Update(const uint32_t* pixels, const PixelLayout& layout, const DrawnRows& drawn)
+{
+    if (!Usable())
+        return DamageRect{0, 0, kDots, kDots};
     cairo_surface_flush(m_surface);
-    unsigned char* data = cairo_image_surface_get_data(m_surface);
-    const int stride = cairo_image_surface_get_stride(m_surface);
-    for (int row = damage.top; row < damage.bottom; ++row) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride);
-        const uint32_t* in = pixels + row * kDots;
-        for (int column = damage.left; column < damage.right; ++column)
-            out[column] = CairoPixel(in[column], layout);
-    }
-    cairo_surface_mark_dirty_rectangle(m_surface, damage.left, damage.top, damage.right - damage.left,
-                                       damage.bottom - damage.top);
+    const ShownImage shown{reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface)),
+                           cairo_image_surface_get_stride(m_surface) / static_cast<int>(sizeof(uint32_t))};
+    const DamageRect damage = m_damage.Take(pixels, layout, drawn, shown);
+    if (!damage.Empty())
+        cairo_surface_mark_dirty_rectangle(m_surface, damage.left, damage.top, damage.right - damage.left,
+                                           damage.bottom - damage.top);
+    return damage;
 }
 
 bool DisplaySurface::Paint(wxDC& dc, const DisplayGeometry& g) const
 {
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    return PaintOnto(gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr, g);
+    return PaintOnto(ContextOf(dc), g);
 }
 
 bool DisplaySurface::PaintOnto(cairo_t* cr, const DisplayGeometry& g) const
 {
-    if (!cr || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
+    if (!cr || !Usable())
         return false;
     // The context's scroll origin and the display scale make up Cairo's
     // transformation; the square is then filled in display dots, which

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <cairo.h>
+
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/display.h>
@@ -315,9 +317,9 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
 
 DamageRect ZemloFrame::TakeDamage()
 {
-    const DamageRect damage = m_damage.Take(m_terminal.Display().Pixels(), m_terminal.Display().TakeDrawnRows());
+    DisplayModel& display = m_terminal.Display();
+    const DamageRect damage = m_displaySurface.Update(display.Pixels(), display.Layout(), display.TakeDrawnRows());
     m_unshownDamage = Union(m_unshownDamage, damage);
-    m_displaySurface.Update(m_terminal.Display().Pixels(), m_terminal.Display().Layout(), damage);
     if (m_canvas && !damage.Empty()) {
         const ScreenRect area = DeviceArea(damage, m_geometry);
         const wxPoint at = m_canvas->CalcScrolledPosition(wxPoint(area.x, area.y));
@@ -328,12 +330,13 @@ DamageRect ZemloFrame::TakeDamage()
 
 bool ZemloFrame::PaintDisplaySurface(wxDC& dc)
 {
-    TakeDamage();
-    return m_displaySurface.Paint(dc, m_geometry);
+    return PaintDisplaySurface(DisplaySurface::ContextOf(dc));
 }
 
 bool ZemloFrame::PaintDisplaySurface(cairo_t* cr)
 {
+    if (cr)
+        m_displaySurface.MakeLike(cairo_get_target(cr));
     TakeDamage();
     return m_displaySurface.PaintOnto(cr, m_geometry);
 }

@@ -23,8 +23,8 @@
 // connection's receiver thread wakes it, so it costs no processor time.
 //
 // Repaints: each refresh of the engine finds the changed rectangle of the
-// display (DisplayDamage), copies it into the window's paint surface and
-// paints just that part of the canvas at once, unless a paint began less
+// display against the window's paint surface and copies it there
+// (DisplaySurface, DisplayDamage), then paints just that part of the canvas at once, unless a paint began less
 // than a frame ago; then everything changed meanwhile is painted when that
 // frame is over (a one-shot timer). So one echoed character costs a tiny
 // paint without waiting for a frame, and a flood at most one paint per
@@ -266,7 +266,6 @@ private:
     wxBitmap m_displayBitmap;
     wxBitmap m_selectionBitmap;
     wxBitmap m_hiResBitmap;
-    DisplayDamage m_damage;
     DamageRect m_unshownDamage;  // changed since the bitmap was filled
     DisplaySurface m_displaySurface;
     UnpaintedArea m_unpaintedArea;

@@ -32,6 +32,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends" | grep -q libwxgtk || fail "no runtime dependencies found: $depends"
 # Execute URL and Mail to open addresses with xdg-open.
 echo "$depends" | tr ',' '\n' | grep -qx ' *xdg-utils' || fail "the package does not depend on xdg-utils: $depends"
+# GSW sound opens SDL2 and libsndfile when first needed.
+for library in libsdl2-2.0-0 libsndfile1; do
+    echo "$depends" | tr ',' '\n' | grep -qx " *$library" || fail "the package does not depend on $library: $depends"
+done
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
 [ "$maintainer" = "Zemlo developers <zemlo@zemlo.invalid>" ] || fail "maintainer $maintainer"
 # The licence: the GPL, version 3 or later, in the copyright file as the
