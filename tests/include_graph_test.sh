@@ -1,7 +1,7 @@
 #!/bin/sh
-# The include graph runs one way: app -> window -> engine -> net, mtutor,
-# sound, profiles -> diagnostics (limited diagnostic lines, below them
-# all); sound plays what net hands it through net's sound interfaces
+# The include graph runs one way: app -> window -> script (run scripts)
+# -> engine -> net, mtutor, sound, profiles -> diagnostics (limited
+# diagnostic lines, below them all); sound plays what net hands it through net's sound interfaces
 # (gsw_sink.h). Each line below names a source directory and the
 # directories its files may include from; any other include fails the test.
 set -u
@@ -23,6 +23,7 @@ net net diagnostics
 mtutor mtutor diagnostics
 sound sound net diagnostics
 engine engine net mtutor sound profiles diagnostics
-window window engine net mtutor sound profiles diagnostics
+script script engine diagnostics
+window window script engine net mtutor sound profiles diagnostics
 RULES
 exit $status

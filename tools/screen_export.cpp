@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/selection_text.h"
 #include "engine/zemlo_terminal.h"
 
 namespace {
@@ -62,27 +61,4 @@ bool WriteDisplayPng(const ZemloTerminal& terminal, const std::string& path, std
     png_write_image(w.png, rows.data());
     png_write_end(w.png, nullptr);
     return true;
-}
-
-std::string TextShadowUtf8(const ZemloTerminal& terminal)
-{
-    const SelectionRegion screen{0, 0, ZemloTerminal::ShadowRows, ZemloTerminal::ShadowColumns};
-    const std::string copied = SelectionText(terminal.TextShadow(), screen, TextForm::Copy, false);
-    // The file takes Unix line ends.
-    std::string out;
-    for (size_t i = 0; i < copied.size(); ++i)
-        if (!(copied[i] == '\r' && i + 1 < copied.size() && copied[i + 1] == '\n'))
-            out += copied[i];
-    return out;
-}
-
-std::string HexLine(const unsigned char* data, int length)
-{
-    std::string out;
-    char byte[4];
-    for (int i = 0; i < length; ++i) {
-        std::snprintf(byte, sizeof byte, i ? " %02x" : "%02x", data[i]);
-        out += byte;
-    }
-    return out;
 }

@@ -207,3 +207,14 @@ std::string SelectionText(const ShadowCell* shadow, const SelectionRegion& regio
     const std::string text = Utf8OfUtf16(result);
     return form == TextForm::Url ? RebuildUri(text) : text;
 }
+
+std::string ScreenTextLines(const ShadowCell* shadow)
+{
+    const SelectionRegion screen{0, 0, 32, 64};
+    const std::string copied = SelectionText(shadow, screen, TextForm::Copy, false);
+    std::string out;
+    for (size_t i = 0; i < copied.size(); ++i)
+        if (!(copied[i] == '\r' && i + 1 < copied.size() && copied[i + 1] == '\n'))
+            out += copied[i];
+    return out;
+}

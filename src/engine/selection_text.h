@@ -36,6 +36,11 @@ enum class TextForm { Copy, Url };
 // the bottom; cells outside the screen wrap around.
 std::string SelectionText(const ShadowCell* shadow, const SelectionRegion& region, TextForm form, bool trimEnd);
 
+// The whole screen's text as "Copy text" gives it, without trimming and
+// with Unix line ends: 32 lines of 64 cells, top screen row first, each
+// ending in a line feed (zemlo-replay --text, the run scripts' waits).
+std::string ScreenTextLines(const ShadowCell* shadow);
+
 // A URI split into scheme, authority, path, query and fragment and put
 // together again, every character that its part may not hold
 // percent-encoded (UTF-8); escapes already present stay as they are.

@@ -186,6 +186,8 @@ void ZemloCanvas::OnLeftUp(wxMouseEvent& event)
 void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 {
     const int code = PcKeyOfWxKey(event.GetKeyCode());
+    if (code >= 0 && m_frame->StopScriptByKey())
+        return;
     if (code >= 0 && m_frame->Terminal().HandleKeyDown(ToKeyEvent(event, code, m_frame->Terminal().Settings().ignoreCapLock)))
         return;
     // Without UseAccel the menus carry no Ctrl shortcuts; passing a Ctrl
@@ -198,6 +200,8 @@ void ZemloCanvas::OnKeyDown(wxKeyEvent& event)
 void ZemloCanvas::OnChar(wxKeyEvent& event)
 {
     const wxChar character = event.GetUnicodeKey();
+    if (character != WXK_NONE && m_frame->StopScriptByKey())
+        return;
     if (character == WXK_NONE || !m_frame->Terminal().HandleKeyChar(
                                          ToKeyEvent(event, static_cast<int>(character), m_frame->Terminal().Settings().ignoreCapLock)))
         event.Skip();
