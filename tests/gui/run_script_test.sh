@@ -21,13 +21,13 @@ start_zemlo signon.ppf
 window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 2
 
-# run_script FILE: File > "Run Script..." (the third item from the end),
+# run_script FILE: File > "Run Script..." (the fifth item from the end),
 # the file's path typed into the dialog's location field, Return.
 run_script() {
     xdotool windowactivate --sync "$window"
     xdotool mousemove --window "$window" 15 10 click 1
     sleep 0.5
-    xdotool key Up Up Up Return
+    xdotool key Up Up Up Up Up Return
     wait_for_window '^Run Script$' 10 > /dev/null || fail "no Run Script dialog for $1"
     sleep 0.5
     # The location field, then the path (a second Return when the first
