@@ -11,7 +11,11 @@
 // Deadlines: the terminal keeps its clocks (display tick, MicroTutor ticks,
 // resume, paste) as deadlines; the window keeps one one-shot timer set to
 // the next of them, set again whenever the terminal says they changed, and
-// serves them (ZemloTerminal::OnDeadline) when it fires. The clipboard
+// serves them (ZemloTerminal::OnDeadline) when it fires.
+//
+// Run scripts: File > "Run Script..." plays a script in the window through
+// a ScriptSession (script_session.h), advanced after every driver-loop run
+// and deadline and at its own deadline; a key the user types stops it. The clipboard
 // commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
 // in zemlo_frame_clipboard.cpp.
 //
