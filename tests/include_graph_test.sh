@@ -1,7 +1,7 @@
 #!/bin/sh
 # The include graph runs one way, as docs/architecture.md draws it:
 #
-#   app -> window -> engine and profiles
+#   app -> window -> script (run scripts) -> engine;  window -> profiles
 #   engine -> net, mtutor, sound;  sound -> net (its interfaces, gsw_sink.h)
 #   engine, profiles -> settings (the settings value both share)
 #   everything -> diagnostics (limited diagnostic lines, below them all)
@@ -69,9 +69,10 @@ net net diagnostics
 mtutor mtutor diagnostics
 sound sound net diagnostics
 engine engine net mtutor sound settings diagnostics
+script script engine net mtutor sound settings diagnostics
 profiles profiles settings diagnostics
-window window engine profiles net mtutor sound settings diagnostics
-app app window engine profiles net mtutor sound settings diagnostics
+window window script engine profiles net mtutor sound settings diagnostics
+app app window script engine profiles net mtutor sound settings diagnostics
 FOLDERS
 
 for path in "$src"/*/; do

@@ -2,23 +2,14 @@
 #include "run_terminal.h"
 
 #include <cstdio>
-#include <fstream>
 
-#include "engine/trace_file.h"
 #include "screen_export.h"
 
-namespace {
-bool WriteWholeFile(const std::string& path, const std::string& content, std::string& error)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    if (out.flush()) return true;
-    error = "cannot write " + path;
-    return false;
-}
-}  // namespace
-
-RunTerminal::RunTerminal(const TerminalSettings& settings) : m_terminal(*this, settings)
+RunTerminal::RunTerminal(const TerminalSettings& settings)
+    : m_terminal(*this, settings),
+      m_target(m_terminal, [this](const std::string& path, std::string& error) {
+          return WriteDisplayPng(m_terminal.Display(), path, error);
+      })
 {
     fontRenderer = &m_fonts;
 }
@@ -35,8 +26,7 @@ int64_t RunTerminal::NowMs() const
 void RunTerminal::ServeDueTimers()
 {
     m_terminal.OnDeadline(SteadyNanoseconds());
-    if (!Typing())
-        m_terminal.m_maskKeysInTrace = false;
+    m_target.EndMaskWhenTyped();
 }
 
 int64_t RunTerminal::NextTimerDue() const
@@ -51,7 +41,7 @@ int64_t RunTerminal::NextTimerDue() const
 
 void RunTerminal::WakeUp()
 {
-    NoteHostOutput();
+    m_target.NoteHostOutput(NowMs());
     {
         std::lock_guard<std::mutex> lock(m_wakeLock);
         m_woken = true;
@@ -69,42 +59,9 @@ void RunTerminal::WaitForChange(int64_t untilMs)
 
 void RunTerminal::OnSendData(const unsigned char* data, int length)
 {
-    m_sentLines += m_terminal.m_maskKeysInTrace ? "****" : HexLine(data, length);
-    m_sentLines += '\n';
+    m_target.NoteSent(data, length);
 }
 
 void RunTerminal::ShowError(const std::string& message) { std::fprintf(stderr, "zemlo-run: %s\n", message.c_str()); }
 
 void RunTerminal::ShowConnectionFailure(int code, const std::string&) { m_endedBy = code; }
-
-std::string RunTerminal::ScreenText() const { return TextShadowUtf8(m_terminal.Display()); }
-
-void RunTerminal::TypeText(const std::u16string& text, bool secret)
-{
-    m_terminal.m_maskKeysInTrace = secret;
-    m_terminal.StartPaste(text, false);
-}
-
-bool RunTerminal::SaveSnap(const std::string& path, std::string& error) { return WriteDisplayPng(m_terminal.Display(), path, error); }
-
-bool RunTerminal::SaveText(const std::string& path, std::string& error)
-{
-    return WriteWholeFile(path, ScreenText(), error);
-}
-
-bool RunTerminal::SaveSent(const std::string& path, std::string& error)
-{
-    return WriteWholeFile(path, m_sentLines, error);
-}
-
-bool RunTerminal::StartTrace(const std::string& path, std::string& error)
-{
-    TraceFile& trace = TraceFile::Instance();
-    m_terminal.SetTracing(false);
-    trace.SetFileName(path);
-    m_terminal.SetTracing(true);
-    if (trace.IsOpen()) return true;
-    m_terminal.SetTracing(false);
-    error = "cannot write the trace " + path;
-    return false;
-}

@@ -2,18 +2,16 @@
 //
 // The tool's TerminalHost, and the owner of its terminal: it serves the
 // terminal's deadlines on the steady clock (the tool's loop calls
-// ServeDueTimers and waits until NextTimerDue or a wake-up), records what
-// the terminal sends as hex lines (a masked line "****" while a secret is
-// typed), notes when the host last sent something, and remembers how the
-// connection ended. To the script runner it is a ScriptTerminal. The other
-// needs are the recording host's.
+// ServeDueTimers and waits until NextTimerDue or a wake-up), hands what the
+// terminal sends and the host's output to the script runner's
+// TerminalScriptTarget (Target), and remembers how the connection ended.
+// The other needs are the recording host's.
 //
 // Threading: everything on the tool's main thread, except WakeUp, which the
 // connection's threads call; WaitForChange blocks the main thread until a
 // wake-up or the given time.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -23,9 +21,9 @@
 #include "engine/pango_font_renderer.h"
 #include "engine/zemlo_terminal.h"
 #include "recording_host.h"
-#include "script_runner.h"
+#include "script/terminal_script_target.h"
 
-class RunTerminal : public RecordingHost, public ScriptTerminal {
+class RunTerminal : public RecordingHost {
 public:
     explicit RunTerminal(const TerminalSettings& settings);
     ~RunTerminal() override;
@@ -43,21 +41,12 @@ public:
     // or 0 while it lasts.
     int EndedBy() const { return m_endedBy; }
 
-    // ScriptTerminal
-    std::string ScreenText() const override;
-    void TypeText(const std::u16string& text, bool secret) override;
-    bool Typing() const override { return m_terminal.Clocks().Running(TerminalClock::Paste); }
-    void SendKey(int key) override { m_terminal.SendKey(key); }
-    void SendTouch(int x, int y) override { m_terminal.SendTouch(x, y); }
-    int64_t LastHostOutputMs() const override { return m_lastHostOutputMs.load(); }
-    bool SaveSnap(const std::string& path, std::string& error) override;
-    bool SaveText(const std::string& path, std::string& error) override;
-    bool SaveSent(const std::string& path, std::string& error) override;
-    bool StartTrace(const std::string& path, std::string& error) override;
+    // The runner's view of the terminal; snaps are the engine's pixels.
+    TerminalScriptTarget& Target() { return m_target; }
 
     // TerminalHost
     void WakeUp() override;
-    void RefreshDisplay() override { NoteHostOutput(); }
+    void RefreshDisplay() override { m_target.NoteHostOutput(NowMs()); }
     void OnSendData(const unsigned char* data, int length) override;
     void Pause(long milliseconds) override { SystemPause(milliseconds); }
     void ShowError(const std::string& message) override;
@@ -65,15 +54,12 @@ public:
     void ShowConnectionFailure(int code, const std::string& text) override;
 
 private:
-    void NoteHostOutput() { m_lastHostOutputMs.store(NowMs()); }
-
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-    std::string m_sentLines;
-    std::atomic<int64_t> m_lastHostOutputMs{0};
     int m_endedBy = 0;
     std::mutex m_wakeLock;
     std::condition_variable m_wake;
     bool m_woken = false;  // under m_wakeLock
     PangoFontRenderer m_fonts;
     ZemloTerminal m_terminal;
+    TerminalScriptTarget m_target;
 };

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/selection_text.h"
 #include "engine/display_model.h"
 
 namespace {
@@ -62,20 +61,4 @@ bool WriteDisplayPng(const DisplayModel& display, const std::string& path, std::
     png_write_image(w.png, rows.data());
     png_write_end(w.png, nullptr);
     return true;
-}
-
-std::string TextShadowUtf8(const DisplayModel& display)
-{
-    return ScreenText(display.Text(), false);
-}
-
-std::string HexLine(const unsigned char* data, int length)
-{
-    std::string out;
-    char byte[4];
-    for (int i = 0; i < length; ++i) {
-        std::snprintf(byte, sizeof byte, i ? " %02x" : "%02x", data[i]);
-        out += byte;
-    }
-    return out;
 }

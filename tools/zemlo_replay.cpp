@@ -30,6 +30,7 @@
 #include <string>
 
 #include "engine/pango_font_renderer.h"
+#include "engine/selection_text.h"
 #include "engine/trace_file.h"
 #include "engine/zemlo_terminal.h"
 #include "host_replay.h"
@@ -37,6 +38,7 @@
 #include "net/test_connection.h"
 #include "net/test_host.h"
 #include "recording_host.h"
+#include "script/hex_line.h"
 #include "screen_export.h"
 #include "sound/sound_engine.h"
 #include "sound/sound_file_format.h"
@@ -281,7 +283,7 @@ bool WriteOutputs(const ReplayHost& replay, const Options& options)
     const struct {
         const std::string& path;
         std::string content;
-    } texts[] = {{options.text, options.text.empty() ? "" : TextShadowUtf8(replay.terminal.Display())},
+    } texts[] = {{options.text, options.text.empty() ? "" : ScreenText(replay.terminal.Display().Text(), false)},
                  {options.sent, replay.sentLines}};
     for (const auto& t : texts) {
         if (!t.path.empty() && !WriteTextFile(t.path, t.content)) {

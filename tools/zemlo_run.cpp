@@ -31,9 +31,9 @@
 #include "net/host_connection.h"
 #include "profiles/profile_settings.h"
 #include "profiles/terminal_settings_from_profile.h"
-#include "run_script.h"
+#include "script/run_script.h"
 #include "run_terminal.h"
-#include "script_runner.h"
+#include "script/script_runner.h"
 
 namespace {
 
@@ -265,10 +265,10 @@ private:
     void ReportTimeOut(const std::string& problem)
     {
         std::fprintf(stderr, "zemlo-run: %s: %s\nThe screen text then:\n%s", Where().c_str(), problem.c_str(),
-                     ScreenForReport(m_terminal.ScreenText()).c_str());
+                     ScreenForReport(m_terminal.Target().ScreenText()).c_str());
         if (!m_options.failSnap) return;
         std::string error;
-        if (!m_terminal.SaveSnap(FailSnapPath(m_options.script), error))
+        if (!m_terminal.Target().SaveSnap(FailSnapPath(m_options.script), error))
             std::fprintf(stderr, "zemlo-run: %s\n", error.c_str());
     }
 
@@ -287,7 +287,7 @@ bool Start(const Options& options, RunTerminal& terminal)
 {
     if (!options.trace.empty()) {
         std::string error;
-        if (!terminal.StartTrace(options.trace, error)) {
+        if (!terminal.Target().StartTrace(options.trace, error)) {
             std::fprintf(stderr, "zemlo-run: %s\n", error.c_str());
             return false;
         }
@@ -333,7 +333,7 @@ int main(int argc, char** argv)
         settings.FLOPPY0NAM = options.boot;
     }
     RunTerminal terminal(settings);
-    ScriptRunner runner(std::move(steps), terminal, options.verbose ? PrintStep : ScriptRunner::StepObserver());
+    ScriptRunner runner(std::move(steps), terminal.Target(), options.verbose ? PrintStep : ScriptRunner::StepObserver());
     if (!Start(options, terminal)) return kStatusError;
     const int status = Session(options, terminal, runner).Run();
     terminal.Terminal().AdoptConnection(nullptr);

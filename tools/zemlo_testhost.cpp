@@ -21,7 +21,7 @@
 
 #include "info_options.h"
 #include "net/test_host.h"
-#include "screen_export.h"
+#include "script/hex_line.h"
 
 namespace {
 

@@ -27,7 +27,7 @@ bool ListNamesALanguage(const std::string& list)
 }
 }  // namespace
 
-bool EnvironmentAsksForLanguage(const EnvironmentLookup& lookup)
+bool EnvironmentAsksForLanguage(const EnvironmentReader& lookup)
 {
     for (const char* variable : kLanguageVariables) {
         const char* value = lookup(variable);

@@ -14,6 +14,6 @@
 
 #include <functional>
 
-using EnvironmentLookup = std::function<const char*(const char* name)>;
+using EnvironmentReader = std::function<const char*(const char* name)>;
 
-bool EnvironmentAsksForLanguage(const EnvironmentLookup& lookup);
+bool EnvironmentAsksForLanguage(const EnvironmentReader& lookup);

@@ -41,8 +41,8 @@ std::string SelectionText(const ShadowCell* shadow, const SelectionRegion& regio
 std::string ScreenRowText(const ShadowCell* shadow, int row, bool trimEnd);
 
 // The whole screen in the copy form, its line ends line feeds: every row,
-// top first, followed by "\n". This is the screen's text for screen readers
-// and text exports.
+// top first, followed by "\n". This is the screen's text for screen readers,
+// text exports (zemlo-replay --text) and the run scripts' waits.
 std::string ScreenText(const ShadowCell* shadow, bool trimEnd);
 
 // A URI split into scheme, authority, path, query and fragment and put

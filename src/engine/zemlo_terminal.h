@@ -250,6 +250,9 @@ public:
     void StartPaste(std::u16string text, bool printout);
     void OnPasteTick();
     const PasteEngine& Paste() const { return m_paste; }
+    // A paste under way types nothing more (the window stopped the script
+    // that typed it); its next tick ends it.
+    void StopPaste() { m_paste.StopByKey(); }
 
     // --- tracing ------------------------------------------------------------
     void TraceMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));

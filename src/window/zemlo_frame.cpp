@@ -2,12 +2,16 @@
 #include "window/zemlo_frame.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include <cairo.h>
 
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/rawbmp.h>
@@ -19,9 +23,11 @@
 #include "profiles/profile_settings.h"
 #include "profiles/profile_consent.h"
 #include "profiles/terminal_settings_from_profile.h"
+#include "script/run_script.h"
 #include "window/key_palette.h"
 #include "window/pixel_copy.h"
 #include "window/terminal_accessible.h"
+#include "window/screen_image_writer.h"
 #include "window/window_front.h"
 #include "window/wx_colour.h"
 #include "window/zemlo_canvas.h"
@@ -171,6 +177,7 @@ wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
     EVT_MENU(IdExecuteUrl, ZemloFrame::OnExecuteUrl)
     EVT_MENU(IdMailTo, ZemloFrame::OnMailTo)
     EVT_MENU(IdSearchThis, ZemloFrame::OnSearchThis)
+    EVT_MENU(IdRunScript, ZemloFrame::OnRunScript)
 wxEND_EVENT_TABLE()
 
 ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<ProfileSettings> profile,
@@ -190,6 +197,7 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     m_geometry.xScale = m_geometry.yScale = initialScale;
 
     m_deadlineTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnDeadlineTimer(); });
+    m_scriptTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AdvanceScript(); });
     m_framePaintTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PaintUnpainted(); });
 
     if (m_host.WindowIcon().IsOk())
@@ -238,6 +246,7 @@ ZemloFrame::~ZemloFrame()
     // The connection's threads call WakeUp until it is gone.
     m_terminal.AdoptConnection(nullptr);
     m_deadlineTimer.Stop();
+    m_scriptTimer.Stop();
     m_framePaintTimer.Stop();
     if (m_menuBar && GetMenuBar() != m_menuBar)
         delete m_menuBar;
@@ -370,6 +379,8 @@ void ZemloFrame::PaintEnds(const wxRect& clip)
 // selection shown, the whole canvas, since the selection pixels change too.
 void ZemloFrame::RefreshDisplay()
 {
+    if (m_script)
+        m_script->Target().NoteHostOutput(m_script->NowMs());
     m_selectionStale = true;
     TakeDamage();
     m_paintTiming.RefreshRequested();
@@ -437,6 +448,7 @@ bool ZemloFrame::RunDriverLoop()
     m_paintTiming.Woken(m_terminal.Connection() ? m_terminal.Connection()->m_receivedAt.load() : 0);
     const bool more = m_terminal.OnIdle();
     m_inDriverLoop = false;
+    AdvanceScript();
     return more;
 }
 
@@ -453,6 +465,7 @@ void ZemloFrame::WakeUp()
 void ZemloFrame::OnDeadlineTimer()
 {
     m_terminal.OnDeadline(SteadyNanoseconds());
+    AdvanceScript();
 }
 
 void ZemloFrame::DeadlinesChanged()
@@ -950,7 +963,8 @@ void ZemloFrame::ShowPalette(bool show)
 // Sent as typing the key sends it; the keyboard goes back to the display.
 void ZemloFrame::SendPaletteKey(int key)
 {
-    m_terminal.SendKeySequence(SingleKey(key));
+    if (!StopScriptByKey())
+        m_terminal.SendKeySequence(SingleKey(key));
     m_canvas->SetFocus();
 }
 
@@ -993,4 +1007,92 @@ void ZemloFrame::UpdateStatusBar()
     }
     const wxSize newClient = GetClientSize();
     SetSize(outer.x, outer.y + client.y - newClient.y);
+}
+
+// --- run scripts -------------------------------------------------------------------
+
+void ZemloFrame::OnSendData(const unsigned char* data, int length)
+{
+    if (m_script)
+        m_script->Target().NoteSent(data, length);
+}
+
+void ZemloFrame::OnRunScript(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, _("Run Script"), wxEmptyString, wxEmptyString,
+                        _("Run scripts (*.zrs)|*.zrs|All files|*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    RunScriptFile(dialog.GetPath());
+}
+
+// A script is parsed whole before its first step: a bad line starts
+// nothing. A new script replaces one that runs.
+void ZemloFrame::RunScriptFile(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        wxMessageBox(wxString::Format(_("Cannot read the script %s"), path), _("Run Script"), wxOK | wxICON_ERROR,
+                     this);
+        return;
+    }
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    if (!ParseScript(text.str(), [](const std::string& name) { return std::getenv(name.c_str()); }, steps, error)) {
+        wxMessageBox(wxString::Format(_("%s, line %d: %s"), path, error.line, wxString::FromUTF8(error.reason)),
+                     _("Run Script"), wxOK | wxICON_ERROR, this);
+        return;
+    }
+    m_script = std::make_unique<ScriptSession>(m_terminal, std::move(steps),
+                                               [this](const std::string& file, std::string& problem) {
+                                                   wxString message;
+                                                   if (WriteScreenImage(ScreenImage(), wxString::FromUTF8(file), message))
+                                                       return true;
+                                                   problem = message.utf8_string();
+                                                   return false;
+                                               });
+    AdvanceScript();
+}
+
+// The status bar shows the line the script waits at; a wait that runs out
+// or an output that cannot be written ends the run with a box that says
+// where, and what the screen showed then.
+void ZemloFrame::AdvanceScript()
+{
+    if (!m_script)
+        return;
+    const RunState state = m_script->Advance();
+    const wxString status = wxString::FromUTF8(ScriptStatusText(state, m_script->Runner()));
+    if (state == RunState::Waiting) {
+        SetStatus(kFieldSelection, status);
+        const int64_t deadline = m_script->DeadlineMs();
+        if (deadline != ScriptRunner::kNoDeadline)
+            m_scriptTimer.StartOnce(static_cast<int>(std::clamp<int64_t>(deadline - m_script->NowMs(), 1, INT32_MAX)));
+        return;
+    }
+    const wxString screen = wxString::FromUTF8(m_script->Target().ScreenText());
+    EndScript(status);
+    if (state != RunState::Finished)
+        wxMessageBox(status + "\n\n" + _("The screen text then:") + "\n" + screen, _("Run Script"),
+                     wxOK | wxICON_WARNING, this);
+}
+
+void ZemloFrame::EndScript(const wxString& status)
+{
+    m_scriptTimer.Stop();
+    m_script.reset();
+    m_terminal.m_maskKeysInTrace = false;
+    SetStatus(kFieldSelection, status);
+}
+
+bool ZemloFrame::StopScriptByKey()
+{
+    if (!m_script)
+        return false;
+    m_terminal.StopPaste();
+    EndScript(_("Script stopped by a typed key"));
+    return true;
 }

@@ -12,7 +12,11 @@
 // Deadlines: the terminal keeps its clocks (display tick, MicroTutor ticks,
 // resume, paste) as deadlines; the window keeps one one-shot timer set to
 // the next of them, set again whenever the terminal says they changed, and
-// serves them (ZemloTerminal::OnDeadline) when it fires. The clipboard
+// serves them (ZemloTerminal::OnDeadline) when it fires.
+//
+// Run scripts: File > "Run Script..." plays a script in the window through
+// a ScriptSession (script_session.h), advanced after every driver-loop run
+// and deadline and at its own deadline; a key the user types stops it. The clipboard
 // commands (copy text, copy screen, paste) and the Ctrl menu shortcuts are
 // in zemlo_frame_clipboard.cpp.
 //
@@ -54,6 +58,7 @@
 #include "window/gui_waker.h"
 #include "window/paint_timing.h"
 #include "window/screen_output_settings.h"
+#include "window/script_session.h"
 #include "window/unpainted_area.h"
 #include "window/window_geometry.h"
 #include "window/window_placement.h"
@@ -83,6 +88,7 @@ enum ZemloCommand {
     IdHelpIndex = 46,
     IdPastePrintout = 47,
     IdFullScreen = 48,
+    IdRunScript = 49,
     IdKeyPalette = 90,
     IdExecuteUrl = 56,
     IdMailTo = 57,
@@ -168,10 +174,16 @@ public:
     void Pause(long milliseconds) override { SystemPause(milliseconds); }
     void OperatingSystem(int& identifier, int& major, int& minor) const override;
     void WakeUp() override;
-    void OnSendData(const unsigned char*, int) override {}
+    void OnSendData(const unsigned char* data, int length) override;
 
     // The selection's text: the copy form, or with url the URL form.
     wxString GetSelectionText(bool url) const;
+
+    // A key the user typed while a script runs stops the script, and is
+    // not sent; true when it did.
+    bool StopScriptByKey();
+    // Runs the script file in this window (File > "Run Script...").
+    void RunScriptFile(const wxString& path);
 
 private:
     void AppendViewItems(wxMenu* menu);
@@ -201,6 +213,10 @@ private:
     void PaintUnpainted();
     void PaintWhenFrameIsOver();
     void OnDeadlineTimer();
+    void OnRunScript(wxCommandEvent& event);
+    // The running script's next steps, after anything that may move it on.
+    void AdvanceScript();
+    void EndScript(const wxString& status);
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -290,6 +306,10 @@ private:
     // Last: destroyed first, with its connection, whose threads wake the
     // window until then.
     ZemloTerminal m_terminal;
+    // A script running in the window (File > "Run Script..."), and the
+    // timer of its waits; on the terminal, so after it.
+    std::unique_ptr<ScriptSession> m_script;
+    wxTimer m_scriptTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

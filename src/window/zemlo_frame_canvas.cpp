@@ -8,14 +8,16 @@ const uint32_t* ZemloFrame::PaintPixels() const
     return m_terminal.Display().Pixels();
 }
 
+// A key the user types while a script runs stops the script and goes no
+// further.
 bool ZemloFrame::KeyPressed(const KeyEvent& key)
 {
-    return m_terminal.HandleKeyDown(key);
+    return StopScriptByKey() || m_terminal.HandleKeyDown(key);
 }
 
 bool ZemloFrame::CharacterTyped(const KeyEvent& key)
 {
-    return m_terminal.HandleKeyChar(key);
+    return StopScriptByKey() || m_terminal.HandleKeyChar(key);
 }
 
 bool ZemloFrame::ReadsCapsLock() const

@@ -38,6 +38,8 @@ wxMenu* ZemloFrame::BuildFileMenu()
     menu->Append(wxID_PRINT_SETUP, _("Page Setup..."), _("Printout page setup"));
     menu->Append(wxID_PREVIEW, _("Print Preview"), _("Preview screen print"));
     menu->AppendSeparator();
+    // Before the profile items: the last three items keep their places.
+    menu->Append(IdRunScript, _("Run Script..."), _("Run a script of keys and waits in this window"));
     menu->Append(wxID_PREFERENCES, _("Edit Profiles..."), _("Set program configuration"));
     if (!m_profile->m_helpWindow)
         menu->Append(IdSessionSettings, _("Session Settings..."), _("Set the session settings"));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run_script.h"
-#include "script_runner.h"
+#include "script/run_script.h"
+#include "script/script_runner.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Run scripts: the line parser.
-#include "run_script.h"
+#include "script/run_script.h"
 
 #include <cctype>
 #include <cerrno>

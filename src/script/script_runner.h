@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "run_script.h"
+#include "script/run_script.h"
 
 // What the runner needs of the terminal it drives.
 class ScriptTerminal {

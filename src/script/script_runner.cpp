@@ -1,5 +1,5 @@
 // ScriptRunner: the steps, one after the other.
-#include "script_runner.h"
+#include "script/script_runner.h"
 
 #include <algorithm>
 #include <cmath>
