@@ -71,8 +71,6 @@ public:
     void Plato() { Feed("\x1b\x02"); }
 
     uint32_t Pixel(int x, int y) const { return terminal.Display().Pixel(x, y); }
-    // The display as the next command finds it, set dot by dot.
-    void SetDisplay(const std::vector<uint32_t>& pixels) { terminal.Display().LoadPixels(pixels); }
 
     AsciiTestConnection* link = nullptr;
     RecordingFonts fonts;
