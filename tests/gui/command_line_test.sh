@@ -30,6 +30,7 @@ box=$(wait_for_window '^Error$' 10) || fail "no error box for the missing profil
 dismiss "$box"
 wait_for_window 'Open a new terminal window' 10 > /dev/null || fail "no connection dialog after the profile's error box"
 kill "$ZEMLO_PID"
+wait "$ZEMLO_PID" 2>/dev/null  # its dialog must be gone before the next check
 
 # An unknown option: named on standard error with the usage, status 2, no
 # window at all (not even the connection dialog).
@@ -65,8 +66,8 @@ start_zemlo a.ppf extra
 box=$(wait_for_window '^Usage$' 10) || fail "no usage box"
 [ "$(window_count "$TERMINAL_TITLE")" -eq 1 ] || fail "the profile's window did not open"
 dismiss "$box"
-sleep 1
-[ "$(window_count '^Usage$')" -eq 0 ] || fail "the usage box stayed"
+wait_for_no_window '^Usage$' 10 || fail "the usage box stayed"
+sleep 1  # time for a wrong connection dialog to appear
 [ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "a connection dialog opened beside the window"
 echo "missing test file and usage boxes shown as expected"
 kill "$ZEMLO_PID"
@@ -90,14 +91,20 @@ autoconnect=1
 printf 'autoconnect=1\nhost=127.0.0.1\nport=%s\n' "$PORT" > "$profile"
 expected=$TERMINAL_TITLE unexpected='Open a new terminal window' started_with
 expected='Open a new terminal window' unexpected=$TERMINAL_TITLE started_with --dialog
-# The server lets the key go when the client that pressed it leaves, so
-# xdotool holds it while the program starts.
-xdotool keydown shift sleep 4 keyup shift &
+# The server lets the key go when the client that pressed it leaves, so one
+# xdotool holds it: pressed, it makes the file SHIFT_HELD and lets the key
+# go once the file is removed, after the program has started.
+SHIFT_HELD="$WORK/shift-held"
+xdotool keydown shift exec --sync --args 5 sh -c 'touch "$1"; while [ -e "$1" ]; do sleep 0.1; done' sh "$SHIFT_HELD" \
+    keyup shift &
 SHIFT_PID=$!
 PIDS="$PIDS $SHIFT_PID"
-sleep 0.3
+tries=100
+while [ ! -e "$SHIFT_HELD" ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+[ -e "$SHIFT_HELD" ] || fail "xdotool did not press Shift"
 expected='Open a new terminal window' unexpected=$TERMINAL_TITLE started_with
-wait "$SHIFT_PID"
+rm "$SHIFT_HELD"
+wait "$SHIFT_PID" || fail "xdotool did not let Shift go"
 autoconnect=0
 printf 'autoconnect=0\nhost=127.0.0.1\nport=%s\n' "$PORT" > "$profile"
 expected='Open a new terminal window' unexpected=$TERMINAL_TITLE started_with

@@ -14,6 +14,7 @@ start_zemlo 127.0.0.1 "$PORT"
 first=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 1
 kill "$HOST_PID"
+wait "$HOST_PID" 2>/dev/null  # its port is free again for the second host
 dialog=$(wait_for_window ' on ' 10) || fail "no connection-failed dialog"
 
 # The same port again, so that the reconnected window finds a host.
@@ -21,10 +22,18 @@ start_host "$capture" "$PORT" --keep-open
 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 # Close has the focus; the button before it is Reconnect.
 xdotool key --window "$dialog" shift+Tab space
+wait_for_no_window ' on ' 10 || fail "the dialog did not close"
+# Until the one terminal window is a new one that has connected (titled
+# after the host); the checks below say what is wrong when it never is.
 tries=100
-while [ "$tries" -gt 0 ] && [ "$(window_count ' on ')" -ne 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-[ "$(window_count ' on ')" -eq 0 ] || fail "the dialog did not close"
-sleep 2
+while [ "$tries" -gt 0 ]; do
+    terminal=$(xdotool search --onlyvisible --name "$TERMINAL_TITLE" 2>/dev/null)
+    [ "$(echo "$terminal" | wc -w)" -eq 1 ] && [ "$terminal" != "$first" ] &&
+        [ "$(xdotool getwindowname "$terminal" 2>/dev/null)" = 127.0.0.1 ] && break
+    sleep 0.1
+    tries=$((tries - 1))
+done
+sleep 1  # a reconnection that fails after all has a second to show its dialog
 [ "$(window_count "$TERMINAL_TITLE")" -eq 1 ] || fail "expected one terminal window, found $(window_count "$TERMINAL_TITLE")"
 [ "$(wait_for_window "$TERMINAL_TITLE" 1)" != "$first" ] || fail "the failed window is still open"
 [ "$(window_count 'Open a new terminal window')" -eq 0 ] || fail "New Connection was chosen instead"

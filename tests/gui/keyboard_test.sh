@@ -13,13 +13,17 @@ window=$(wait_for_window "$TERMINAL_TITLE" 15) || fail "no terminal window"
 sleep 1
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool type --window "$window" --delay 100 ab
-sleep 1
-assert_no_error_box
-sent=$(tr '\n' ' ' < "$WORK/sent.hex")
-echo "host received: $sent"
 # PLATO keys a (0o101) and b (0o102), two bytes each: the high bits, then
 # 0x80 and the low seven bits.
-echo "$sent" | grep -q "00 c1.*00 c2" || fail "the typed keys did not arrive"
+keys_sent() {
+    sent=$(tr '\n' ' ' < "$WORK/sent.hex")
+    echo "$sent" | grep -q "00 c1.*00 c2"
+}
+arrived=0
+wait_until 10 keys_sent || arrived=$?
+assert_no_error_box
+echo "host received: $sent"
+[ "$arrived" -eq 0 ] || fail "the typed keys did not arrive"
 
 # Without UseAccel the menus have no Ctrl shortcuts: Ctrl+W must not close
 # the window (it is no PLATO key either, so nothing is sent).

@@ -34,6 +34,26 @@ wait_for_window() {
     return 1
 }
 
+# wait_for_no_window NAME-PATTERN [SECONDS]: until no visible window matches.
+wait_for_no_window() {
+    wait_until "${2:-10}" no_window "$1"
+}
+
+no_window() {
+    [ "$(window_count "$1")" -eq 0 ]
+}
+
+# wait_until SECONDS COMMAND...: until COMMAND succeeds; fails after SECONDS.
+wait_until() {
+    tries=$(( $1 * 10 ))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
 # The program's error boxes are titled "Zemlo Error".
 assert_no_error_box() {
     [ "$(window_count 'Error$')" -eq 0 ] || fail "an error box appeared"
@@ -55,13 +75,23 @@ start_host() {
     PIDS="$PIDS $HOST_PID"
     if [ "$port" -ne 0 ]; then
         PORT=$port
-        sleep 0.5
+        wait_for_listener "$port" || fail "zemlo-testhost does not listen on port $port: $(cat "$WORK/host.err")"
         return
     fi
     tries=50
     while [ "$tries" -gt 0 ] && [ ! -s "$WORK/host.out" ]; do sleep 0.1; tries=$((tries - 1)); done
     PORT=$(head -1 "$WORK/host.out")
     [ -n "$PORT" ] || fail "zemlo-testhost printed no port: $(cat "$WORK/host.err")"
+}
+
+# wait_for_listener PORT: until the test host listens on the loopback PORT.
+wait_for_listener() {
+    wait_until 10 listening "$(printf '0100007F:%04X' "$1")"
+}
+
+# listening ADDRESS: /proc/net/tcp has a socket in state LISTEN (0A) there.
+listening() {
+    awk -v address="$1" '$2 == address && $4 == "0A" { found = 1 } END { exit !found }' /proc/net/tcp
 }
 
 # start_zemlo ARGS...: starts the terminal, sets ZEMLO_PID.

@@ -26,8 +26,7 @@ click "$dialog" 40 -28
 editor=$(wait_for_window '^\* Profile editor: My Host$' 10) || fail "the editor does not offer the unsaved profile"
 import -window "$editor" "$WORK/editor.png" 2>/dev/null
 click "$editor" 234 -28
-sleep 0.5
-[ "$(window_count 'Profile editor')" -eq 0 ] || fail "Save left the editor open"
+wait_for_no_window 'Profile editor' 10 || fail "Save left the editor open"
 has_line "$PROFILES/My Host.ppf" "host=127.0.0.1"
 has_line "$PROFILES/My Host.ppf" "port=$PORT"
 has_line "$PROFILES/My Host.ppf" "ShowSignon=1"

@@ -24,8 +24,7 @@ pick_colour() {
     xdotool key Return
     sleep 0.3
     click "$picker" 600 276
-    sleep 0.3
-    [ "$(window_count "^$1\$")" -eq 0 ] || fail "the colour dialog stayed open"
+    wait_for_no_window "^$1\$" 10 || fail "the colour dialog stayed open"
 }
 
 # has_line FILE LINE: the profile file holds exactly that line.

@@ -26,8 +26,7 @@ click "$editor" -55 -86
 box=$(wait_for_window '^Error$' 5) || fail "a failed Save As showed no error box"
 xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
 xdotool key --window "$box" Return
-sleep 0.3
-[ "$(window_count '^Error$')" -eq 0 ] || fail "the error box stayed"
+wait_for_no_window '^Error$' 10 || fail "the error box stayed"
 [ "$(window_count '^Profile editor$')" -eq 1 ] || fail "a failed Save As changed or closed the editor"
 rm "$PROFILES"
 mv "$WORK/profiles.saved" "$PROFILES"
@@ -51,8 +50,7 @@ click "$editor" 23 123
 pick_colour Foreground '#00FF00'
 
 click "$editor" 234 -28
-sleep 0.5
-[ "$(window_count 'Profile editor')" -eq 0 ] || fail "Save left the editor open"
+wait_for_no_window 'Profile editor' 10 || fail "Save left the editor open"
 has_line "$file" "host=plato.example"
 has_line "$file" "port=8005"
 has_line "$file" "foreground=0 255 0"

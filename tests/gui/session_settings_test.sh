@@ -36,8 +36,7 @@ click "$settings" 23 123
 pick_colour Foreground '#00FF00'
 wait_for_window '^\* Session settings: session$' 5 > /dev/null || fail "the title shows no change"
 click "$settings" -248 -28
-sleep 1
-[ "$(window_count 'Session settings')" -eq 0 ] || fail "Apply left the dialog open"
+wait_for_no_window 'Session settings' 10 || fail "Apply left the dialog open"
 
 offset=$(display_offset "$window" "$WORK/green.png") || fail "display not repainted in green ($offset)"
 kill -0 "$HOST_PID" 2>/dev/null || fail "the test host has gone"
