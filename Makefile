@@ -96,7 +96,7 @@ bench: build
 LATENCY_KEYS ?= 100
 LATENCY_TRACE ?= 0
 latency: build
-	xvfb-run -a -s "-screen 0 1600x1400x24" ./$(BUILD)/tools/zemlo-latency --zemlo $(abspath $(BUILD))/src/app/zemlo \
+	xvfb-run -a -s "-screen 0 1600x1400x24 -noreset" ./$(BUILD)/tools/zemlo-latency --zemlo $(abspath $(BUILD))/src/app/zemlo \
 		--keys $(LATENCY_KEYS) --trace $(LATENCY_TRACE) $$(command -v xterm >/dev/null && echo --xterm xterm)
 
 # Launch to mapped window and resident memory after mapping on a virtual X
@@ -106,7 +106,7 @@ latency: build
 STARTUP_LAUNCHES ?= 20
 STARTUP_COMPARE ?=
 startup: build
-	xvfb-run -a -s "-screen 0 1600x1400x24" ./$(BUILD)/tools/zemlo-startup --zemlo $(abspath $(BUILD))/src/app/zemlo \
+	xvfb-run -a -s "-screen 0 1600x1400x24 -noreset" ./$(BUILD)/tools/zemlo-startup --zemlo $(abspath $(BUILD))/src/app/zemlo \
 		$(if $(STARTUP_COMPARE),--zemlo $(abspath $(STARTUP_COMPARE))) --launches $(STARTUP_LAUNCHES) \
 		$$(command -v xterm >/dev/null && echo --xterm xterm)
 
