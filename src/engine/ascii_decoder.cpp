@@ -62,11 +62,7 @@ uint16_t CharacterOf(const AsciiTextEntry& entry)
 
 bool ZemloTerminal::DecodeAsciiUnit(int unit)
 {
-    ++m_seq;
-    m_currentWord = static_cast<uint32_t>(unit);
-    const bool changed = m_asciiPlainPhase ? DecodePlainUnit(unit) : DecodePlatoUnit(unit);
-    m_currentWord = 0;
-    return changed;
+    return m_asciiPlainPhase ? DecodePlainUnit(unit) : DecodePlatoUnit(unit);
 }
 
 // --- plain-terminal phase ------------------------------------------------------
@@ -236,7 +232,7 @@ void ZemloTerminal::AsciiControl(int c)
         break;
     case ControlAction::BlockEraseMode:
         setDataMode(entry.param);
-        m_dataWordCount = 0;
+        m_classic.RestartDataWords();
         break;
     case ControlAction::LineMode:
         setDataMode(entry.param);
@@ -361,22 +357,19 @@ bool ZemloTerminal::AsciiData(int byte)
         // A Y of 512 or more carries into X, as in a classic data word.
         const uint32_t packed = static_cast<uint32_t>(m_coordX) * ScreenSize + static_cast<uint32_t>(m_coordY);
         if (mode != 4)
-            return (this->*s_modeHandlers[mode])(packed);
-        ++m_dataWordCount;
-        ModeBlockErase(packed);
-        return (m_dataWordCount & 1) == 0;
+            return m_classic.DataWord(mode, packed);
+        return m_classic.BlockEraseWord(packed);
     }
     case 2:
         if (AssembleSixBits(byte, kSixBitDataBytes, "data"))
-            ModeMemData(static_cast<uint32_t>(TraceDataValue()));
+            StoreMemoryWord(static_cast<uint32_t>(TraceDataValue()));
         return false;
     case 3:
         return AsciiText(byte);
     default:
         if (!AssembleSixBits(byte, kSixBitDataBytes, "data"))
             return false;
-        (this->*s_modeHandlers[mode])(static_cast<uint32_t>(TraceDataValue()));
-        return true;
+        return m_classic.DataWord(mode, static_cast<uint32_t>(TraceDataValue()));
     }
 }
 
@@ -437,11 +430,7 @@ void ZemloTerminal::AsciiEcho(int value)
         ReplyEcho(kReplyTermData);
         break;
     case kEchoBell:
-        if (m_settings.beep) {
-            TraceMessage("beep");
-            m_host.RingBell();
-            m_host.RequestAttention();
-        }
+        Beep();
         break;
     case kEchoMar:
         TraceMessage("report MAR %o", m_memoryAddress);

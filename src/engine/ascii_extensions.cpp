@@ -151,7 +151,7 @@ bool ZemloTerminal::MetaDataByte(int value)
         if (value == kMetaGetFontData) {
             m_metaGetFontData = true;
             EndAsciiField();
-            SendWithPauses({m_fontCharWidth, m_fontCharHeight});
+            ReportFontCell();
             return true;
         }
         if (value == kMetaGetOsInfo) {
@@ -168,11 +168,10 @@ bool ZemloTerminal::MetaDataByte(int value)
             SelectFontFamily(code);
             return code == 0;
         case kFontSizeByte:
-            m_font.size = std::max(code, 1);
+            SetFontSize(code);
             return false;
         default:
-            SetFontFlags(code);
-            ApplyFont();
+            SetFontStyle(code);
             return true;
         }
     }
@@ -201,7 +200,7 @@ void ZemloTerminal::FinishMetaData()
         TraceMessage("plato meta data complete: get operating system info accepted and sent");
     } else {
         TraceMessage("plato meta data complete: %s", Narrow(m_metaDataText).c_str());
-        ParseSignonInfo();
+        SignOn(m_metaDataText);
     }
     m_metaFontRequest = m_metaGetFontData = m_metaGetOsInfo = false;
     m_metaDataText.clear();
@@ -227,11 +226,8 @@ bool ZemloTerminal::ExternalData(int value)
         m_cwsCounter = 0;
         switch (value & kFontControlMask) {
         case kFontFamilyControl: SelectFontFamily(value & 0x3F); break;
-        case kFontSizeControl: m_font.size = std::max(value & 0x3F, 1); break;
-        case kFontFlagsControl:
-            SetFontFlags(value & 0x3F);
-            ApplyFont();
-            break;
+        case kFontSizeControl: SetFontSize(value & 0x3F); break;
+        case kFontFlagsControl: SetFontStyle(value & 0x3F); break;
         default: break;
         }
         return false;

@@ -233,7 +233,7 @@ void ZemloTerminal::ResidentLoadCharacters()
     m_memoryAddress = static_cast<uint16_t>(base + 16 * cells);
     const auto words = static_cast<uint16_t>(kGlyphWordsPerChar * Reg(RegHL));
     for (unsigned i = 0; i < words; ++i) {
-        ModeMemData(WordAt(de));
+        StoreMemoryWord(WordAt(de));
         de = static_cast<uint16_t>(de + 2);
     }
     SetReg(RegDE, de);

@@ -147,7 +147,7 @@ TEST(AsciiPlatoMode, ControlCharactersKeepXor)
         EXPECT_EQ(t->DataMode(), c.dataMode);
         EXPECT_TRUE(t->m_xorMode);
     }
-    EXPECT_EQ(t->m_dataWordCount, 0);
+    EXPECT_EQ(t->Classic().DataWordCount(), 0);
 }
 
 TEST(AsciiPlatoMode, FullScreenEraseReportsAChange)
