@@ -5,9 +5,10 @@
 // use them too (the mode bytes live in the Z80 memory at fixed addresses);
 // the services are the terminal's because they reach beyond the display:
 // the trace, echo replies and sending, the character generator, outline
-// fonts, host routines on the processor, the station and sign-on texts, the
-// window's touch, bell and selection. ZemloTerminal implements it; the
-// decoder tests give a recording one.
+// fonts, host routines on the processor, the station and sign-on texts,
+// the host colours and paint, the ASCII phase, and the window's touch,
+// bell and selection. ZemloTerminal implements it; the decoder tests give
+// a recording one.
 //
 // Threading: GUI thread only.
 #pragma once
@@ -87,6 +88,18 @@ public:
     virtual void SetStation(const std::string& station) = 0;
     virtual void SignOn(const std::u16string& metadata) = 0;
     virtual void SetTouchEnabled(bool enabled) = 0;
+    // The host's colours (traced), the pair MicroTutor saves and restores.
+    virtual void SetHostColour(bool background, const RgbColor& colour) = 0;
+    // A flood fill from the position (pattern 0 = solid).
+    virtual void PaintFill(int pattern) = 0;
+    // The ASCII connection's phase (the key path follows it): plain
+    // terminal or PLATO mode; leaving PLATO mode switches flow control off
+    // and forgets the features report.
+    virtual bool PlainPhase() const = 0;
+    virtual void EnterPlato() = 0;
+    virtual void LeavePlato() = 0;
+    virtual void EnableFlowControl() = 0;
+    virtual void NoteFeaturesReported() = 0;
     // The bell, when the settings allow it.
     virtual void Beep() = 0;
 

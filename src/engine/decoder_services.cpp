@@ -2,7 +2,7 @@
 // and handed to the decoder of the protocol, and what the decoders ask of
 // the terminal (DecoderContext) beyond the registers: memory data, echo
 // replies, the operating system's report, host routines on the processor,
-// the station and sign-on texts, the bell.
+// the station and sign-on texts, the bell, the ASCII phase.
 #include <cstring>
 
 #include "engine/utf8.h"
@@ -27,7 +27,7 @@ bool ZemloTerminal::DecodeWord(int word, bool asciiMode)
     bool changed;
     if (asciiMode) {
         m_decodePosition.word = static_cast<uint32_t>(word);
-        changed = DecodeAsciiUnit(word);
+        changed = m_ascii.Decode(word);
     } else {
         const uint32_t classicWord = static_cast<uint32_t>(word) & 0x7FFFF;
         m_decodePosition.word = classicWord;
@@ -154,6 +154,26 @@ void ZemloTerminal::SignOn(const std::u16string& metadata)
     }
     PushConnectionSettings();
     m_host.UpdateTitle();
+}
+
+void ZemloTerminal::EnterPlato()
+{
+    m_asciiPlainPhase = false;
+    PushConnectionSettings();
+}
+
+void ZemloTerminal::LeavePlato()
+{
+    m_asciiPlainPhase = true;
+    m_flowControl = false;
+    PushConnectionSettings();
+    m_featuresReported = false;
+}
+
+void ZemloTerminal::EnableFlowControl()
+{
+    m_flowControl = true;
+    PushConnectionSettings();
 }
 
 void ZemloTerminal::Beep()

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ascii_decoder.h"
 #include "engine/classic_decoder.h"
 #include "engine/decode_position.h"
 #include "engine/decoder_context.h"
@@ -117,6 +118,8 @@ public:
     const DecodePosition& Decoding() const { return m_decodePosition; }
     ClassicDecoder& Classic() { return m_classic; }
     const ClassicDecoder& Classic() const { return m_classic; }
+    AsciiDecoder& Ascii() { return m_ascii; }
+    const AsciiDecoder& Ascii() const { return m_ascii; }
 
     // --- driver loop --------------------------------------------------------
     // One run: decode everything the connection has, up to a paced word.
@@ -302,7 +305,6 @@ public:
     int m_deferredEchoKey = -1;
     // The station and the sign-on texts of the host's metadata.
     std::string m_signonName, m_signonGroup, m_signonSystem, m_station;
-    std::u16string m_metaDataText;
 
     // Driver loop state.
     int m_runBudget = ProcessorBudget;  // T-states of one whole processor run
@@ -377,7 +379,6 @@ private:
     void ServeBootRequest();
     void CallResidentHandler(uint16_t vector, bool fresh);
     const uint16_t* GlyphFor(int memory, int code) const;
-    bool DecodeAsciiUnit(int unit);
 
     // --- the decoders' context (DecoderContext) ------------------------------
     int& PositionX() override { return m_X; }
@@ -408,6 +409,7 @@ private:
     DisplayModel m_display;
     DecodePosition m_decodePosition;
     ClassicDecoder m_classic{*this, m_display, m_decodePosition};
+    AsciiDecoder m_ascii{*this, m_display, m_classic};
     std::unique_ptr<ZemloConnection> m_connection;
     // Bytes typed in the ASCII plain-terminal phase, to be shown as if the
     // host had echoed them, each after the words that had arrived before
@@ -421,75 +423,18 @@ private:
     bool m_tracing = false;
     PasteEngine m_paste;
 
-    // ===== ASCII protocol: decoder state and extensions =====================
-    // (ascii_decoder.cpp, ascii_extensions.cpp, paint_fill.cpp,
-    // window_images.cpp; the plain-phase and flow-control flags are above.)
+    // ===== ASCII protocol: the phase and flow-control flags are above ======
 public:
-    // What the next printable bytes of PLATO mode mean.
-    enum AsciiField {
-        FieldData = 0,
-        FieldCoordinate = 1,
-        FieldEcho = 2,
-        FieldAddress = 3,
-        FieldSsf = 4,
-        FieldForeground = 5,
-        FieldBackground = 6,
-        FieldGray = 7,
-        FieldPaint = 8,
-        FieldSkip = 9,
-        FieldExternal = 10,
-        FieldMetadata = 11,
-    };
-    enum CwsMode { CwsOff = 0, CwsCollecting = 1, CwsReady = 2 };
-    enum CwsFunction { CwsSave = 0, CwsRestore = 1 };
-    static constexpr int WindowSlotCount = DisplayModel::WindowSlotCount;
-
     // Flood fill from the current position (pattern 0 = solid).
-    void PaintFill(int pattern);
-    // Window images of the display ("CWS windows"), traced; a restore
-    // draws back the slot's region.
-    void SaveWindowImage(int slot);
-    void RestoreWindowImage(int slot);
-
-    int m_asciiField = FieldData;
-    int m_asciiByteCount = 0;
-    int m_asciiFieldValue = 0;
-    int m_coordX = 0;
-    int m_coordY = 0;
-    bool m_metaFontRequest = false;
-    bool m_metaGetFontData = false;
-    bool m_metaGetOsInfo = false;
-    int m_cwsMode = CwsOff;
-    int m_cwsFunction = CwsSave;
-    int m_cwsCounter = 0;
-    int m_cwsWindow = 0;
-    // The region each window slot's restore draws back.
-    std::array<DisplayModel::WindowRegion, WindowSlotCount> m_windowRegions;
+    void PaintFill(int pattern) override;
+    void SetHostColour(bool background, const RgbColor& colour) override;
 
 private:
-    bool DecodePlainUnit(int unit);
-    bool DecodePlatoUnit(int unit);
-    void PlainLineFeed();
-    bool AsciiEscape(int c);
-    void AsciiControl(int c);
-    bool AsciiFieldByte(int byte);
-    void StartAsciiField(int field);
-    void EndAsciiField();
-    bool AssembleCoordinate(int byte);
-    bool AssembleSixBits(int byte, int size, const char* label);
-    bool AsciiData(int byte);
-    bool AsciiText(int ch);
-    void AsciiEcho(int value);
-    void AsciiSsf(int value);
-    void AsciiColor(bool background);
-    void AsciiGray(int byte);
-    void AsciiPaint();
-    bool MetaDataByte(int value);
-    void FinishMetaData();
-    bool ExternalData(int value);
-    void CwsParameter(int value);
-    void CwsInvalid(bool badWindow, int value);
-    int TraceDataValue();
+    bool PlainPhase() const override { return m_asciiPlainPhase; }
+    void EnterPlato() override;
+    void LeavePlato() override;
+    void EnableFlowControl() override;
+    void NoteFeaturesReported() override { m_featuresReported = true; }
 
     // ===== MicroTutor: resident, ports, floppy drives, local boot ===========
     // (resident.cpp, local_boot.cpp)
@@ -552,7 +497,6 @@ private:
     void ResidentSpecialFunction();
     void ResidentLoadCharacters();
     void ResidentTransmit();
-    void SetHostColour(bool background, const RgbColor& colour);
     RgbColor ColourRecordAt(uint16_t address) const;
     RgbColor ColourBytesAt(uint16_t address) const;
     uint16_t WordAt(uint16_t address) const { return ReadRAM16(address); }

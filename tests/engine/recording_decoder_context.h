@@ -2,7 +2,8 @@
 // its terminal, as plain fields, for running a decoder alone on a display
 // model. Every service asked for is recorded: trace lines (formatted, without
 // the terminal's prefix), echo replies, values sent, character codes
-// plotted, host routines called, sign-on texts, font requests.
+// plotted, host routines called, sign-on texts, font requests, colours,
+// paints and the ASCII phase.
 #pragma once
 
 #include <cstdio>
@@ -60,6 +61,16 @@ public:
     void SignOn(const std::u16string& metadata) override { signOns.push_back(metadata); }
     void SetTouchEnabled(bool enabled) override { touchEnabled = enabled; }
     void Beep() override { ++beeps; }
+    void SetHostColour(bool background, const RgbColor& colour) override
+    {
+        (background ? hostBackground : hostForeground) = colour;
+    }
+    void PaintFill(int pattern) override { paints.push_back(pattern); }
+    bool PlainPhase() const override { return plainPhase; }
+    void EnterPlato() override { plainPhase = false; }
+    void LeavePlato() override { plainPhase = true; }
+    void EnableFlowControl() override { flowControl = true; }
+    void NoteFeaturesReported() override { featuresReported = true; }
 
     struct Plotted {
         int x, y, memory, code;
@@ -80,9 +91,11 @@ public:
     OutlineFont font;
     bool outlineFontMode = false;
     bool touchEnabled = false;
+    RgbColor hostForeground, hostBackground;
+    bool plainPhase = true, flowControl = false, featuresReported = false;
 
     std::vector<std::string> traces;
-    std::vector<int> echoes, sent, charCodes, controlCodes, fontFamilies, fontStyles;
+    std::vector<int> echoes, sent, paints, charCodes, controlCodes, fontFamilies, fontStyles;
     std::vector<uint32_t> memoryWords;
     std::vector<Plotted> plotted;
     std::vector<char32_t> fontChars;
