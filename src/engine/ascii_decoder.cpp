@@ -4,8 +4,6 @@
 // ascii_extensions.cpp.
 #include "engine/ascii_decoder.h"
 
-#include <cstdarg>
-
 #include "engine/ascii_tables.h"
 #include "engine/glyph_tables.h"
 
@@ -50,14 +48,6 @@ uint16_t CharacterOf(const AsciiTextEntry& entry)
 }
 }  // namespace
 
-void AsciiDecoder::Trace(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    m_context.TraceV(format, args);
-    va_end(args);
-}
-
 bool AsciiDecoder::Decode(int unit)
 {
     return m_context.PlainPhase() ? DecodePlainUnit(unit) : DecodePlatoUnit(unit);
@@ -68,7 +58,7 @@ bool AsciiDecoder::Decode(int unit)
 bool AsciiDecoder::DecodePlainUnit(int unit)
 {
     if (unit == kEnterPlato) {
-        Trace("Entering PLATO terminal mode");
+        m_context.Trace("Entering PLATO terminal mode");
         m_context.EnterPlato();
         m_context.SetModeByte(kTextRewriteMode);
         return false;
@@ -160,52 +150,52 @@ bool AsciiDecoder::Escape(int c)
     const EscapeEntry& entry = AsciiEscapeFor(c);
     switch (entry.action) {
     case EscapeAction::EnterPlato:
-        Trace("%s", entry.trace);
+        m_context.Trace("%s", entry.trace);
         m_context.EnterPlato();
         break;
     case EscapeAction::LeavePlato:
-        Trace("%s", entry.trace);
+        m_context.Trace("%s", entry.trace);
         m_context.LeavePlato();
         m_context.PositionX() = 0;
         m_context.PositionY() = kLeaveY;
         break;
     case EscapeAction::FullErase:
-        Trace("%s", entry.trace);
+        m_context.Trace("%s", entry.trace);
         m_context.FullScreenErase();
         return true;
     case EscapeAction::WriteMode:
         m_context.SetXorMode(false);
         m_context.SetModeByte(static_cast<uint8_t>((m_context.ModeByte() & ~kWriteModeBits) | entry.param));
-        Trace("load mode %d", m_context.ModeByte());
+        m_context.Trace("load mode %d", m_context.ModeByte());
         break;
     case EscapeAction::XorMode:
         m_context.SetXorMode(true);
         m_context.SetModeByte(static_cast<uint8_t>((m_context.ModeByte() & ~kWriteModeBits) | entry.param));
-        Trace("%s", entry.trace);
+        m_context.Trace("%s", entry.trace);
         break;
     case EscapeAction::StartField:
-        Trace("%s", entry.trace);
+        m_context.Trace("%s", entry.trace);
         StartField(entry.param);
         break;
     case EscapeAction::CharControl:
-        Trace("%s", entry.trace);
+        m_context.Trace("%s", entry.trace);
         m_context.ApplyControlCode(entry.param);
         break;
     case EscapeAction::SelectMemory:
-        Trace("select memory M%d", entry.param);
+        m_context.Trace("select memory M%d", entry.param);
         m_context.ApplyControlCode(020 + entry.param);
         break;
     case EscapeAction::DataMode:
         m_context.SetXorMode(false);
         SetDataMode(entry.param);
-        Trace("load mode %d", m_context.ModeByte());
+        m_context.Trace("load mode %d", m_context.ModeByte());
         break;
     case EscapeAction::SetMargin:
-        Trace("set margin %d", m_context.PositionX());
+        m_context.Trace("set margin %d", m_context.PositionX());
         m_context.SetMargin(Along());
         break;
     case EscapeAction::Unknown:
-        Trace("Other unknown ESCAPE sequence: %d", c);
+        m_context.Trace("Other unknown ESCAPE sequence: %d", c);
         break;
     }
     return false;
@@ -218,12 +208,12 @@ void AsciiDecoder::Control(int c)
     case ControlAction::Ignore:
         return;
     case ControlAction::CharControl:
-        Trace("%s", entry.trace);
+        m_context.Trace("%s", entry.trace);
         m_context.ApplyControlCode(entry.param);
         return;
     case ControlAction::CarriageReturn:
         m_context.ApplyControlCode(entry.param);
-        Trace("CR to %d %d", m_context.PositionX(), m_context.PositionY());
+        m_context.Trace("CR to %d %d", m_context.PositionX(), m_context.PositionY());
         return;
     case ControlAction::DataMode:
         SetDataMode(entry.param);
@@ -237,11 +227,11 @@ void AsciiDecoder::Control(int c)
         m_field = FieldCoordinate;
         break;
     case ControlAction::Skip:
-        Trace("%s", entry.trace);
+        m_context.Trace("%s", entry.trace);
         StartField(FieldSkip);
         return;
     }
-    Trace("load mode %d", m_context.ModeByte());
+    m_context.Trace("load mode %d", m_context.ModeByte());
 }
 
 bool AsciiDecoder::FieldByte(int byte)
@@ -253,7 +243,7 @@ bool AsciiDecoder::FieldByte(int byte)
         if (AssembleCoordinate(byte)) {
             m_context.PositionX() = m_coordX;
             m_context.PositionY() = m_coordY;
-            Trace("load coordinate %d %d", m_context.PositionX(), m_context.PositionY());
+            m_context.Trace("load coordinate %d %d", m_context.PositionX(), m_context.PositionY());
         }
         return false;
     case FieldEcho:
@@ -263,7 +253,7 @@ bool AsciiDecoder::FieldByte(int byte)
     case FieldAddress:
         if (AssembleSixBits(byte, kSixBitDataBytes, "data")) {
             m_context.MemoryAddress() = static_cast<uint32_t>(TraceDataValue()) & 0x7FFF;
-            Trace("load memory address %04x", m_context.MemoryAddress());
+            m_context.Trace("load memory address %04x", m_context.MemoryAddress());
         }
         return false;
     case FieldSsf:
@@ -286,7 +276,7 @@ bool AsciiDecoder::FieldByte(int byte)
         Paint();
         return true;
     case FieldExternal:
-        Trace("ext %04x", byte);
+        m_context.Trace("ext %04x", byte);
         return AssembleSixBits(byte, kSixBitDataBytes, "data") && ExternalData(TraceDataValue());
     default:
         return false;
@@ -302,19 +292,19 @@ bool AsciiDecoder::AssembleCoordinate(int byte)
         if (m_byteCount == 0) {
             m_coordY = (m_coordY & 0x1F) | (part << 5);
             m_byteCount = 2;
-            Trace("high Y %d", part);
+            m_context.Trace("high Y %d", part);
         } else {
             m_coordX = (m_coordX & 0x1F) | (part << 5);
-            Trace("high X %d", part);
+            m_context.Trace("high X %d", part);
         }
     } else if (byte >= 0x60 && byte <= 0x7F) {
         m_coordY = (m_coordY & 0x1E0) | part;
         m_byteCount = 2;
-        Trace("low Y %d", part);
+        m_context.Trace("low Y %d", part);
     } else if (byte >= 0x40 && byte <= 0x5F) {
         m_coordX = (m_coordX & 0x1E0) | part;
         EndField();
-        Trace("low X %d, coordinates %d %d", part, m_coordX, m_coordY);
+        m_context.Trace("low X %d, coordinates %d %d", part, m_coordX, m_coordY);
         return true;
     }
     return false;
@@ -329,7 +319,7 @@ bool AsciiDecoder::AssembleSixBits(int byte, int size, const char* label)
         m_fieldValue = 0;
     m_fieldValue += bits << (6 * m_byteCount);
     if (++m_byteCount < size) {
-        Trace("%s byte %d: %d", label, m_byteCount - 1, bits);
+        m_context.Trace("%s byte %d: %d", label, m_byteCount - 1, bits);
         return false;
     }
     EndField();
@@ -338,7 +328,7 @@ bool AsciiDecoder::AssembleSixBits(int byte, int size, const char* label)
 
 int AsciiDecoder::TraceDataValue()
 {
-    Trace("data %07o (0x%04x)", m_fieldValue, m_fieldValue);
+    m_context.Trace("data %07o (0x%04x)", m_fieldValue, m_fieldValue);
     return m_fieldValue;
 }
 
@@ -380,7 +370,7 @@ int& AsciiDecoder::Along()
 
 bool AsciiDecoder::Text(int ch)
 {
-    Trace("char %03o (%c)", ch, ch);
+    m_context.Trace("char %03o (%c)", ch, ch);
     EndField();
     const int memory = (m_context.CharModeByte() & DecoderContext::CharMemoryMask) >> 1;
     const bool size2 = m_context.CharModeByte() & DecoderContext::CharSize2;
@@ -409,41 +399,41 @@ void AsciiDecoder::Echo(int value)
     const int echo = value & 0x7F;
     switch (echo) {
     case kEchoFlowControl:
-        Trace("enable flow control");
+        m_context.Trace("enable flow control");
         m_context.EnableFlowControl();
         m_context.ReplyEcho(kReplyFlowControl);
         break;
     case kEchoFeatures:
-        Trace("report features 0x%02x", kFeatures);
+        m_context.Trace("report features 0x%02x", kFeatures);
         m_context.NoteFeaturesReported();
         m_context.ReplyEcho(kReplyFeatures);
         break;
     case kEchoTermType:
-        Trace("load echo termtype %d", kTermType);
+        m_context.Trace("load echo termtype %d", kTermType);
         m_context.ReplyEcho(kReplyTermType);
         break;
     case kEchoSubType:
-        Trace("load echo subtype %d", kSubType);
+        m_context.Trace("load echo subtype %d", kSubType);
         m_context.ReplyEcho(kReplySubType);
         break;
     case kEchoLoadFile:
-        Trace("load echo loadfile (unused)");
+        m_context.Trace("load echo loadfile (unused)");
         m_context.ReplyEcho(kReplyLoadFile);
         break;
     case kEchoTermData:
-        Trace("load echo termdata");
+        m_context.Trace("load echo termdata");
         m_context.ReplyEcho(kReplyTermData);
         break;
     case kEchoBell:
         m_context.Beep();
         break;
     case kEchoMar:
-        Trace("report MAR %o", m_context.MemoryAddress());
+        m_context.Trace("report MAR %o", m_context.MemoryAddress());
         if (m_context.MemoryAddress() != kEchoBell)
             m_context.ReplyEcho(static_cast<int>(m_context.MemoryAddress()));
         break;
     default:
-        Trace("load echo %d (0x%02x)", echo, echo);
+        m_context.Trace("load echo %d (0x%02x)", echo, echo);
         m_context.ReplyEcho(echo);
         break;
     }
@@ -453,18 +443,18 @@ void AsciiDecoder::Echo(int value)
 // at; two values switch the CWS window operations.
 void AsciiDecoder::Ssf(int value)
 {
-    Trace("ssf %04x", value);
+    m_context.Trace("ssf %04x", value);
     const bool touch = value & kSsfTouchBit;
     m_context.SetTouchEnabled(touch);
     if (value == kSsfStopCws) {
-        Trace("ssf; stop cws mode; %04x", value);
+        m_context.Trace("ssf; stop cws mode; %04x", value);
         m_cws.mode = CwsReady;
     } else if (value == kSsfStartCws) {
-        Trace("ssf; start cws mode; %04x", value);
+        m_context.Trace("ssf; start cws mode; %04x", value);
         m_cws.mode = CwsCollecting;
         m_cws.counter = 0;
     } else {
-        Trace("ssf %04x", value);
+        m_context.Trace("ssf %04x", value);
         m_context.SetTouchEnabled(touch);
     }
 }

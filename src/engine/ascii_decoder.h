@@ -83,7 +83,6 @@ public:
     void SetWindowRegion(int slot, const DisplayModel::WindowRegion& region) { m_windowRegions[slot] = region; }
 
 private:
-    void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool DecodePlainUnit(int unit);
     bool DecodePlatoUnit(int unit);
     void PlainLineFeed();

@@ -10,7 +10,6 @@
 // assembles the fields; this file says what a completed field does. CWS parameters arrive as external-data values
 // between the SSF values that start and stop CWS mode; MicroTutor's r.ssf
 // sets the same CWS mode. GUI thread only.
-#include <cstdarg>
 #include <string>
 
 #include "engine/ascii_decoder.h"
@@ -61,9 +60,9 @@ void AsciiDecoder::Color(bool background)
         return;
     const int value = m_fieldValue & 0xFFFFFF;
     if (background)
-        Trace("set background color %06x", value);
+        m_context.Trace("set background color %06x", value);
     else
-        Trace("set foreground color %06x", value);
+        m_context.Trace("set foreground color %06x", value);
     m_context.SetHostColour(background, ColorOf(value));
 }
 
@@ -71,18 +70,18 @@ void AsciiDecoder::Gray(int byte)
 {
     const int gray = (byte & 0x3F) * kGrayStep;
     EndField();
-    Trace("gray-scale color 0x%06x", gray);
+    m_context.Trace("gray-scale color 0x%06x", gray);
     if (m_context.Settings().noColor)
         return;
-    Trace("set gray-scale foreground color %06x", gray);
+    m_context.Trace("set gray-scale foreground color %06x", gray);
     m_context.SetHostColour(false, RgbColor::Of(gray, gray, gray));
 }
 
 void AsciiDecoder::Paint()
 {
     const int pattern = m_fieldValue;
-    Trace("paint %03o (0x%04x)", pattern, pattern);
-    Trace("paint %03o", pattern);
+    m_context.Trace("paint %03o (0x%04x)", pattern, pattern);
+    m_context.Trace("paint %03o", pattern);
     m_context.PaintFill(pattern);
 }
 
@@ -91,7 +90,7 @@ void AsciiDecoder::Paint()
 // One unit of an ESC X field; true when the field is complete.
 bool AsciiDecoder::MetaDataByte(int value)
 {
-    Trace("plato meta data: %d (counter=%d)", value, m_byteCount + 1);
+    m_context.Trace("plato meta data: %d (counter=%d)", value, m_byteCount + 1);
     if (m_byteCount == 0)
         m_metaDataText.clear();
     const int number = ++m_byteCount;  // of this byte, from 1
@@ -130,7 +129,7 @@ bool AsciiDecoder::MetaDataByte(int value)
     }
 
     if (number == MetaDataLimit) {
-        Trace("plato meta data limit reached: %d bytes", MetaDataLimit);
+        m_context.Trace("plato meta data limit reached: %d bytes", MetaDataLimit);
         return true;
     }
     if (code == 0)
@@ -146,14 +145,14 @@ void AsciiDecoder::FinishMetaData()
     if (m_metaFontRequest) {
         const OutlineFont& font = m_context.Font();
         const bool styled = font.italic || font.bold || font.strikeThrough || font.underlined;
-        Trace("plato meta data complete: font data accepted");
-        Trace("Font selected: %s, %d, %d", font.faceName.c_str(), font.size, styled ? 1 : 0);
+        m_context.Trace("plato meta data complete: font data accepted");
+        m_context.Trace("Font selected: %s, %d, %d", font.faceName.c_str(), font.size, styled ? 1 : 0);
     } else if (m_metaGetFontData) {
-        Trace("plato meta data complete: get font data accepted and sent");
+        m_context.Trace("plato meta data complete: get font data accepted and sent");
     } else if (m_metaGetOsInfo) {
-        Trace("plato meta data complete: get operating system info accepted and sent");
+        m_context.Trace("plato meta data complete: get operating system info accepted and sent");
     } else {
-        Trace("plato meta data complete: %s", Narrow(m_metaDataText).c_str());
+        m_context.Trace("plato meta data complete: %s", Narrow(m_metaDataText).c_str());
         m_context.SignOn(m_metaDataText);
     }
     m_metaFontRequest = m_metaGetFontData = m_metaGetOsInfo = false;
@@ -165,7 +164,7 @@ void AsciiDecoder::FinishMetaData()
 // A completed ESC R field; true when the display changed.
 bool AsciiDecoder::ExternalData(int value)
 {
-    Trace("ext completed %04x", value);
+    m_context.Trace("ext completed %04x", value);
     if (value == kExtSaveBottomLines) {
         m_windowRegions[0] = DisplayModel::WindowRegion{0, kBottomLinesTop, DisplayModel::Size - 1, 0};
         SaveWindowImage(0);
@@ -194,7 +193,7 @@ bool AsciiDecoder::ExternalData(int value)
             CwsInvalid(false, value);
             return false;
         }
-        Trace("CWS: process exec");
+        m_context.Trace("CWS: process exec");
         if (m_cws.function == CwsSave) {
             SaveWindowImage(m_cws.window);
             return false;
@@ -213,9 +212,9 @@ void AsciiDecoder::CwsParameter(int value)
     const int position = m_cws.counter++;
     if (position == kCwsFunctionParameter) {
         if (value == CwsSave) {
-            Trace("CWS: specify save function");
+            m_context.Trace("CWS: specify save function");
         } else if (value == CwsRestore) {
-            Trace("CWS: specify restore function");
+            m_context.Trace("CWS: specify restore function");
         } else {
             CwsInvalid(false, value);
             return;
@@ -228,7 +227,7 @@ void AsciiDecoder::CwsParameter(int value)
             CwsInvalid(true, value);
             return;
         }
-        Trace("CWS: specify window; %d", value);
+        m_context.Trace("CWS: specify window; %d", value);
         m_cws.window = value;
         return;
     }
@@ -236,7 +235,7 @@ void AsciiDecoder::CwsParameter(int value)
         CwsInvalid(false, value);
         return;
     }
-    Trace("CWS: data; %d", value);
+    m_context.Trace("CWS: data; %d", value);
     DisplayModel::WindowRegion& region = m_windowRegions[m_cws.window];
     int* const edges[] = {&region.left, &region.top, &region.right, &region.bottom};
     *edges[position - kCwsFirstEdge] = value;
@@ -245,9 +244,9 @@ void AsciiDecoder::CwsParameter(int value)
 void AsciiDecoder::CwsInvalid(bool badWindow, int value)
 {
     if (badWindow)
-        Trace("CWS: invalid window; %d", value);
+        m_context.Trace("CWS: invalid window; %d", value);
     else
-        Trace("CWS: invalid function; %d", value);
+        m_context.Trace("CWS: invalid function; %d", value);
     m_cws.mode = CwsOff;
     m_cws.function = CwsSave;
     m_cws.counter = 0;
@@ -256,7 +255,7 @@ void AsciiDecoder::CwsInvalid(bool badWindow, int value)
 void AsciiDecoder::SaveWindowImage(int slot)
 {
     if (m_display.SaveWindowImage(slot))
-        Trace("CWS: process save; window %d", slot);
+        m_context.Trace("CWS: process save; window %d", slot);
 }
 
 void AsciiDecoder::RestoreWindowImage(int slot)
@@ -264,6 +263,6 @@ void AsciiDecoder::RestoreWindowImage(int slot)
     if (slot < 0 || slot >= WindowSlotCount)
         return;
     if (const auto area = m_display.RestoreWindowImage(slot, m_windowRegions[slot]))
-        Trace("CWS: process restore; window %d, region %d %d %d %d", slot, area->left, area->top, area->width,
+        m_context.Trace("CWS: process restore; window %d, region %d %d %d %d", slot, area->left, area->top, area->width,
                      area->height);
 }

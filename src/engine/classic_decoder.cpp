@@ -16,14 +16,6 @@ inline int Bits(uint32_t word, int low, int count)
 }
 }  // namespace
 
-void ClassicDecoder::Trace(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    m_context.TraceV(format, args);
-    va_end(args);
-}
-
 bool ClassicDecoder::Decode(uint32_t word)
 {
     if ((word & 0x78000) != 0 || (word & 1) != 0)
@@ -41,17 +33,17 @@ bool ClassicDecoder::Decode(uint32_t word)
         case 3: LoadEcho(word); break;
         case 4:
             m_context.MemoryAddress() = word & 0x7FFF;
-            Trace("load address %o (0x%x)", m_context.MemoryAddress(), m_context.MemoryAddress());
+            m_context.Trace("load address %o (0x%x)", m_context.MemoryAddress(), m_context.MemoryAddress());
             break;
         case 5:
             if (Bits(word, 10, 5) == 1) {
-                Trace("ssf touch %o", word & 0x7FFF);
+                m_context.Trace("ssf touch %o", word & 0x7FFF);
                 m_context.SetTouchEnabled(Bits(word, 5, 1) != 0);
             } else {
-                Trace("ssf %o", word & 0x7FFF);
+                m_context.Trace("ssf %o", word & 0x7FFF);
             }
             break;
-        default: Trace("Ext %07o", word & 0xFFFF); break;
+        default: m_context.Trace("Ext %07o", word & 0xFFFF); break;
         }
     }
     return changed;
@@ -79,7 +71,7 @@ bool ClassicDecoder::BlockEraseWord(uint32_t word)
 
 void ClassicDecoder::NopWord(uint32_t word)
 {
-    Trace("nop");
+    m_context.Trace("nop");
     const int code = Bits(word, 0, 6);
     switch (Bits(word, 9, 6)) {
     case 042: {
@@ -119,9 +111,9 @@ void ClassicDecoder::NopWord(uint32_t word)
 // True when the string is over its limit, which ends it.
 bool ClassicDecoder::AddMetaChar(int code)
 {
-    Trace("plato meta data: %d", code);
+    m_context.Trace("plato meta data: %d", code);
     if (m_metaDataText.size() >= MetaDataLimit) {
-        Trace("plato meta data limit reached: 1000 bytes");
+        m_context.Trace("plato meta data limit reached: 1000 bytes");
         m_metaCollecting = false;
         return true;
     }
@@ -141,7 +133,7 @@ void ClassicDecoder::LoadMode(uint32_t word, bool& changed)
         m_context.FullScreenErase();
         changed = true;
     }
-    Trace("load mode %d screen %d", m_context.ModeByte(), int(word & 1));
+    m_context.Trace("load mode %d screen %d", m_context.ModeByte(), int(word & 1));
 }
 
 void ClassicDecoder::LoadCoordinate(uint32_t word)
@@ -157,7 +149,7 @@ void ClassicDecoder::LoadCoordinate(uint32_t word)
     const bool margin = word & (1u << 12);
     if (margin)
         m_context.SetMargin(coordinate);
-    Trace("load coord %c %d %s", isY ? 'Y' : 'X', value, margin ? "margin" : "");
+    m_context.Trace("load coord %c %d %s", isY ? 'Y' : 'X', value, margin ? "margin" : "");
 }
 
 void ClassicDecoder::LoadEcho(uint32_t word)
@@ -167,17 +159,17 @@ void ClassicDecoder::LoadEcho(uint32_t word)
     case 0160: {
         const int termType = m_context.Settings().termtype;
         const int type = termType >= 0 ? termType : kDefaultTermType;
-        Trace("load echo termtype %d", type + 0x70);
+        m_context.Trace("load echo termtype %d", type + 0x70);
         m_context.ReplyEcho(type);
         break;
     }
     case 0173: m_context.Beep(); break;
     case 0175:
-        Trace("report MAR %o", m_context.MemoryAddress());
+        m_context.Trace("report MAR %o", m_context.MemoryAddress());
         m_context.ReplyEcho(static_cast<int>(m_context.MemoryAddress()));
         break;
     default:
-        Trace("load echo %d", echo);
+        m_context.Trace("load echo %d", echo);
         m_context.ReplyEcho(echo);
         break;
     }
@@ -186,7 +178,7 @@ void ClassicDecoder::LoadEcho(uint32_t word)
 void ClassicDecoder::Dot(uint32_t word)
 {
     const int x = Bits(word, 9, 9), y = Bits(word, 0, 9);
-    Trace("dot %d %d", x, y);
+    m_context.Trace("dot %d %d", x, y);
     m_display.PlotDot(x, y, m_context.CurrentPen());
     m_context.PositionX() = x;
     m_context.PositionY() = y;
@@ -195,7 +187,7 @@ void ClassicDecoder::Dot(uint32_t word)
 void ClassicDecoder::Line(uint32_t word)
 {
     const int x = Bits(word, 9, 9), y = Bits(word, 0, 9);
-    Trace("lineto %d %d", x, y);
+    m_context.Trace("lineto %d %d", x, y);
     int& fromX = m_context.PositionX();
     int& fromY = m_context.PositionY();
     m_display.PlotLine(fromX, fromY, x, y, m_context.CurrentPen());
@@ -210,7 +202,7 @@ void ClassicDecoder::Chars(uint32_t word)
         std::string shown;
         for (int code : codes)
             AppendUtf8(shown, kGlyphUnicode[code]);
-        Trace("char %02o %02o %02o (%s)", codes[0], codes[1], codes[2], shown.c_str());
+        m_context.Trace("char %02o %02o %02o (%s)", codes[0], codes[1], codes[2], shown.c_str());
     }
     for (int code : codes)
         m_context.PlotCharCode(code);
@@ -219,13 +211,13 @@ void ClassicDecoder::Chars(uint32_t word)
 void ClassicDecoder::BlockErase(uint32_t word)
 {
     if (m_dataWordCount & 1) {
-        Trace("block erase first word");
+        m_context.Trace("block erase first word");
         m_blockEraseFirst = word;
         return;
     }
     const int x1 = Bits(m_blockEraseFirst, 9, 9), y1 = Bits(m_blockEraseFirst, 0, 9);
     const int x2 = Bits(word, 9, 9), y2 = Bits(word, 0, 9);
-    Trace("block erase %d %d to %d %d", x1, y1, x2, y2);
+    m_context.Trace("block erase %d %d to %d %d", x1, y1, x2, y2);
     m_display.BlockErase(x1, y1, x2, y2, m_context.CurrentPen());
     m_context.PositionX() = x1;
     m_context.PositionY() = y1 - 15;
@@ -236,7 +228,7 @@ void ClassicDecoder::BlockErase(uint32_t word)
 // mode 6 nests, mode 7 always starts afresh.
 void ClassicDecoder::HostRoutine(int mode, uint32_t word)
 {
-    Trace("mode%d %06o", mode, word);
+    m_context.Trace("mode%d %06o", mode, word);
     const bool fresh = mode == 7 || (mode == 5 && (Bits(word, 16, 2) != 0 || Bits(word, 8, 8) == 0));
     m_context.CallHostRoutine(mode, word, fresh);
 }

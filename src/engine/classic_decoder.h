@@ -51,7 +51,6 @@ public:
     const std::u16string& MetaDataText() const { return m_metaDataText; }
 
 private:
-    void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void NopWord(uint32_t word);
     bool AddMetaChar(int code);
     void LoadMode(uint32_t word, bool& changed);

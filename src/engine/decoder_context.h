@@ -55,6 +55,13 @@ public:
     // A trace line after the decode position's prefix (nothing when the trace
     // is off).
     virtual void TraceV(const char* format, va_list args) = 0;
+    void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        va_list args;
+        va_start(args, format);
+        TraceV(format, args);
+        va_end(args);
+    }
     // An echo reply to the host (held back while the host is far ahead).
     virtual void ReplyEcho(int value) = 0;
     // External data values, each followed by the host's character pause.

@@ -17,17 +17,9 @@ protected:
         display.EraseScreen();
         context.plainPhase = false;
     }
-    // Feeds bytes as the connection frames them: ESC joins the next byte.
     bool Feed(const std::string& bytes)
     {
-        bool changed = false;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            int unit = static_cast<unsigned char>(bytes[i]);
-            if (unit == 0x1B && i + 1 < bytes.size())
-                unit = 0x1B00 | static_cast<unsigned char>(bytes[++i]);
-            changed = decoder.Decode(unit);
-        }
-        return changed;
+        return FeedUnits(bytes, [this](int unit) { return decoder.Decode(unit); });
     }
 
     RecordingDecoderContext context;
