@@ -372,9 +372,11 @@ bool AsciiDecoder::Text(int ch)
 {
     m_context.Trace("char %03o (%c)", ch, ch);
     EndField();
-    const int memory = (m_context.CharModeByte() & DecoderContext::CharMemoryMask) >> 1;
-    const bool size2 = m_context.CharModeByte() & DecoderContext::CharSize2;
-    const int x = m_context.PositionX(), y = m_context.PositionY();
+    const uint8_t charMode = m_context.CharModeByte();
+    const int memory = (charMode & DecoderContext::CharMemoryMask) >> 1;
+    const bool size2 = charMode & DecoderContext::CharSize2;
+    int& x = m_context.PositionX();
+    int& y = m_context.PositionY();
     if (memory == 0 && m_context.OutlineFontMode()) {
         m_display.StoreShadowChar(x, y, static_cast<uint16_t>(ch), m_context.CharStyle(), size2);
         m_context.DrawFontChar(x, y, static_cast<char32_t>(ch));
@@ -389,7 +391,7 @@ bool AsciiDecoder::Text(int ch)
         return true;
     const bool merged = m_display.StoreShadowChar(x, y, CharacterOf(entry), m_context.CharStyle(), size2);
     m_context.PlotChar(x, y, entry.memory, entry.code, merged);
-    int& along = Along();
+    int& along = (charMode & DecoderContext::CharVertical) ? y : x;
     along = (along + m_context.AlongStep()) & 511;
     return true;
 }

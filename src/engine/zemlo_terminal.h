@@ -56,7 +56,7 @@
 
 struct KeyEncoding;
 
-class ZemloTerminal final : public Z80, public ConnectionOwner, public DecoderContext {
+class ZemloTerminal final : public DecoderContext, public Z80, public ConnectionOwner {
 public:
     static constexpr int ScreenSize = DisplayModel::Size;
     static constexpr int HiResSize = 1024;  // the canvas's pixel-doubling buffer
