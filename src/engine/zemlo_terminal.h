@@ -3,8 +3,10 @@
 // Holds one emulated PLATO display (its DisplayModel: the pixels, the text
 // shadow and the drawing primitives) and the terminal state that host
 // output changes: position, write/erase and data modes, margin, loadable
-// character memories, colours. Host words enter through DecodeWord; the
-// decoders draw through the display model, and the engine reaches the
+// character memories, colours. Host words enter through DecodeWord, which
+// counts them (DecodePosition) and hands them to its ClassicDecoder or
+// AsciiDecoder; the decoders draw through the display model and reach the
+// terminal through the DecoderContext it implements. The engine reaches the
 // window only through the TerminalHost it is given (terminal_host.h), so
 // everything here runs and is tested without a display. The window owns its
 // terminal; nothing derives from it.
