@@ -1,23 +1,11 @@
-// ASCII protocol decoder: the plain-terminal phase and PLATO mode.
-//
-// Units: a byte 0x01-0x7F, 0 for a paced NUL, or 0x1B00 + c for the pair
-// ESC c (the connection joins them). The stream starts in the plain-terminal
-// phase, a simple text terminal that scrolls; ESC STX switches to PLATO
-// mode, ESC ETX back. In PLATO mode escape pairs and control characters
-// select modes and field states (ascii_tables.cpp), and printable bytes are
-// assembled by the current field state: 5-bit coordinate parts, six-bit
-// values (first byte least significant) or text. Colours, paint, metadata
-// and external data are in ascii_extensions.cpp and paint_fill.cpp.
-//
-// Units that are neither a 7-bit byte nor an escape pair (bytes with the top
-// bit set, connection status codes) are ignored in both phases.
-//
-// Threading: GUI thread only, like the rest of the decoder.
-#include <algorithm>
+// The ASCII protocol's plain-terminal phase and PLATO mode: phases,
+// escapes, controls and the assembly of fields (ascii_decoder.h). What a
+// completed colour, paint, metadata or external-data field does is in
+// ascii_extensions.cpp.
+#include "engine/ascii_decoder.h"
 
 #include "engine/ascii_tables.h"
 #include "engine/glyph_tables.h"
-#include "engine/zemlo_terminal.h"
 
 namespace {
 constexpr int kEscapePrefix = 0x1B00;
@@ -60,30 +48,25 @@ uint16_t CharacterOf(const AsciiTextEntry& entry)
 }
 }  // namespace
 
-bool ZemloTerminal::DecodeAsciiUnit(int unit)
+bool AsciiDecoder::Decode(int unit)
 {
-    ++m_seq;
-    m_currentWord = static_cast<uint32_t>(unit);
-    const bool changed = m_asciiPlainPhase ? DecodePlainUnit(unit) : DecodePlatoUnit(unit);
-    m_currentWord = 0;
-    return changed;
+    return m_context.PlainPhase() ? DecodePlainUnit(unit) : DecodePlatoUnit(unit);
 }
 
 // --- plain-terminal phase ------------------------------------------------------
 
-bool ZemloTerminal::DecodePlainUnit(int unit)
+bool AsciiDecoder::DecodePlainUnit(int unit)
 {
     if (unit == kEnterPlato) {
-        TraceMessage("Entering PLATO terminal mode");
-        m_asciiPlainPhase = false;
-        PushConnectionSettings();
-        SetModeByte(kTextRewriteMode);
+        m_context.Trace("Entering PLATO terminal mode");
+        m_context.EnterPlato();
+        m_context.SetModeByte(kTextRewriteMode);
         return false;
     }
     if (unit < 0 || unit >= 0x100)
         return false;
     if (unit == '\r') {
-        m_X = 0;
+        m_context.PositionX() = 0;
         return true;
     }
     if (unit == '\n') {
@@ -92,207 +75,208 @@ bool ZemloTerminal::DecodePlainUnit(int unit)
     }
     const AsciiTextEntry entry = AsciiTextFor(unit, AsciiTextColumn::M0);
     if (entry.Defined()) {
-        SetModeByte(kTextRewriteMode);
-        m_display.StoreShadowChar(m_X, m_Y, CharacterOf(entry), CharStyle(), false);
-        PlotChar(m_X, m_Y, entry.memory, entry.code, false);
-        m_X = (m_X + kPlainAdvance) & 511;
+        int& x = m_context.PositionX();
+        const int y = m_context.PositionY();
+        m_context.SetModeByte(kTextRewriteMode);
+        m_display.StoreShadowChar(x, y, CharacterOf(entry), m_context.CharStyle(), false);
+        m_context.PlotChar(x, y, entry.memory, entry.code, false);
+        x = (x + kPlainAdvance) & 511;
     }
     return true;
 }
 
 // Moves down a line; on the bottom line the screen scrolls up instead. The
 // new line is erased either way.
-void ZemloTerminal::PlainLineFeed()
+void AsciiDecoder::PlainLineFeed()
 {
-    if (m_Y != 0) {
-        m_Y -= kPlainLine;
+    int& y = m_context.PositionY();
+    if (y != 0) {
+        y -= kPlainLine;
     } else {
         m_display.ScrollUpOneRow();
-        m_host.ClearSelection();
+        m_context.ClearSelection();
     }
-    SetModeByte(kTextEraseMode);
-    m_display.BlockErase(0, m_Y, ScreenSize - 1, m_Y + kPlainLine - 1, CurrentPen());
-    SetModeByte(kTextRewriteMode);
+    m_context.SetModeByte(kTextEraseMode);
+    m_display.BlockErase(0, y, DisplayModel::Size - 1, y + kPlainLine - 1, m_context.CurrentPen());
+    m_context.SetModeByte(kTextRewriteMode);
 }
 
 // --- PLATO mode ---------------------------------------------------------------------
 
-bool ZemloTerminal::DecodePlatoUnit(int unit)
+bool AsciiDecoder::DecodePlatoUnit(int unit)
 {
     if (!IsByte(unit) && !IsEscapePair(unit))
         return false;
-    if (m_asciiField == FieldSkip) {
-        if (++m_asciiByteCount >= kSkippedUnits)
-            EndAsciiField();
+    if (m_field == FieldSkip) {
+        if (++m_byteCount >= kSkippedUnits)
+            EndField();
         return false;
     }
-    if (m_asciiField == FieldMetadata) {
+    if (m_field == FieldMetadata) {
         if (MetaDataByte(unit))
             FinishMetaData();
         return false;
     }
     if (IsEscapePair(unit))
-        return AsciiEscape(unit & 0xFF);
+        return Escape(unit & 0xFF);
     if (unit >= 0x08 && unit <= 0x1F) {
-        AsciiControl(unit);
+        Control(unit);
         return false;
     }
     if (unit < 0x20)
         return false;
-    return AsciiFieldByte(unit);
+    return FieldByte(unit);
 }
 
-void ZemloTerminal::StartAsciiField(int field)
+void AsciiDecoder::StartField(int field)
 {
-    m_asciiField = field;
-    m_asciiByteCount = 0;
+    m_field = field;
+    m_byteCount = 0;
 }
 
-void ZemloTerminal::EndAsciiField()
+void AsciiDecoder::EndField()
 {
-    m_asciiField = FieldData;
-    m_asciiByteCount = 0;
+    m_field = FieldData;
+    m_byteCount = 0;
 }
 
-bool ZemloTerminal::AsciiEscape(int c)
+void AsciiDecoder::SetDataMode(int mode)
+{
+    m_context.SetModeByte(static_cast<uint8_t>((m_context.ModeByte() & ~kDataModeBits) | (mode << 2)));
+}
+
+bool AsciiDecoder::Escape(int c)
 {
     const EscapeEntry& entry = AsciiEscapeFor(c);
     switch (entry.action) {
     case EscapeAction::EnterPlato:
-        TraceMessage("%s", entry.trace);
-        m_asciiPlainPhase = false;
-        PushConnectionSettings();
+        m_context.Trace("%s", entry.trace);
+        m_context.EnterPlato();
         break;
     case EscapeAction::LeavePlato:
-        TraceMessage("%s", entry.trace);
-        m_asciiPlainPhase = true;
-        m_flowControl = false;
-        PushConnectionSettings();
-        m_featuresReported = false;
-        m_X = 0;
-        m_Y = kLeaveY;
+        m_context.Trace("%s", entry.trace);
+        m_context.LeavePlato();
+        m_context.PositionX() = 0;
+        m_context.PositionY() = kLeaveY;
         break;
     case EscapeAction::FullErase:
-        TraceMessage("%s", entry.trace);
-        FullScreenErase();
+        m_context.Trace("%s", entry.trace);
+        m_context.FullScreenErase();
         return true;
     case EscapeAction::WriteMode:
-        m_xorMode = false;
-        SetModeByte(static_cast<uint8_t>((ModeByte() & ~kWriteModeBits) | entry.param));
-        TraceMessage("load mode %d", ModeByte());
+        m_context.SetXorMode(false);
+        m_context.SetModeByte(static_cast<uint8_t>((m_context.ModeByte() & ~kWriteModeBits) | entry.param));
+        m_context.Trace("load mode %d", m_context.ModeByte());
         break;
     case EscapeAction::XorMode:
-        m_xorMode = true;
-        SetModeByte(static_cast<uint8_t>((ModeByte() & ~kWriteModeBits) | entry.param));
-        TraceMessage("%s", entry.trace);
+        m_context.SetXorMode(true);
+        m_context.SetModeByte(static_cast<uint8_t>((m_context.ModeByte() & ~kWriteModeBits) | entry.param));
+        m_context.Trace("%s", entry.trace);
         break;
     case EscapeAction::StartField:
-        TraceMessage("%s", entry.trace);
-        StartAsciiField(entry.param);
+        m_context.Trace("%s", entry.trace);
+        StartField(entry.param);
         break;
     case EscapeAction::CharControl:
-        TraceMessage("%s", entry.trace);
-        ApplyControlCode(entry.param);
+        m_context.Trace("%s", entry.trace);
+        m_context.ApplyControlCode(entry.param);
         break;
     case EscapeAction::SelectMemory:
-        TraceMessage("select memory M%d", entry.param);
-        ApplyControlCode(020 + entry.param);
+        m_context.Trace("select memory M%d", entry.param);
+        m_context.ApplyControlCode(020 + entry.param);
         break;
     case EscapeAction::DataMode:
-        m_xorMode = false;
-        SetModeByte(static_cast<uint8_t>((ModeByte() & ~kDataModeBits) | (entry.param << 2)));
-        TraceMessage("load mode %d", ModeByte());
+        m_context.SetXorMode(false);
+        SetDataMode(entry.param);
+        m_context.Trace("load mode %d", m_context.ModeByte());
         break;
     case EscapeAction::SetMargin:
-        TraceMessage("set margin %d", m_X);
-        SetMargin((CharModeByte() & CharVertical) ? m_Y : m_X);
+        m_context.Trace("set margin %d", m_context.PositionX());
+        m_context.SetMargin(Along());
         break;
     case EscapeAction::Unknown:
-        TraceMessage("Other unknown ESCAPE sequence: %d", c);
+        m_context.Trace("Other unknown ESCAPE sequence: %d", c);
         break;
     }
     return false;
 }
 
-void ZemloTerminal::AsciiControl(int c)
+void AsciiDecoder::Control(int c)
 {
     const ControlEntry& entry = AsciiControlFor(c);
-    auto setDataMode = [this](int mode) {
-        SetModeByte(static_cast<uint8_t>((ModeByte() & ~kDataModeBits) | (mode << 2)));
-    };
     switch (entry.action) {
     case ControlAction::Ignore:
         return;
     case ControlAction::CharControl:
-        TraceMessage("%s", entry.trace);
-        ApplyControlCode(entry.param);
+        m_context.Trace("%s", entry.trace);
+        m_context.ApplyControlCode(entry.param);
         return;
     case ControlAction::CarriageReturn:
-        ApplyControlCode(entry.param);
-        TraceMessage("CR to %d %d", m_X, m_Y);
+        m_context.ApplyControlCode(entry.param);
+        m_context.Trace("CR to %d %d", m_context.PositionX(), m_context.PositionY());
         return;
     case ControlAction::DataMode:
-        setDataMode(entry.param);
+        SetDataMode(entry.param);
         break;
     case ControlAction::BlockEraseMode:
-        setDataMode(entry.param);
-        m_dataWordCount = 0;
+        SetDataMode(entry.param);
+        m_dataModes.RestartDataWords();
         break;
     case ControlAction::LineMode:
-        setDataMode(entry.param);
-        m_asciiField = FieldCoordinate;
+        SetDataMode(entry.param);
+        m_field = FieldCoordinate;
         break;
     case ControlAction::Skip:
-        TraceMessage("%s", entry.trace);
-        StartAsciiField(FieldSkip);
+        m_context.Trace("%s", entry.trace);
+        StartField(FieldSkip);
         return;
     }
-    TraceMessage("load mode %d", ModeByte());
+    m_context.Trace("load mode %d", m_context.ModeByte());
 }
 
-bool ZemloTerminal::AsciiFieldByte(int byte)
+bool AsciiDecoder::FieldByte(int byte)
 {
-    switch (m_asciiField) {
+    switch (m_field) {
     case FieldData:
-        return AsciiData(byte);
+        return Data(byte);
     case FieldCoordinate:
         if (AssembleCoordinate(byte)) {
-            m_X = m_coordX;
-            m_Y = m_coordY;
-            TraceMessage("load coordinate %d %d", m_X, m_Y);
+            m_context.PositionX() = m_coordX;
+            m_context.PositionY() = m_coordY;
+            m_context.Trace("load coordinate %d %d", m_context.PositionX(), m_context.PositionY());
         }
         return false;
     case FieldEcho:
         if (AssembleSixBits(byte, kSixBitDataBytes, "data"))
-            AsciiEcho(TraceDataValue());
+            Echo(TraceDataValue());
         return false;
     case FieldAddress:
         if (AssembleSixBits(byte, kSixBitDataBytes, "data")) {
-            m_memoryAddress = static_cast<uint32_t>(TraceDataValue()) & 0x7FFF;
-            TraceMessage("load memory address %04x", m_memoryAddress);
+            m_context.MemoryAddress() = static_cast<uint32_t>(TraceDataValue()) & 0x7FFF;
+            m_context.Trace("load memory address %04x", m_context.MemoryAddress());
         }
         return false;
     case FieldSsf:
         if (AssembleSixBits(byte, kSixBitDataBytes, "data"))
-            AsciiSsf(TraceDataValue());
+            Ssf(TraceDataValue());
         return false;
     case FieldForeground:
     case FieldBackground: {
-        const bool background = m_asciiField == FieldBackground;
+        const bool background = m_field == FieldBackground;
         if (AssembleSixBits(byte, kColorBytes, "color"))
-            AsciiColor(background);
+            Color(background);
         return false;
     }
     case FieldGray:
-        AsciiGray(byte);
+        Gray(byte);
         return false;
     case FieldPaint:
         if (!AssembleSixBits(byte, kPaintBytes, "paint"))
             return false;
-        AsciiPaint();
+        Paint();
         return true;
     case FieldExternal:
-        TraceMessage("ext %04x", byte);
+        m_context.Trace("ext %04x", byte);
         return AssembleSixBits(byte, kSixBitDataBytes, "data") && ExternalData(TraceDataValue());
     default:
         return false;
@@ -301,57 +285,57 @@ bool ZemloTerminal::AsciiFieldByte(int byte)
 
 // One 5-bit coordinate part; true when the low X byte completed the
 // coordinate. Parts left out keep their earlier values.
-bool ZemloTerminal::AssembleCoordinate(int byte)
+bool AsciiDecoder::AssembleCoordinate(int byte)
 {
     const int part = byte & 0x1F;
     if (byte >= 0x20 && byte <= 0x3F) {
-        if (m_asciiByteCount == 0) {
+        if (m_byteCount == 0) {
             m_coordY = (m_coordY & 0x1F) | (part << 5);
-            m_asciiByteCount = 2;
-            TraceMessage("high Y %d", part);
+            m_byteCount = 2;
+            m_context.Trace("high Y %d", part);
         } else {
             m_coordX = (m_coordX & 0x1F) | (part << 5);
-            TraceMessage("high X %d", part);
+            m_context.Trace("high X %d", part);
         }
     } else if (byte >= 0x60 && byte <= 0x7F) {
         m_coordY = (m_coordY & 0x1E0) | part;
-        m_asciiByteCount = 2;
-        TraceMessage("low Y %d", part);
+        m_byteCount = 2;
+        m_context.Trace("low Y %d", part);
     } else if (byte >= 0x40 && byte <= 0x5F) {
         m_coordX = (m_coordX & 0x1E0) | part;
-        EndAsciiField();
-        TraceMessage("low X %d, coordinates %d %d", part, m_coordX, m_coordY);
+        EndField();
+        m_context.Trace("low X %d, coordinates %d %d", part, m_coordX, m_coordY);
         return true;
     }
     return false;
 }
 
 // One byte of a six-bit field of size bytes; true when the field is
-// complete, its value in m_asciiFieldValue.
-bool ZemloTerminal::AssembleSixBits(int byte, int size, const char* label)
+// complete, its value in m_fieldValue.
+bool AsciiDecoder::AssembleSixBits(int byte, int size, const char* label)
 {
     const int bits = byte & 0x3F;
-    if (m_asciiByteCount == 0)
-        m_asciiFieldValue = 0;
-    m_asciiFieldValue += bits << (6 * m_asciiByteCount);
-    if (++m_asciiByteCount < size) {
-        TraceMessage("%s byte %d: %d", label, m_asciiByteCount - 1, bits);
+    if (m_byteCount == 0)
+        m_fieldValue = 0;
+    m_fieldValue += bits << (6 * m_byteCount);
+    if (++m_byteCount < size) {
+        m_context.Trace("%s byte %d: %d", label, m_byteCount - 1, bits);
         return false;
     }
-    EndAsciiField();
+    EndField();
     return true;
 }
 
-int ZemloTerminal::TraceDataValue()
+int AsciiDecoder::TraceDataValue()
 {
-    TraceMessage("data %07o (0x%04x)", m_asciiFieldValue, m_asciiFieldValue);
-    return m_asciiFieldValue;
+    m_context.Trace("data %07o (0x%04x)", m_fieldValue, m_fieldValue);
+    return m_fieldValue;
 }
 
 // Field state 0: the byte belongs to the current data mode.
-bool ZemloTerminal::AsciiData(int byte)
+bool AsciiDecoder::Data(int byte)
 {
-    const int mode = DataMode();
+    const int mode = (m_context.ModeByte() & kDataModeBits) >> 2;
     switch (mode) {
     case 0:
     case 1:
@@ -359,36 +343,43 @@ bool ZemloTerminal::AsciiData(int byte)
         if (!AssembleCoordinate(byte))
             return false;
         // A Y of 512 or more carries into X, as in a classic data word.
-        const uint32_t packed = static_cast<uint32_t>(m_coordX) * ScreenSize + static_cast<uint32_t>(m_coordY);
+        const uint32_t packed = static_cast<uint32_t>(m_coordX) * DisplayModel::Size + static_cast<uint32_t>(m_coordY);
         if (mode != 4)
-            return (this->*s_modeHandlers[mode])(packed);
-        ++m_dataWordCount;
-        ModeBlockErase(packed);
-        return (m_dataWordCount & 1) == 0;
+            return m_dataModes.DataWord(mode, packed);
+        return m_dataModes.BlockEraseWord(packed);
     }
     case 2:
         if (AssembleSixBits(byte, kSixBitDataBytes, "data"))
-            ModeMemData(static_cast<uint32_t>(TraceDataValue()));
+            m_context.StoreMemoryWord(static_cast<uint32_t>(TraceDataValue()));
         return false;
     case 3:
-        return AsciiText(byte);
+        return Text(byte);
     default:
         if (!AssembleSixBits(byte, kSixBitDataBytes, "data"))
             return false;
-        (this->*s_modeHandlers[mode])(static_cast<uint32_t>(TraceDataValue()));
-        return true;
+        return m_dataModes.DataWord(mode, static_cast<uint32_t>(TraceDataValue()));
     }
 }
 
-bool ZemloTerminal::AsciiText(int ch)
+// The position's coordinate along a line of text: Y when characters run
+// vertically.
+int& AsciiDecoder::Along()
 {
-    TraceMessage("char %03o (%c)", ch, ch);
-    EndAsciiField();
-    const int memory = CharMemorySelected();
-    const bool size2 = CharModeByte() & CharSize2;
-    if (memory == 0 && m_outlineFontMode) {
-        m_display.StoreShadowChar(m_X, m_Y, static_cast<uint16_t>(ch), CharStyle(), size2);
-        DrawFontChar(m_X, m_Y, static_cast<char32_t>(ch));
+    return (m_context.CharModeByte() & DecoderContext::CharVertical) ? m_context.PositionY() : m_context.PositionX();
+}
+
+bool AsciiDecoder::Text(int ch)
+{
+    m_context.Trace("char %03o (%c)", ch, ch);
+    EndField();
+    const uint8_t charMode = m_context.CharModeByte();
+    const int memory = (charMode & DecoderContext::CharMemoryMask) >> 1;
+    const bool size2 = charMode & DecoderContext::CharSize2;
+    int& x = m_context.PositionX();
+    int& y = m_context.PositionY();
+    if (memory == 0 && m_context.OutlineFontMode()) {
+        m_display.StoreShadowChar(x, y, static_cast<uint16_t>(ch), m_context.CharStyle(), size2);
+        m_context.DrawFontChar(x, y, static_cast<char32_t>(ch));
         return true;
     }
     AsciiTextEntry entry;
@@ -398,79 +389,74 @@ bool ZemloTerminal::AsciiText(int ch)
         entry = {static_cast<int8_t>(memory), static_cast<int8_t>((ch - 0x20) & 077)};
     if (!entry.Defined())
         return true;
-    const bool merged = m_display.StoreShadowChar(m_X, m_Y, CharacterOf(entry), CharStyle(), size2);
-    PlotChar(m_X, m_Y, entry.memory, entry.code, merged);
-    int& along = (CharModeByte() & CharVertical) ? m_Y : m_X;
-    along = (along + AlongStep()) & 511;
+    const bool merged = m_display.StoreShadowChar(x, y, CharacterOf(entry), m_context.CharStyle(), size2);
+    m_context.PlotChar(x, y, entry.memory, entry.code, merged);
+    int& along = (charMode & DecoderContext::CharVertical) ? y : x;
+    along = (along + m_context.AlongStep()) & 511;
     return true;
 }
 
-void ZemloTerminal::AsciiEcho(int value)
+void AsciiDecoder::Echo(int value)
 {
     const int echo = value & 0x7F;
     switch (echo) {
     case kEchoFlowControl:
-        TraceMessage("enable flow control");
-        m_flowControl = true;
-        PushConnectionSettings();
-        ReplyEcho(kReplyFlowControl);
+        m_context.Trace("enable flow control");
+        m_context.EnableFlowControl();
+        m_context.ReplyEcho(kReplyFlowControl);
         break;
     case kEchoFeatures:
-        TraceMessage("report features 0x%02x", kFeatures);
-        m_featuresReported = true;
-        ReplyEcho(kReplyFeatures);
+        m_context.Trace("report features 0x%02x", kFeatures);
+        m_context.NoteFeaturesReported();
+        m_context.ReplyEcho(kReplyFeatures);
         break;
     case kEchoTermType:
-        TraceMessage("load echo termtype %d", kTermType);
-        ReplyEcho(kReplyTermType);
+        m_context.Trace("load echo termtype %d", kTermType);
+        m_context.ReplyEcho(kReplyTermType);
         break;
     case kEchoSubType:
-        TraceMessage("load echo subtype %d", kSubType);
-        ReplyEcho(kReplySubType);
+        m_context.Trace("load echo subtype %d", kSubType);
+        m_context.ReplyEcho(kReplySubType);
         break;
     case kEchoLoadFile:
-        TraceMessage("load echo loadfile (unused)");
-        ReplyEcho(kReplyLoadFile);
+        m_context.Trace("load echo loadfile (unused)");
+        m_context.ReplyEcho(kReplyLoadFile);
         break;
     case kEchoTermData:
-        TraceMessage("load echo termdata");
-        ReplyEcho(kReplyTermData);
+        m_context.Trace("load echo termdata");
+        m_context.ReplyEcho(kReplyTermData);
         break;
     case kEchoBell:
-        if (m_settings.beep) {
-            TraceMessage("beep");
-            m_host.RingBell();
-            m_host.RequestAttention();
-        }
+        m_context.Beep();
         break;
     case kEchoMar:
-        TraceMessage("report MAR %o", m_memoryAddress);
-        if (m_memoryAddress != kEchoBell)
-            ReplyEcho(static_cast<int>(m_memoryAddress));
+        m_context.Trace("report MAR %o", m_context.MemoryAddress());
+        if (m_context.MemoryAddress() != kEchoBell)
+            m_context.ReplyEcho(static_cast<int>(m_context.MemoryAddress()));
         break;
     default:
-        TraceMessage("load echo %d (0x%02x)", echo, echo);
-        ReplyEcho(echo);
+        m_context.Trace("load echo %d (0x%02x)", echo, echo);
+        m_context.ReplyEcho(echo);
         break;
     }
 }
 
 // Every SSF sets the touch switch from bit 5, whatever device it is aimed
 // at; two values switch the CWS window operations.
-void ZemloTerminal::AsciiSsf(int value)
+void AsciiDecoder::Ssf(int value)
 {
-    TraceMessage("ssf %04x", value);
+    m_context.Trace("ssf %04x", value);
     const bool touch = value & kSsfTouchBit;
-    m_host.SetTouchEnabled(touch);
+    m_context.SetTouchEnabled(touch);
     if (value == kSsfStopCws) {
-        TraceMessage("ssf; stop cws mode; %04x", value);
-        m_cwsMode = CwsReady;
+        m_context.Trace("ssf; stop cws mode; %04x", value);
+        m_cws.mode = CwsReady;
     } else if (value == kSsfStartCws) {
-        TraceMessage("ssf; start cws mode; %04x", value);
-        m_cwsMode = CwsCollecting;
-        m_cwsCounter = 0;
+        m_context.Trace("ssf; start cws mode; %04x", value);
+        m_cws.mode = CwsCollecting;
+        m_cws.counter = 0;
     } else {
-        TraceMessage("ssf %04x", value);
-        m_host.SetTouchEnabled(touch);
+        m_context.Trace("ssf %04x", value);
+        m_context.SetTouchEnabled(touch);
     }
 }

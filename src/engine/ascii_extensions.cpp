@@ -3,22 +3,17 @@
 // external-data values that select fonts and save and restore screen
 // regions ("CWS windows").
 //
-// Paint patterns: 1-95 the M0-column character of ASCII byte p + 32, 96-223
-// the M1-column character of byte p - 96, 256 and up memory p >> 7, code
-// p & 0x7F. A pattern naming no character paints nothing at all: bytes
-// without a text-table entry, 224-255, memories above M3 (they have no
-// storage) and codes above 63 (a loadable memory holds 64 characters).
+// A paint field's pattern is painted by the terminal (terminal_paint.cpp),
+// which MicroTutor's r.paint shares.
 //
-// The decoder (ascii_decoder.cpp) assembles the fields; this file says what
-// a completed field does. CWS parameters arrive as external-data values
+// Parts of AsciiDecoder (ascii_decoder.h): the decoder (ascii_decoder.cpp)
+// assembles the fields; this file says what a completed field does. CWS parameters arrive as external-data values
 // between the SSF values that start and stop CWS mode; MicroTutor's r.ssf
 // sets the same CWS mode. GUI thread only.
-#include <algorithm>
 #include <string>
 
+#include "engine/ascii_decoder.h"
 #include "engine/ascii_tables.h"
-#include "engine/trace_file.h"
-#include "engine/zemlo_terminal.h"
 
 namespace {
 constexpr int kGrayStep = 4;
@@ -45,32 +40,9 @@ constexpr int kCwsWindowParameter = 1;
 constexpr int kCwsFirstEdge = 2;
 constexpr int kCwsLastEdge = 5;
 
-// Paint patterns.
-constexpr int kLastM0Pattern = 95;
-constexpr int kLastM1Pattern = 223;
-constexpr int kFirstMemoryPattern = 256;
-constexpr int kLoadableCodes = 64;
-constexpr int kLastLoadableMemory = 3;
-
 RgbColor ColorOf(int value)
 {
     return RgbColor::Of((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
-}
-
-// The character a pattern value names.
-AsciiTextEntry PatternCharacter(int pattern)
-{
-    if (pattern >= 1 && pattern <= kLastM0Pattern)
-        return AsciiTextFor(pattern + 0x20, AsciiTextColumn::M0);
-    if (pattern > kLastM0Pattern && pattern <= kLastM1Pattern)
-        return AsciiTextFor(pattern - 96, AsciiTextColumn::M1);
-    if (pattern >= kFirstMemoryPattern) {
-        const int memory = pattern >> 7;
-        const int code = pattern & 0x7F;
-        if (memory <= kLastLoadableMemory && code < kLoadableCodes)
-            return {static_cast<int8_t>(memory), static_cast<int8_t>(code)};
-    }
-    return {-1, 0};
 }
 
 std::string Narrow(const std::u16string& text)
@@ -82,66 +54,46 @@ std::string Narrow(const std::u16string& text)
 
 // --- colours and paint ---------------------------------------------------------
 
-void ZemloTerminal::AsciiColor(bool background)
+void AsciiDecoder::Color(bool background)
 {
-    if (m_settings.noColor)
+    if (m_context.Settings().noColor)
         return;
-    const int value = m_asciiFieldValue & 0xFFFFFF;
-    if (background) {
-        TraceMessage("set background color %06x", value);
-        m_hostBg = ColorOf(value);
-    } else {
-        TraceMessage("set foreground color %06x", value);
-        m_hostFg = ColorOf(value);
-    }
-    SetColors(m_hostFg, m_hostBg);
+    const int value = m_fieldValue & 0xFFFFFF;
+    if (background)
+        m_context.Trace("set background color %06x", value);
+    else
+        m_context.Trace("set foreground color %06x", value);
+    m_context.SetHostColour(background, ColorOf(value));
 }
 
-void ZemloTerminal::AsciiGray(int byte)
+void AsciiDecoder::Gray(int byte)
 {
     const int gray = (byte & 0x3F) * kGrayStep;
-    EndAsciiField();
-    TraceMessage("gray-scale color 0x%06x", gray);
-    if (m_settings.noColor)
+    EndField();
+    m_context.Trace("gray-scale color 0x%06x", gray);
+    if (m_context.Settings().noColor)
         return;
-    TraceMessage("set gray-scale foreground color %06x", gray);
-    m_hostFg = RgbColor::Of(gray, gray, gray);
-    SetColors(m_hostFg, m_hostBg);
+    m_context.Trace("set gray-scale foreground color %06x", gray);
+    m_context.SetHostColour(false, RgbColor::Of(gray, gray, gray));
 }
 
-void ZemloTerminal::AsciiPaint()
+void AsciiDecoder::Paint()
 {
-    const int pattern = m_asciiFieldValue;
-    TraceMessage("paint %03o (0x%04x)", pattern, pattern);
-    TraceMessage("paint %03o", pattern);
-    PaintFill(pattern);
-}
-
-void ZemloTerminal::PaintFill(int pattern)
-{
-    const uint16_t* tile = nullptr;
-    if (pattern != 0) {
-        const AsciiTextEntry character = PatternCharacter(pattern);
-        if (!character.Defined())
-            return;
-        tile = GlyphFor(character.memory, character.code);
-    }
-    DisplayModel::PaintWalk marked, painted;
-    if (!m_display.PaintFill(m_X, m_Y, tile, TraceFile::Instance().IsOpen(), marked, painted))
-        return;
-    TraceMessage("paintwalker: %d pixels, %d max stack", marked.pixels, marked.maxStack);
-    TraceMessage("paintwalker: %d pixels, %d max stack", painted.pixels, painted.maxStack);
+    const int pattern = m_fieldValue;
+    m_context.Trace("paint %03o (0x%04x)", pattern, pattern);
+    m_context.Trace("paint %03o", pattern);
+    m_context.PaintFill(pattern);
 }
 
 // --- metadata -------------------------------------------------------------------------
 
 // One unit of an ESC X field; true when the field is complete.
-bool ZemloTerminal::MetaDataByte(int value)
+bool AsciiDecoder::MetaDataByte(int value)
 {
-    TraceMessage("plato meta data: %d (counter=%d)", value, m_asciiByteCount + 1);
-    if (m_asciiByteCount == 0)
+    m_context.Trace("plato meta data: %d (counter=%d)", value, m_byteCount + 1);
+    if (m_byteCount == 0)
         m_metaDataText.clear();
-    const int number = ++m_asciiByteCount;  // of this byte, from 1
+    const int number = ++m_byteCount;  // of this byte, from 1
 
     if (number == 1) {
         if (value == kMetaFontData) {
@@ -150,13 +102,13 @@ bool ZemloTerminal::MetaDataByte(int value)
         }
         if (value == kMetaGetFontData) {
             m_metaGetFontData = true;
-            EndAsciiField();
-            SendWithPauses({m_fontCharWidth, m_fontCharHeight});
+            EndField();
+            m_context.ReportFontCell();
             return true;
         }
         if (value == kMetaGetOsInfo) {
             m_metaGetOsInfo = true;
-            ReportOperatingSystem();
+            m_context.ReportOperatingSystem();
             return true;
         }
     }
@@ -165,20 +117,19 @@ bool ZemloTerminal::MetaDataByte(int value)
     if (m_metaFontRequest) {
         switch (number) {
         case kFontFamilyByte:
-            SelectFontFamily(code);
+            m_context.SelectFontFamily(code);
             return code == 0;
         case kFontSizeByte:
-            m_font.size = std::max(code, 1);
+            m_context.SetFontSize(code);
             return false;
         default:
-            SetFontFlags(code);
-            ApplyFont();
+            m_context.SetFontStyle(code);
             return true;
         }
     }
 
     if (number == MetaDataLimit) {
-        TraceMessage("plato meta data limit reached: %d bytes", MetaDataLimit);
+        m_context.Trace("plato meta data limit reached: %d bytes", MetaDataLimit);
         return true;
     }
     if (code == 0)
@@ -188,20 +139,21 @@ bool ZemloTerminal::MetaDataByte(int value)
     return false;
 }
 
-void ZemloTerminal::FinishMetaData()
+void AsciiDecoder::FinishMetaData()
 {
-    EndAsciiField();
+    EndField();
     if (m_metaFontRequest) {
-        const bool styled = m_font.italic || m_font.bold || m_font.strikeThrough || m_font.underlined;
-        TraceMessage("plato meta data complete: font data accepted");
-        TraceMessage("Font selected: %s, %d, %d", m_font.faceName.c_str(), m_font.size, styled ? 1 : 0);
+        const OutlineFont& font = m_context.Font();
+        const bool styled = font.italic || font.bold || font.strikeThrough || font.underlined;
+        m_context.Trace("plato meta data complete: font data accepted");
+        m_context.Trace("Font selected: %s, %d, %d", font.faceName.c_str(), font.size, styled ? 1 : 0);
     } else if (m_metaGetFontData) {
-        TraceMessage("plato meta data complete: get font data accepted and sent");
+        m_context.Trace("plato meta data complete: get font data accepted and sent");
     } else if (m_metaGetOsInfo) {
-        TraceMessage("plato meta data complete: get operating system info accepted and sent");
+        m_context.Trace("plato meta data complete: get operating system info accepted and sent");
     } else {
-        TraceMessage("plato meta data complete: %s", Narrow(m_metaDataText).c_str());
-        ParseSignonInfo();
+        m_context.Trace("plato meta data complete: %s", Narrow(m_metaDataText).c_str());
+        m_context.SignOn(m_metaDataText);
     }
     m_metaFontRequest = m_metaGetFontData = m_metaGetOsInfo = false;
     m_metaDataText.clear();
@@ -210,11 +162,11 @@ void ZemloTerminal::FinishMetaData()
 // --- external data and CWS windows -------------------------------------------------
 
 // A completed ESC R field; true when the display changed.
-bool ZemloTerminal::ExternalData(int value)
+bool AsciiDecoder::ExternalData(int value)
 {
-    TraceMessage("ext completed %04x", value);
+    m_context.Trace("ext completed %04x", value);
     if (value == kExtSaveBottomLines) {
-        m_windowRegions[0] = DisplayModel::WindowRegion{0, kBottomLinesTop, ScreenSize - 1, 0};
+        m_windowRegions[0] = DisplayModel::WindowRegion{0, kBottomLinesTop, DisplayModel::Size - 1, 0};
         SaveWindowImage(0);
         return false;
     }
@@ -222,16 +174,13 @@ bool ZemloTerminal::ExternalData(int value)
         RestoreWindowImage(0);
         return true;
     }
-    switch (m_cwsMode) {
+    switch (m_cws.mode) {
     case CwsOff:
-        m_cwsCounter = 0;
+        m_cws.counter = 0;
         switch (value & kFontControlMask) {
-        case kFontFamilyControl: SelectFontFamily(value & 0x3F); break;
-        case kFontSizeControl: m_font.size = std::max(value & 0x3F, 1); break;
-        case kFontFlagsControl:
-            SetFontFlags(value & 0x3F);
-            ApplyFont();
-            break;
+        case kFontFamilyControl: m_context.SelectFontFamily(value & 0x3F); break;
+        case kFontSizeControl: m_context.SetFontSize(value & 0x3F); break;
+        case kFontFlagsControl: m_context.SetFontStyle(value & 0x3F); break;
         default: break;
         }
         return false;
@@ -239,17 +188,17 @@ bool ZemloTerminal::ExternalData(int value)
         CwsParameter(value);
         return false;
     case CwsReady:
-        m_cwsCounter = 0;
+        m_cws.counter = 0;
         if (value != kExtCwsExecute) {
             CwsInvalid(false, value);
             return false;
         }
-        TraceMessage("CWS: process exec");
-        if (m_cwsFunction == CwsSave) {
-            SaveWindowImage(m_cwsWindow);
+        m_context.Trace("CWS: process exec");
+        if (m_cws.function == CwsSave) {
+            SaveWindowImage(m_cws.window);
             return false;
         }
-        RestoreWindowImage(m_cwsWindow);
+        RestoreWindowImage(m_cws.window);
         return true;
     default:
         return false;
@@ -258,19 +207,19 @@ bool ZemloTerminal::ExternalData(int value)
 
 // One parameter while CWS mode collects: the function, the window slot, then
 // its left, top, right and bottom edges.
-void ZemloTerminal::CwsParameter(int value)
+void AsciiDecoder::CwsParameter(int value)
 {
-    const int position = m_cwsCounter++;
+    const int position = m_cws.counter++;
     if (position == kCwsFunctionParameter) {
         if (value == CwsSave) {
-            TraceMessage("CWS: specify save function");
+            m_context.Trace("CWS: specify save function");
         } else if (value == CwsRestore) {
-            TraceMessage("CWS: specify restore function");
+            m_context.Trace("CWS: specify restore function");
         } else {
             CwsInvalid(false, value);
             return;
         }
-        m_cwsFunction = value;
+        m_cws.function = value;
         return;
     }
     if (position == kCwsWindowParameter) {
@@ -278,42 +227,42 @@ void ZemloTerminal::CwsParameter(int value)
             CwsInvalid(true, value);
             return;
         }
-        TraceMessage("CWS: specify window; %d", value);
-        m_cwsWindow = value;
+        m_context.Trace("CWS: specify window; %d", value);
+        m_cws.window = value;
         return;
     }
-    if (position < kCwsFirstEdge || position > kCwsLastEdge || m_cwsWindow < 0 || m_cwsWindow >= WindowSlotCount) {
+    if (position < kCwsFirstEdge || position > kCwsLastEdge || m_cws.window < 0 || m_cws.window >= WindowSlotCount) {
         CwsInvalid(false, value);
         return;
     }
-    TraceMessage("CWS: data; %d", value);
-    DisplayModel::WindowRegion& region = m_windowRegions[m_cwsWindow];
+    m_context.Trace("CWS: data; %d", value);
+    DisplayModel::WindowRegion& region = m_windowRegions[m_cws.window];
     int* const edges[] = {&region.left, &region.top, &region.right, &region.bottom};
     *edges[position - kCwsFirstEdge] = value;
 }
 
-void ZemloTerminal::CwsInvalid(bool badWindow, int value)
+void AsciiDecoder::CwsInvalid(bool badWindow, int value)
 {
     if (badWindow)
-        TraceMessage("CWS: invalid window; %d", value);
+        m_context.Trace("CWS: invalid window; %d", value);
     else
-        TraceMessage("CWS: invalid function; %d", value);
-    m_cwsMode = CwsOff;
-    m_cwsFunction = CwsSave;
-    m_cwsCounter = 0;
+        m_context.Trace("CWS: invalid function; %d", value);
+    m_cws.mode = CwsOff;
+    m_cws.function = CwsSave;
+    m_cws.counter = 0;
 }
 
-void ZemloTerminal::SaveWindowImage(int slot)
+void AsciiDecoder::SaveWindowImage(int slot)
 {
     if (m_display.SaveWindowImage(slot))
-        TraceMessage("CWS: process save; window %d", slot);
+        m_context.Trace("CWS: process save; window %d", slot);
 }
 
-void ZemloTerminal::RestoreWindowImage(int slot)
+void AsciiDecoder::RestoreWindowImage(int slot)
 {
     if (slot < 0 || slot >= WindowSlotCount)
         return;
     if (const auto area = m_display.RestoreWindowImage(slot, m_windowRegions[slot]))
-        TraceMessage("CWS: process restore; window %d, region %d %d %d %d", slot, area->left, area->top, area->width,
+        m_context.Trace("CWS: process restore; window %d, region %d %d %d %d", slot, area->left, area->top, area->width,
                      area->height);
 }

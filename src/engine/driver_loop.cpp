@@ -69,7 +69,7 @@ void ZemloTerminal::RunDecoder()
         changed = true;
     }
     if (!HostRoutineRunning() && m_pendingWord >= 0) {
-        m_skipPacing = false;
+        m_classic.ClearPacingSkip();
         changed |= DecodeWord(m_pendingWord, AsciiMode());
         m_pendingWord = -1;
     }
@@ -83,11 +83,11 @@ void ZemloTerminal::RunDecoder()
         if (EndsTheRun(c))
             break;
         if (c < WordPaced) {
-            m_skipPacing = false;
+            m_classic.ClearPacingSkip();
             changed |= DecodeWord(c, AsciiMode());
             continue;
         }
-        if ((m_skipPacing && c == WordPaced) || (c == (WordPaced | 1) && !AsciiMode()))
+        if ((m_classic.SkipsPacing() && c == WordPaced) || (c == (WordPaced | 1) && !AsciiMode()))
             continue;
         m_delayTicks = c >> 19;
         m_pendingWord = c & 0x7FFFF;

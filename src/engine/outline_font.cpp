@@ -19,6 +19,12 @@ void ZemloTerminal::SelectFontFamily(int number)
     }
 }
 
+void ZemloTerminal::SetFontStyle(int flags)
+{
+    SetFontFlags(flags);
+    ApplyFont();
+}
+
 void ZemloTerminal::SetFontFlags(int flags)
 {
     m_font.italic = flags & 1;

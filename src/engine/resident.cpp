@@ -213,10 +213,10 @@ void ZemloTerminal::ResidentSpecialFunction()
         SetRegLow(RegHL, kSsfCycle[m_ssfCycle++ & 3]);
     if (w == kSsfStopCws) {
         TraceMessage("R_SSF; stop cws mode; %04x", w);
-        m_cwsMode = CwsReady;
+        m_ascii.SetCwsMode(AsciiDecoder::CwsReady);
     } else if (w == kSsfStartCws) {
         TraceMessage("R_SSF; start cws mode; %04x", w);
-        m_cwsMode = CwsCollecting;
+        m_ascii.SetCwsMode(AsciiDecoder::CwsCollecting);
     } else if (device == kSsfTouchDevice && !input) {
         TraceMessage("R_SSF %04x", w);
         m_host.SetTouchEnabled((w >> 5) & 1);
@@ -233,7 +233,7 @@ void ZemloTerminal::ResidentLoadCharacters()
     m_memoryAddress = static_cast<uint16_t>(base + 16 * cells);
     const auto words = static_cast<uint16_t>(kGlyphWordsPerChar * Reg(RegHL));
     for (unsigned i = 0; i < words; ++i) {
-        ModeMemData(WordAt(de));
+        StoreMemoryWord(WordAt(de));
         de = static_cast<uint16_t>(de + 2);
     }
     SetReg(RegDE, de);

@@ -99,15 +99,21 @@ void ZemloTerminal::EraseScreen()
 
 void ZemloTerminal::TraceMessage(const char* format, ...)
 {
+    va_list args;
+    va_start(args, format);
+    TraceV(format, args);
+    va_end(args);
+}
+
+void ZemloTerminal::TraceV(const char* format, va_list args)
+{
     TraceFile& trace = TraceFile::Instance();
     if (!trace.IsOpen())
         return;
     char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%07o seq %6u wc %3d ", m_currentWord, m_seq, m_wc);
-    va_list args;
-    va_start(args, format);
+    std::snprintf(prefix, sizeof prefix, "%07o seq %6u wc %3d ", m_decodePosition.word, m_decodePosition.sequence,
+                  m_decodePosition.wordCount);
     trace.TraceLineV(prefix, format, args);
-    va_end(args);
 }
 
 void ZemloTerminal::SetTracing(bool on)

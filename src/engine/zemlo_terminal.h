@@ -3,8 +3,10 @@
 // Holds one emulated PLATO display (its DisplayModel: the pixels, the text
 // shadow and the drawing primitives) and the terminal state that host
 // output changes: position, write/erase and data modes, margin, loadable
-// character memories, colours. Host words enter through DecodeWord; the
-// decoders draw through the display model, and the engine reaches the
+// character memories, colours. Host words enter through DecodeWord, which
+// counts them (DecodePosition) and hands them to its ClassicDecoder or
+// AsciiDecoder; the decoders draw through the display model and reach the
+// terminal through the DecoderContext it implements. The engine reaches the
 // window only through the TerminalHost it is given (terminal_host.h), so
 // everything here runs and is tested without a display. The window owns its
 // terminal; nothing derives from it.
@@ -35,6 +37,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ascii_decoder.h"
+#include "engine/classic_decoder.h"
+#include "engine/decode_position.h"
+#include "engine/decoder_context.h"
 #include "engine/display_model.h"
 #include "engine/keyboard.h"
 #include "engine/outline_font.h"
@@ -52,7 +58,7 @@
 
 struct KeyEncoding;
 
-class ZemloTerminal final : public Z80, public ConnectionOwner {
+class ZemloTerminal final : public DecoderContext, public Z80, public ConnectionOwner {
 public:
     static constexpr int ScreenSize = DisplayModel::Size;
     static constexpr int HiResSize = 1024;  // the canvas's pixel-doubling buffer
@@ -78,14 +84,7 @@ public:
         AddrConstant2308 = 0x2308,
     };
 
-    // Character-mode byte bits.
-    enum : uint8_t {
-        CharVertical = 0x01,
-        CharMemoryMask = 0x0E,
-        CharSize2 = 0x20,
-        CharReverse = 0x40,
-        CharUncover = 0x80,
-    };
+    // The character-mode byte bits are DecoderContext's.
 
     // Write/erase modes (mode byte bits 0-1).
     enum WriteMode { ModeInverse = 0, ModeRewrite = 1, ModeErase = 2, ModeWrite = 3 };
@@ -117,18 +116,12 @@ public:
     // --- decoding ---------------------------------------------------------
     // One unit of host output; returns true when the display changed.
     bool DecodeWord(int word, bool asciiMode);
-
-    // Data-mode handlers, indexed by the data mode 0-7.
-    bool ModeDot(uint32_t word);
-    bool ModeLine(uint32_t word);
-    bool ModeMemData(uint32_t word);
-    bool ModeChars(uint32_t word);
-    bool ModeBlockErase(uint32_t word);
-    bool Mode5(uint32_t word);
-    bool Mode6(uint32_t word);
-    bool Mode7(uint32_t word);
-    using ModeHandler = bool (ZemloTerminal::*)(uint32_t);
-    static const ModeHandler s_modeHandlers[8];
+    // Where decoding is, as the trace lines show it.
+    const DecodePosition& Decoding() const { return m_decodePosition; }
+    ClassicDecoder& Classic() { return m_classic; }
+    const ClassicDecoder& Classic() const { return m_classic; }
+    AsciiDecoder& Ascii() { return m_ascii; }
+    const AsciiDecoder& Ascii() const { return m_ascii; }
 
     // --- driver loop --------------------------------------------------------
     // One run: decode everything the connection has, up to a paced word.
@@ -187,7 +180,7 @@ public:
     // Sends external data values, each followed by a pause of charDelay
     // milliseconds; the decoder is suspended meanwhile and resumed by the
     // display timer, so the window stays live.
-    void SendWithPauses(std::initializer_list<int> values);
+    void SendWithPauses(std::initializer_list<int> values) override;
     bool Pausing() const { return m_pausing; }
     // The resident's sleeps: in the driver loop the processor stops and
     // sleeps on a timer (the display timer for a host routine, whose words
@@ -203,35 +196,38 @@ public:
     const DisplayModel& Display() const { return m_display; }
     // How the primitives draw in the terminal's modes now: the write/erase
     // mode and XOR; for characters also the character-mode byte.
-    Pen CurrentPen() const { return Pen{WriteEraseMode(), m_xorMode}; }
-    GlyphStyle CharStyle() const
+    Pen CurrentPen() const override { return Pen{WriteEraseMode(), m_xorMode}; }
+    GlyphStyle CharStyle() const override
     {
         const uint8_t b = CharModeByte();
         return GlyphStyle{CurrentPen(), (b & CharVertical) != 0, (b & CharSize2) != 0};
     }
     // Erases the whole screen, switches outline fonts off and drops the
     // window's selection; the modes stay as they are.
-    void FullScreenErase();
+    void FullScreenErase() override;
     // Makes the colours current (traced); dots already drawn keep theirs.
     void SetColors(const RgbColor& foreground, const RgbColor& background);
 
     // --- character generator ----------------------------------------------
-    void PlotCharCode(int code);
+    void PlotCharCode(int code) override;
     // A character of memory 0-7 at dot (x, y) in the terminal's modes.
-    void PlotChar(int x, int y, int memory, int code, bool merged);
-    int AlongStep() const;
+    void PlotChar(int x, int y, int memory, int code, bool merged) override;
+    int AlongStep() const override;
     int LineStep() const;
     int ScriptStep() const;
 
-    // --- metadata and sign-on ---------------------------------------------
-    bool AddClassicMetaChar(int code);
-    void ParseSignonInfo();
-
     // --- outline fonts (drawing comes with the ASCII protocol) -------------
-    void SelectFontFamily(int number);
+    void SelectFontFamily(int number) override;
+    void SetFontSize(int size) override { m_font.size = std::max(size, 1); }
+    // The style flags, and the font applied.
+    void SetFontStyle(int flags) override;
     void SetFontFlags(int flags);
+    // Outline fonts on when the renderer has the font's face, else off.
     void ApplyFont();
-    void DrawFontChar(int x, int y, char32_t ch);
+    void ReportFontCell() override { SendWithPauses({m_fontCharWidth, m_fontCharHeight}); }
+    const OutlineFont& Font() const override { return m_font; }
+    bool OutlineFontMode() const override { return m_outlineFontMode; }
+    void DrawFontChar(int x, int y, char32_t ch) override;
 
     // --- keyboard and key sending -------------------------------------------
     // Translate the window's key events (see keyboard.h); true = consumed.
@@ -263,17 +259,20 @@ public:
     bool m_maskKeysInTrace = false;
 
     // --- terminal registers -------------------------------------------------
-    uint8_t ModeByte() const { return m_memory[AddrModeByte]; }
-    void SetModeByte(uint8_t v) { m_memory[AddrModeByte] = v; }
+    uint8_t ModeByte() const override { return m_memory[AddrModeByte]; }
+    void SetModeByte(uint8_t v) override { m_memory[AddrModeByte] = v; }
     int WriteEraseMode() const { return m_memory[AddrModeByte] & 3; }
     int DataMode() const { return (m_memory[AddrModeByte] >> 2) & 7; }
-    uint8_t CharModeByte() const { return m_memory[AddrCharMode]; }
+    uint8_t CharModeByte() const override { return m_memory[AddrCharMode]; }
     void SetCharModeByte(uint8_t v) { m_memory[AddrCharMode] = v; }
     int CharMemorySelected() const { return (m_memory[AddrCharMode] & CharMemoryMask) >> 1; }
     int Margin() const { return static_cast<int16_t>(ReadRAM16(AddrMargin)); }
-    void SetMargin(int v);
+    void SetMargin(int v) override;
+    // A mode 2 data word: into the Z80 memory at the memory address and, in
+    // the character memory's range, into the character memory.
+    void StoreMemoryWord(uint32_t word) override;
 
-    const TerminalSettings& Settings() const { return m_settings; }
+    const TerminalSettings& Settings() const override { return m_settings; }
     // New settings while the terminal runs (session settings): taken over
     // at once, the connection's (pacing, GSW) included. Where the profile's
     // colours are in force (classic mode, or -color- disabled) they become
@@ -307,17 +306,10 @@ public:
     RgbColor m_savedFg, m_savedBg;
     RgbColor m_mtutorFg, m_mtutorBg;
 
-    // Classic decoder state.
-    uint32_t m_currentWord = 0;
-    uint32_t m_seq = 0;
-    int m_wc = 0;
-    int m_dataWordCount = 0;
-    int m_blockEraseFirst = 0;
+    // The echo reply held back while the host was far ahead (-1: none).
     int m_deferredEchoKey = -1;
-    bool m_metaCollecting = false;
-    std::u16string m_metaDataText;
+    // The station and the sign-on texts of the host's metadata.
     std::string m_signonName, m_signonGroup, m_signonSystem, m_station;
-    bool m_skipPacing = false;  // set by block erases for the driver loop
 
     // Driver loop state.
     int m_runBudget = ProcessorBudget;  // T-states of one whole processor run
@@ -361,7 +353,7 @@ public:
     std::string m_audioFile;
     int m_audioFormat = 0x010000;
 
-    static constexpr int MetaDataLimit = 1000;
+    static constexpr int MetaDataLimit = ClassicDecoder::MetaDataLimit;
 
 private:
     // The full-screen erase without a word to the host.
@@ -390,17 +382,24 @@ private:
     bool EndPause();
     void FinishPauses();
     void ServeBootRequest();
-    void ReplyEcho(int value);
-    void LoadCoordinate(uint32_t word);
-    void LoadMode(uint32_t word, bool& changed);
-    void LoadEcho(uint32_t word);
-    void NopWord(uint32_t word);
-    void ReportOperatingSystem();
     void CallResidentHandler(uint16_t vector, bool fresh);
-    void ApplyControlCode(int code);
     const uint16_t* GlyphFor(int memory, int code) const;
-    bool DecodeClassicWord(uint32_t word);
-    bool DecodeAsciiUnit(int unit);
+
+    // --- the decoders' context (DecoderContext) ------------------------------
+    int& PositionX() override { return m_X; }
+    int& PositionY() override { return m_Y; }
+    void SetXorMode(bool on) override { m_xorMode = on; }
+    uint32_t& MemoryAddress() override { return m_memoryAddress; }
+    void TraceV(const char* format, va_list args) override;
+    void ReplyEcho(int value) override;
+    void ReportOperatingSystem() override;
+    void ApplyControlCode(int code) override;
+    void ClearSelection() override { m_host.ClearSelection(); }
+    void CallHostRoutine(int mode, uint32_t word, bool fresh) override;
+    void SetStation(const std::string& station) override;
+    void SignOn(const std::u16string& metadata) override;
+    void SetTouchEnabled(bool enabled) override { m_host.SetTouchEnabled(enabled); }
+    void Beep() override;
 
     void StartClock(TerminalClock clock, int milliseconds, bool periodic);
     void StopClock(TerminalClock clock);
@@ -413,6 +412,9 @@ private:
     TerminalClocks m_clocks;
     TerminalSettings m_settings;
     DisplayModel m_display;
+    DecodePosition m_decodePosition;
+    ClassicDecoder m_classic{*this, m_display, m_decodePosition};
+    AsciiDecoder m_ascii{*this, m_display, m_classic};
     std::unique_ptr<ZemloConnection> m_connection;
     // Bytes typed in the ASCII plain-terminal phase, to be shown as if the
     // host had echoed them, each after the words that had arrived before
@@ -426,75 +428,18 @@ private:
     bool m_tracing = false;
     PasteEngine m_paste;
 
-    // ===== ASCII protocol: decoder state and extensions =====================
-    // (ascii_decoder.cpp, ascii_extensions.cpp, paint_fill.cpp,
-    // window_images.cpp; the plain-phase and flow-control flags are above.)
+    // ===== ASCII protocol: the phase and flow-control flags are above ======
 public:
-    // What the next printable bytes of PLATO mode mean.
-    enum AsciiField {
-        FieldData = 0,
-        FieldCoordinate = 1,
-        FieldEcho = 2,
-        FieldAddress = 3,
-        FieldSsf = 4,
-        FieldForeground = 5,
-        FieldBackground = 6,
-        FieldGray = 7,
-        FieldPaint = 8,
-        FieldSkip = 9,
-        FieldExternal = 10,
-        FieldMetadata = 11,
-    };
-    enum CwsMode { CwsOff = 0, CwsCollecting = 1, CwsReady = 2 };
-    enum CwsFunction { CwsSave = 0, CwsRestore = 1 };
-    static constexpr int WindowSlotCount = DisplayModel::WindowSlotCount;
-
     // Flood fill from the current position (pattern 0 = solid).
-    void PaintFill(int pattern);
-    // Window images of the display ("CWS windows"), traced; a restore
-    // draws back the slot's region.
-    void SaveWindowImage(int slot);
-    void RestoreWindowImage(int slot);
-
-    int m_asciiField = FieldData;
-    int m_asciiByteCount = 0;
-    int m_asciiFieldValue = 0;
-    int m_coordX = 0;
-    int m_coordY = 0;
-    bool m_metaFontRequest = false;
-    bool m_metaGetFontData = false;
-    bool m_metaGetOsInfo = false;
-    int m_cwsMode = CwsOff;
-    int m_cwsFunction = CwsSave;
-    int m_cwsCounter = 0;
-    int m_cwsWindow = 0;
-    // The region each window slot's restore draws back.
-    std::array<DisplayModel::WindowRegion, WindowSlotCount> m_windowRegions;
+    void PaintFill(int pattern) override;
+    void SetHostColour(bool background, const RgbColor& colour) override;
 
 private:
-    bool DecodePlainUnit(int unit);
-    bool DecodePlatoUnit(int unit);
-    void PlainLineFeed();
-    bool AsciiEscape(int c);
-    void AsciiControl(int c);
-    bool AsciiFieldByte(int byte);
-    void StartAsciiField(int field);
-    void EndAsciiField();
-    bool AssembleCoordinate(int byte);
-    bool AssembleSixBits(int byte, int size, const char* label);
-    bool AsciiData(int byte);
-    bool AsciiText(int ch);
-    void AsciiEcho(int value);
-    void AsciiSsf(int value);
-    void AsciiColor(bool background);
-    void AsciiGray(int byte);
-    void AsciiPaint();
-    bool MetaDataByte(int value);
-    void FinishMetaData();
-    bool ExternalData(int value);
-    void CwsParameter(int value);
-    void CwsInvalid(bool badWindow, int value);
-    int TraceDataValue();
+    bool PlainPhase() const override { return m_asciiPlainPhase; }
+    void EnterPlato() override;
+    void LeavePlato() override;
+    void EnableFlowControl() override;
+    void NoteFeaturesReported() override { m_featuresReported = true; }
 
     // ===== MicroTutor: resident, ports, floppy drives, local boot ===========
     // (resident.cpp, local_boot.cpp)
@@ -557,7 +502,6 @@ private:
     void ResidentSpecialFunction();
     void ResidentLoadCharacters();
     void ResidentTransmit();
-    void SetHostColour(bool background, const RgbColor& colour);
     RgbColor ColourRecordAt(uint16_t address) const;
     RgbColor ColourBytesAt(uint16_t address) const;
     uint16_t WordAt(uint16_t address) const { return ReadRAM16(address); }

@@ -147,7 +147,7 @@ TEST(AsciiPlatoMode, ControlCharactersKeepXor)
         EXPECT_EQ(t->DataMode(), c.dataMode);
         EXPECT_TRUE(t->m_xorMode);
     }
-    EXPECT_EQ(t->m_dataWordCount, 0);
+    EXPECT_EQ(t->Classic().DataWordCount(), 0);
 }
 
 TEST(AsciiPlatoMode, FullScreenEraseReportsAChange)
@@ -180,7 +180,7 @@ TEST(AsciiCoordinates, PartsAndTheirRegisters)
         t.Feed(MoveTo(100, 200) + Esc('2') + c.bytes);
         EXPECT_EQ(t->m_X, c.x) << c.name;
         EXPECT_EQ(t->m_Y, c.y) << c.name;
-        EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData) << c.name;
+        EXPECT_EQ(t->Ascii().CurrentField(), AsciiDecoder::FieldData) << c.name;
     }
 }
 
@@ -394,9 +394,9 @@ TEST(AsciiSsf, TouchSwitchAndCwsMode)
     t.Feed(Ssf(0x1C00));  // not aimed at the touch panel
     EXPECT_FALSE(t.touchEnabled);
     t.Feed(Ssf(0x1F00));
-    EXPECT_EQ(t->m_cwsMode, ZemloTerminal::CwsCollecting);
+    EXPECT_EQ(t->Ascii().CwsState().mode, AsciiDecoder::CwsCollecting);
     t.Feed(Ssf(0x1D00));
-    EXPECT_EQ(t->m_cwsMode, ZemloTerminal::CwsReady);
+    EXPECT_EQ(t->Ascii().CwsState().mode, AsciiDecoder::CwsReady);
 }
 
 TEST(AsciiFields, SkipThreeUnitsAfterRs)

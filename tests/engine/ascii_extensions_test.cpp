@@ -60,7 +60,7 @@ TEST_F(AsciiExtensionsTest, ColoursAreSixBitsLeastSignificantFirst)
     t.Feed(Esc('g') + "\x7f");
     EXPECT_TRUE(t->m_hostFg.SameRgb(RgbColor::Of(252, 252, 252)));
     EXPECT_TRUE(t->m_currentFg.SameRgb(RgbColor::Of(252, 252, 252)));
-    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
+    EXPECT_EQ(t->Ascii().CurrentField(), AsciiDecoder::FieldData);
 }
 
 TEST(AsciiColors, NoColorIgnoresColourCommands)
@@ -248,8 +248,8 @@ TEST_F(AsciiExtensionsTest, MetadataSignOnText)
     EXPECT_EQ(t->m_signonName, "abc");
     EXPECT_EQ(t->m_signonGroup, "xyz");
     EXPECT_GT(t.titleUpdates, titles);
-    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
-    EXPECT_TRUE(t->m_metaDataText.empty());
+    EXPECT_EQ(t->Ascii().CurrentField(), AsciiDecoder::FieldData);
+    EXPECT_TRUE(t->Ascii().MetaDataText().empty());
     // Control characters and escapes belong to the field while it lasts.
     t.Feed(Esc('X') + MetaCodes("system=") + "\x0c" + Esc('\x0c') + "\x40");
     EXPECT_EQ(t->m_signonSystem, "ll");
@@ -259,7 +259,7 @@ TEST_F(AsciiExtensionsTest, MetadataLimitStillParsesTheText)
 {
     ascii::TraceCapture trace;
     t.Feed(Esc('X') + MetaCodes("name=") + std::string(995, 'A'));
-    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
+    EXPECT_EQ(t->Ascii().CurrentField(), AsciiDecoder::FieldData);
     EXPECT_EQ(t->m_signonName, std::string(994, 'a'));
     EXPECT_NE(trace.Text().find("plato meta data limit reached: 1000 bytes"), std::string::npos);
 }
@@ -273,7 +273,7 @@ TEST_F(AsciiExtensionsTest, MetadataFontRequest)
     EXPECT_FALSE(t->m_font.italic);
     EXPECT_TRUE(t->m_outlineFontMode);
     EXPECT_EQ(t->m_fontCharHeight, t.fonts.height);
-    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
+    EXPECT_EQ(t->Ascii().CurrentField(), AsciiDecoder::FieldData);
     t.Feed(Esc('\x0c'));
     EXPECT_FALSE(t->m_outlineFontMode);
 
@@ -287,7 +287,7 @@ TEST_F(AsciiExtensionsTest, MetadataQueriesReplyWithExternalData)
 {
     t.Feed(Esc('X') + "f");
     EXPECT_EQ(t.SentBytes(), (std::vector<unsigned char>{0x1B, 0x48, 0x68}));
-    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
+    EXPECT_EQ(t->Ascii().CurrentField(), AsciiDecoder::FieldData);
     t->RunDecoder();
     EXPECT_EQ(t.SentBytes(), (std::vector<unsigned char>{0x1B, 0x48, 0x68, 0x1B, 0x50, 0x68}));
 
@@ -298,7 +298,7 @@ TEST_F(AsciiExtensionsTest, MetadataQueriesReplyWithExternalData)
     ASSERT_EQ(t.SentBytes().size(), 9u);
     EXPECT_EQ(t.SentBytes()[1], 0x40);  // Linux, 64
     EXPECT_EQ(t.SentBytes()[2], 0x69);
-    EXPECT_EQ(t->m_asciiField, ZemloTerminal::FieldData);
+    EXPECT_EQ(t->Ascii().CurrentField(), AsciiDecoder::FieldData);
 }
 
 TEST_F(AsciiExtensionsTest, CwsSavesAndRestoresARegion)
@@ -306,7 +306,7 @@ TEST_F(AsciiExtensionsTest, CwsSavesAndRestoresARegion)
     FillScreen(0x112233);
     const uint32_t saved = t->Display().ForegroundPixel();
     t.Feed(Ssf(0x1F00) + Ext(0) + Ext(3) + Ext(0) + Ext(100) + Ext(511) + Ext(0) + Ssf(0x1D00) + Ext(1012));
-    const DisplayModel::WindowRegion& region = t->m_windowRegions[3];
+    const DisplayModel::WindowRegion& region = t->Ascii().WindowRegion(3);
     ASSERT_TRUE(t->Display().WindowImageSaved(3));
     EXPECT_EQ(region.left, 0);
     EXPECT_EQ(region.top, 100);
@@ -353,9 +353,9 @@ TEST_F(AsciiExtensionsTest, InvalidCwsParametersReset)
     };
     for (const std::string& s : sequences) {
         t.Feed(s);
-        EXPECT_EQ(t->m_cwsMode, ZemloTerminal::CwsOff);
-        EXPECT_EQ(t->m_cwsCounter, 0);
-        EXPECT_EQ(t->m_cwsFunction, ZemloTerminal::CwsSave);
+        EXPECT_EQ(t->Ascii().CwsState().mode, AsciiDecoder::CwsOff);
+        EXPECT_EQ(t->Ascii().CwsState().counter, 0);
+        EXPECT_EQ(t->Ascii().CwsState().function, AsciiDecoder::CwsSave);
     }
     EXPECT_FALSE(t->Display().WindowImageSaved(1));
 }

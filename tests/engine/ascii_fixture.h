@@ -28,6 +28,21 @@ public:
     ConnectionSettings settings;
 };
 
+// Hands bytes to decode as the connection frames them: ESC joins the next
+// byte. Returns the result of the last.
+template <typename Decode>
+bool FeedUnits(const std::string& bytes, Decode decode)
+{
+    bool changed = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        int unit = static_cast<unsigned char>(bytes[i]);
+        if (unit == 0x1B && i + 1 < bytes.size())
+            unit = 0x1B00 | static_cast<unsigned char>(bytes[++i]);
+        changed = decode(unit);
+    }
+    return changed;
+}
+
 // The fixture is the host; the terminal under test is reached with ->.
 // Outline fonts come from a RecordingFonts renderer: every character is
 // fonts.width by fonts.height, and drawing is recorded, not rasterised.
@@ -58,14 +73,7 @@ public:
     // Feeds bytes as the connection frames them: ESC joins the next byte.
     bool Feed(const std::string& bytes)
     {
-        bool changed = false;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            int unit = static_cast<unsigned char>(bytes[i]);
-            if (unit == 0x1B && i + 1 < bytes.size())
-                unit = 0x1B00 | static_cast<unsigned char>(bytes[++i]);
-            changed = terminal.DecodeWord(unit, true);
-        }
-        return changed;
+        return FeedUnits(bytes, [this](int unit) { return terminal.DecodeWord(unit, true); });
     }
     // Leaves the plain-terminal phase.
     void Plato() { Feed("\x1b\x02"); }

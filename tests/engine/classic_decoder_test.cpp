@@ -21,14 +21,14 @@ protected:
 TEST_F(ClassicDecoderTest, WordCountSkipsPlainNops)
 {
     t.Words({0000000});
-    EXPECT_EQ(t->m_wc, 0);
+    EXPECT_EQ(t->Decoding().wordCount, 0);
     t.Words({0000001});
-    EXPECT_EQ(t->m_wc, 1);
+    EXPECT_EQ(t->Decoding().wordCount, 1);
     t.Words({LoadMode(1, 0) | (1u << 13) | (127u << 6)});
-    EXPECT_EQ(t->m_wc, 127);
+    EXPECT_EQ(t->Decoding().wordCount, 127);
     t.Words({Point(1, 1)});
-    EXPECT_EQ(t->m_wc, 0);
-    EXPECT_EQ(t->m_seq, 4u);
+    EXPECT_EQ(t->Decoding().wordCount, 0);
+    EXPECT_EQ(t->Decoding().sequence, 4u);
 }
 
 TEST_F(ClassicDecoderTest, LoadModeSetsModesAndErasesOnlyWithBitZero)
@@ -132,7 +132,7 @@ TEST_F(ClassicDecoderTest, BlockErasePairsCornersAndMovesBelowTheFirst)
     EXPECT_EQ(t.Pixel(111, 210), t->Display().BackgroundPixel());
     EXPECT_EQ(t->m_X, 100);
     EXPECT_EQ(t->m_Y, 185);
-    EXPECT_TRUE(t->m_skipPacing);
+    EXPECT_TRUE(t->Classic().SkipsPacing());
 }
 
 TEST_F(ClassicDecoderTest, DisplayChangesForEveryDataModeButMemoryLoads)
@@ -200,14 +200,14 @@ TEST_F(ClassicDecoderTest, MetadataStringSetsSignonFields)
     t.Words({Meta(045, 3)});
     EXPECT_EQ(t->m_signonName, "ab");
     EXPECT_EQ(t->m_signonGroup, "c");
-    EXPECT_FALSE(t->m_metaCollecting);
+    EXPECT_FALSE(t->Classic().CollectingMetaData());
     EXPECT_EQ(t.titleUpdates, 1);
 }
 
 TEST_F(ClassicDecoderTest, SecondMetadataStartIsIgnored)
 {
     t.Words({Meta(043, 1), Meta(043, 2), Meta(044, 3)});
-    EXPECT_EQ(t->m_metaDataText, u"ac");
+    EXPECT_EQ(t->Classic().MetaDataText(), u"ac");
 }
 
 TEST_F(ClassicDecoderTest, MetadataStopsAtItsLimit)
@@ -215,11 +215,11 @@ TEST_F(ClassicDecoderTest, MetadataStopsAtItsLimit)
     t.Words({Meta(043, 1)});
     for (int i = 1; i < ZemloTerminal::MetaDataLimit; ++i)
         t.Words({Meta(044, 1)});
-    EXPECT_EQ(t->m_metaDataText.size(), 1000u);
-    EXPECT_TRUE(t->m_metaCollecting);
+    EXPECT_EQ(t->Classic().MetaDataText().size(), 1000u);
+    EXPECT_TRUE(t->Classic().CollectingMetaData());
     t.Words({Meta(044, 2)});
-    EXPECT_FALSE(t->m_metaCollecting);
-    EXPECT_EQ(t->m_metaDataText.size(), 1000u);
+    EXPECT_FALSE(t->Classic().CollectingMetaData());
+    EXPECT_EQ(t->Classic().MetaDataText().size(), 1000u);
     EXPECT_EQ(t.titleUpdates, 1);
 }
 
@@ -283,6 +283,6 @@ TEST(ClassicRobustnessTest, RandomWordsStayInBounds)
             word &= ~(4u << 3);
         t->DecodeWord(static_cast<int>(word), false);
     }
-    EXPECT_EQ(t->m_seq, 50000u);
+    EXPECT_EQ(t->Decoding().sequence, 50000u);
 }
 }  // namespace

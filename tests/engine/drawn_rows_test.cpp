@@ -95,11 +95,11 @@ TEST(DrawnRowsTest, EngineDrawingChangesOnlyTheNotedRows)
     t->m_Y = 0;
     t->DecodeWord('\n', true);  // a line feed of the plain phase
     check.Step("scroll");
-    t->m_windowRegions[1] = {10, 400, 200, 300};
-    t->SaveWindowImage(1);
+    t->Ascii().SetWindowRegion(1, {10, 400, 200, 300});
+    t->Ascii().SaveWindowImage(1);
     t->FullScreenErase();
     check.Step("erase");
-    t->RestoreWindowImage(1);
+    t->Ascii().RestoreWindowImage(1);
     check.Step("restore");
     TerminalSettings recoloured;
     recoloured.noColor = true;

@@ -39,7 +39,7 @@ TEST(DriverLoopTest, DecodingRunsInSlicesWithOneRefreshEach)
         }
         EXPECT_EQ(runs, c.runs) << c.clockStep;
         EXPECT_EQ(t.refreshes, c.runs) << c.clockStep;
-        EXPECT_EQ(t->m_seq, 1001u);
+        EXPECT_EQ(t->Decoding().sequence, 1001u);
         EXPECT_EQ(t.Pixel(999 % 512, 1), t->Display().ForegroundPixel());
         EXPECT_EQ(t.failureCode, 0);
     }
@@ -105,14 +105,14 @@ TEST(DriverLoopTest, PacedWordsAreDecodedOnePerTick)
     t.AttachScript(ConnModeClassic, {static_cast<int>(WordPaced | LoadMode(3, 0)), static_cast<int>(WordPaced | Point(1, 1)),
                                      static_cast<int>(WordPaced | Point(2, 2))});
     t->OnIdle();
-    EXPECT_EQ(t->m_seq, 0u);
+    EXPECT_EQ(t->Decoding().sequence, 0u);
     ASSERT_TRUE(t.TimerRunning(TerminalClock::Display));
     EXPECT_EQ(t.TimerMs(TerminalClock::Display), 17);
     EXPECT_FALSE(t->OnIdle());  // a paced word is waiting for its tick
-    EXPECT_EQ(t->m_seq, 0u);
+    EXPECT_EQ(t->Decoding().sequence, 0u);
     for (uint32_t decoded = 1; decoded <= 3; ++decoded) {
         t->OnDisplayTick();
-        EXPECT_EQ(t->m_seq, decoded);
+        EXPECT_EQ(t->Decoding().sequence, decoded);
     }
     EXPECT_EQ(t.refreshes, 2);  // the load-mode word draws nothing
     EXPECT_FALSE(t.TimerRunning(TerminalClock::Display));
@@ -124,7 +124,7 @@ TEST(DriverLoopTest, TimingWordAfterABlockEraseIsDroppedInClassicMode)
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 4)), static_cast<int>(Point(0, 0)),
                                      static_cast<int>(Point(7, 7)), WordPaced | 1, static_cast<int>(Point(8, 8))});
     t->OnIdle();
-    EXPECT_EQ(t->m_seq, 4u);
+    EXPECT_EQ(t->Decoding().sequence, 4u);
     EXPECT_FALSE(t.TimerRunning(TerminalClock::Display));
 }
 
@@ -133,7 +133,8 @@ TEST(DriverLoopTest, AsciiPacedUnitWaitsEightMilliseconds)
     RecordingTerminal t;
     t->m_asciiPlainPhase = false;
     t.AttachScript(ConnModeAscii, {WordPaced | 1});
-    t->m_skipPacing = true;
+    t->Classic().BlockEraseWord(0);  // a whole block erase asks to skip the pause
+    t->Classic().BlockEraseWord(0);
     t->OnIdle();
     EXPECT_EQ(t.TimerMs(TerminalClock::Display), 8);
     EXPECT_EQ(t->m_pendingWord, 1);
@@ -222,7 +223,7 @@ TEST(DriverLoopTest, EveryEndOfAHostRoutineLetsTheHostOutputThrough)
         EXPECT_EQ(IdleUntilQuiet(t), 1) << c.end;
         EXPECT_EQ(t.Pixel(20, 20), t->Display().ForegroundPixel()) << c.end;
         EXPECT_EQ(t->m_PC, pc) << c.end;
-        EXPECT_EQ(t->m_seq, 5u) << c.end;
+        EXPECT_EQ(t->Decoding().sequence, 5u) << c.end;
     }
 }
 

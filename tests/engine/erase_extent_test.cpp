@@ -104,13 +104,13 @@ TEST(EraseExtentTest, EraseAfterAnyDrawingLeavesANewScreen)
         {"outline font text", [](FontTerminal& t) { t->DrawFontChar(30, 40, U'A'); }},
         {"restored window",
          [](FontTerminal& t) {
-             t->m_windowRegions[1] = {10, 400, 60, 350};
+             t->Ascii().SetWindowRegion(1, {10, 400, 60, 350});
              SetWriteMode(t, ZemloTerminal::ModeWrite);
              t->Display().BlockErase(0, 0, 511, 511, t->CurrentPen());
-             t->SaveWindowImage(1);
+             t->Ascii().SaveWindowImage(1);
              SetWriteMode(t, ZemloTerminal::ModeErase);
              t->FullScreenErase();
-             t->RestoreWindowImage(1);
+             t->Ascii().RestoreWindowImage(1);
          }},
         {"erase in other colours between",
          [](FontTerminal& t) {

@@ -44,11 +44,11 @@ void SaveAndRestore(ZemloTerminal& terminal, int rounds, int slots)
     for (int round = 0; round < rounds; ++round) {
         std::shuffle(order.begin(), order.end(), random);
         for (int slot : order)
-            terminal.SaveWindowImage(slot);
+            terminal.Ascii().SaveWindowImage(slot);
         std::shuffle(order.begin(), order.end(), random);
         const int restored = std::uniform_int_distribution<int>(0, slots)(random);
         for (int i = 0; i < restored; ++i)
-            terminal.RestoreWindowImage(order[static_cast<size_t>(i)]);
+            terminal.Ascii().RestoreWindowImage(order[static_cast<size_t>(i)]);
     }
 }
 
@@ -56,7 +56,7 @@ TEST(WindowImages, StorageStaysAtOneImagePerSlotSavedAtOnce)
 {
     const struct {
         int slots;
-    } cases[] = {{1}, {3}, {ZemloTerminal::WindowSlotCount}};
+    } cases[] = {{1}, {3}, {AsciiDecoder::WindowSlotCount}};
     for (const auto& c : cases) {
         RecordingHost host;
         ZemloTerminal terminal(host);
@@ -69,9 +69,9 @@ TEST(WindowImages, SavesAndRestoresReuseTheStorage)
 {
     RecordingHost host;
     ZemloTerminal terminal(host);
-    SaveAndRestore(terminal, 1, ZemloTerminal::WindowSlotCount);
+    SaveAndRestore(terminal, 1, AsciiDecoder::WindowSlotCount);
     const long before = g_imageSizedAllocations.load();
-    SaveAndRestore(terminal, 1000, ZemloTerminal::WindowSlotCount);
+    SaveAndRestore(terminal, 1000, AsciiDecoder::WindowSlotCount);
     EXPECT_EQ(g_imageSizedAllocations.load() - before, 0);
 }
 
@@ -80,17 +80,17 @@ TEST(WindowImages, AReusedImageRestoresTheNewSave)
 {
     RecordingHost host;
     ZemloTerminal terminal(host);
-    terminal.m_windowRegions[4] = {0, 511, 511, 0};
-    terminal.SaveWindowImage(4);
-    terminal.RestoreWindowImage(4);
+    terminal.Ascii().SetWindowRegion(4, {0, 511, 511, 0});
+    terminal.Ascii().SaveWindowImage(4);
+    terminal.Ascii().RestoreWindowImage(4);
     terminal.SetColors(RgbColor::Of(1, 2, 3), RgbColor::Of(9, 8, 7));
     terminal.FullScreenErase();
     const uint32_t saved = terminal.Display().Pixel(100, 100);
-    terminal.SaveWindowImage(4);
+    terminal.Ascii().SaveWindowImage(4);
     terminal.SetColors(RgbColor::Of(1, 2, 3), RgbColor::Of(0, 0, 0));
     terminal.FullScreenErase();
     ASSERT_NE(terminal.Display().Pixel(100, 100), saved);
-    terminal.RestoreWindowImage(4);
+    terminal.Ascii().RestoreWindowImage(4);
     EXPECT_EQ(terminal.Display().Pixel(100, 100), saved);
 }
 

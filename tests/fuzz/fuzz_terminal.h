@@ -153,10 +153,10 @@ public:
     void ExpectLive(Decoded decoded)
     {
         Woken();
-        uint32_t decodedBefore = terminal.m_seq;
+        uint32_t decodedBefore = terminal.Decoding().sequence;
         for (int events = 0; !decoded(); ++events) {
-            if (terminal.m_seq != decodedBefore) {
-                decodedBefore = terminal.m_seq;
+            if (terminal.Decoding().sequence != decodedBefore) {
+                decodedBefore = terminal.Decoding().sequence;
                 events = 0;
             }
             if (events == LivenessEvents || !Step())
@@ -167,9 +167,9 @@ public:
     // by the connection after the input, reaches the decoder.
     void ExpectLiveAfter(int unit)
     {
-        const uint32_t decodedBefore = terminal.m_seq;
+        const uint32_t decodedBefore = terminal.Decoding().sequence;
         static_cast<FuzzConnection*>(terminal.Connection())->Deliver(unit);
-        ExpectLive([&] { return terminal.m_seq != decodedBefore; });
+        ExpectLive([&] { return terminal.Decoding().sequence != decodedBefore; });
     }
 
     // Drive 1 gets a disk from this maker at the start of every processor
