@@ -10,6 +10,7 @@ ZEMLO=$1
 
 command -v strace > /dev/null || fail "strace is not installed (scripts/install-deps)"
 ask='^Use the profile.s floppy image\?$'
+OPENS=  # a path the next run waits to see opened before it ends the terminal
 profiles="$HOME/.local/share/zemlo"
 mkdir -p "$profiles"
 text="$WORK/notes.txt"
@@ -58,6 +59,9 @@ run() {
         sleep 0.2
         rounds=$((rounds - 1))
     done
+    # An allowed image opens after its answer, later still on a loaded
+    # machine: the terminal is ended only once the trace shows it.
+    [ -z "$OPENS" ] || wait_until 30 opened_rw "$OPENS"
     # strace detaches when it is ended: the terminal itself is ended, and
     # strace goes with it.
     for pid in $(pgrep -P "$ZEMLO_PID"); do kill "$pid" 2>/dev/null; done
@@ -89,7 +93,9 @@ opened_rw "$text" && fail "the remembered refusal opened the text file for writi
 
 # Allowed under another profile file: now the text file opens.
 write_profile accepted "$text" ""
+OPENS=$text
 run alt+u accepted.ppf
+OPENS=
 [ "$ASKED" -eq 1 ] || fail "$ASKED questions for the same image in another profile file, not one"
 opened_rw "$text" || fail "the allowed text file was not opened: $(grep -F "$text" "$WORK/trace")"
 echo "profile floppy images: opened only when allowed, FIFOs and devices never"
