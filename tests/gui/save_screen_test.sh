@@ -12,19 +12,30 @@ start_local_window "$IMAGE"
 window=$LOCAL_WINDOW
 
 # save_as NAME: Save Screen (third in the File menu), NAME typed, Return.
+# On a loaded machine the dialog can take keys before its name field has
+# the focus, and the typed name goes astray: then the dialog is closed and
+# opened again, up to three times; a Return that never saves still fails.
 save_as() {
-    xdotool windowactivate --sync "$window"
-    xdotool mousemove --window "$window" 15 10 click 1
-    sleep 0.5
-    xdotool mousemove --window "$window" 60 85 click 1
-    dialog=$(wait_for_window '^Save screen to$' 10) || fail "no save dialog for $1"
-    sleep 0.5
-    xdotool type "$1"
-    xdotool key Return
-    tries=50
-    while [ "$(window_count '^Save screen to$')" -ne 0 ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-    [ "$(window_count '^Save screen to$')" -eq 0 ] || fail "Return did not save $1"
-    sleep 0.5
+    for attempt in 1 2 3; do
+        xdotool windowactivate --sync "$window"
+        xdotool mousemove --window "$window" 15 10 click 1
+        sleep 0.5
+        xdotool mousemove --window "$window" 60 85 click 1
+        dialog=$(wait_for_window '^Save screen to$' 10) || fail "no save dialog for $1"
+        xdotool windowactivate --sync "$dialog" 2>/dev/null
+        sleep 0.5
+        xdotool type "$1"
+        xdotool key Return
+        if wait_for_no_window '^Save screen to$' 10; then
+            sleep 0.5
+            return
+        fi
+        echo "attempt $attempt: the dialog is still open after Return"
+        xdotool windowactivate --sync "$dialog" 2>/dev/null
+        xdotool key Escape
+        wait_for_no_window '^Save screen to$' 10 || fail "the save dialog does not close"
+    done
+    fail "Return did not save $1"
 }
 
 # format_of FILE: the format ImageMagick reads in it.
