@@ -47,11 +47,11 @@ void ZemloTerminal::StoreMemoryWord(uint32_t word)
     const int offset = static_cast<int>(m_memoryAddress & 0xFFFF) - ReadRAM16(AddrCharMemBase);
     if (offset >= 0 && offset <= kLastCharMemoryOffset) {
         if ((word & 0x30000) == 0) {
-            TraceMessage("character memdata %06o to char word %04o", word & 0xFFFF, offset / 2);
+            Trace("character memdata %06o to char word %04o", word & 0xFFFF, offset / 2);
             m_charMemory[offset / 2] = static_cast<uint16_t>(word);
         }
     } else {
-        TraceMessage("memdata %04x to %04x", word & 0xFFFF, address);
+        Trace("memdata %04x to %04x", word & 0xFFFF, address);
     }
     m_memoryAddress = (m_memoryAddress + 2) & 0xFFFF;
 }
@@ -180,7 +180,7 @@ void ZemloTerminal::Beep()
 {
     if (!m_settings.beep)
         return;
-    TraceMessage("beep");
+    Trace("beep");
     m_host.RingBell();
     m_host.RequestAttention();
 }

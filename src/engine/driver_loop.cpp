@@ -118,7 +118,7 @@ void ZemloTerminal::ReportConnectionFailure(int code)
     const std::string format =
         dropped ? m_host.Translate("Dropped connection @ %s on ") : m_host.Translate("Connection failed @ %s on ");
     const std::string message = LocalTimeAndDate(format.c_str());
-    TraceMessage("%s", message.c_str());
+    Trace("%s", message.c_str());
     m_host.ShowConnectionFailure(code, LocalTimeAndDate(m_host.Translate("%s on ").c_str()));
 }
 

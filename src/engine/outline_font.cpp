@@ -31,7 +31,7 @@ void ZemloTerminal::SetFontFlags(int flags)
     m_font.bold = flags & 2;
     m_font.strikeThrough = flags & 4;
     m_font.underlined = flags & 8;
-    TraceMessage("Font selected: %s, %d, %d", m_font.faceName.c_str(), m_font.size, flags & 15);
+    Trace("Font selected: %s, %d, %d", m_font.faceName.c_str(), m_font.size, flags & 15);
 }
 
 bool ZemloTerminal::MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height)

@@ -48,7 +48,7 @@ int ZemloTerminal::WildJump(uint16_t address)
     static DiagnosticLimit outputLines("Wild jump/call/ret");
     errorLines.Print("Wild jump to %04x\n", address);
     outputLines.Print("Wild jump/call/ret to %04x\n", address);
-    TraceMessage("Wild jump/call/ret to %04x", address);
+    Trace("Wild jump/call/ret to %04x", address);
     m_memory[AddrKeysToMtutor] &= static_cast<uint8_t>(~1);
     m_localBooted = false;
     return ResidentStop;
@@ -128,7 +128,7 @@ int ZemloTerminal::ResidentCall()
     case E::SpecialFunction: ResidentSpecialFunction(); break;
     case E::CharacterMode: SetCharModeByte(static_cast<uint8_t>(hl)); break;
     case E::Exec:
-        TraceMessage("R.EXEC");
+        Trace("R.EXEC");
         StartClock(TerminalClock::MtutorResume, kExecResumeMs, false);
         m_stopRequest = true;
         break;
@@ -212,13 +212,13 @@ void ZemloTerminal::ResidentSpecialFunction()
     if (device == kSsfCycleDevice && input && !(w & 0x100))
         SetRegLow(RegHL, kSsfCycle[m_ssfCycle++ & 3]);
     if (w == kSsfStopCws) {
-        TraceMessage("R_SSF; stop cws mode; %04x", w);
+        Trace("R_SSF; stop cws mode; %04x", w);
         m_ascii.SetCwsMode(AsciiDecoder::CwsReady);
     } else if (w == kSsfStartCws) {
-        TraceMessage("R_SSF; start cws mode; %04x", w);
+        Trace("R_SSF; start cws mode; %04x", w);
         m_ascii.SetCwsMode(AsciiDecoder::CwsCollecting);
     } else if (device == kSsfTouchDevice && !input) {
-        TraceMessage("R_SSF %04x", w);
+        Trace("R_SSF %04x", w);
         m_host.SetTouchEnabled((w >> 5) & 1);
     }
 }

@@ -47,6 +47,6 @@ void ZemloTerminal::PaintFill(int pattern)
     DisplayModel::PaintWalk marked, painted;
     if (!m_display.PaintFill(m_X, m_Y, tile, TraceFile::Instance().IsOpen(), marked, painted))
         return;
-    TraceMessage("paintwalker: %d pixels, %d max stack", marked.pixels, marked.maxStack);
-    TraceMessage("paintwalker: %d pixels, %d max stack", painted.pixels, painted.maxStack);
+    Trace("paintwalker: %d pixels, %d max stack", marked.pixels, marked.maxStack);
+    Trace("paintwalker: %d pixels, %d max stack", painted.pixels, painted.maxStack);
 }

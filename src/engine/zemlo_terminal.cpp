@@ -78,7 +78,7 @@ void ZemloTerminal::SetMargin(int v)
 
 void ZemloTerminal::SetColors(const RgbColor& foreground, const RgbColor& background)
 {
-    TraceMessage("fg: %d %d %d; bg: %d %d %d", foreground.red, foreground.green, foreground.blue, background.red,
+    Trace("fg: %d %d %d; bg: %d %d %d", foreground.red, foreground.green, foreground.blue, background.red,
                  background.green, background.blue);
     m_currentFg = foreground;
     m_currentBg = background;
@@ -95,14 +95,6 @@ void ZemloTerminal::EraseScreen()
 {
     m_outlineFontMode = false;
     m_display.EraseScreen();
-}
-
-void ZemloTerminal::TraceMessage(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    TraceV(format, args);
-    va_end(args);
 }
 
 void ZemloTerminal::TraceV(const char* format, va_list args)

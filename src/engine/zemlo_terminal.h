@@ -250,8 +250,7 @@ public:
     // that typed it); its next tick ends it.
     void StopPaste() { m_paste.StopByKey(); }
 
-    // --- tracing ------------------------------------------------------------
-    void TraceMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // --- tracing (a trace line: DecoderContext::Trace) -----------------------
     void SetTracing(bool on);
     bool Tracing() const { return m_tracing; }
     // While set, the trace shows typed keys as "****" (a password typed

@@ -44,7 +44,7 @@ TEST_F(TraceTest, DecoderLinesCarryTheWordPrefix)
     RecordingTerminal t;
     TraceFile::Instance().Open(path);
     t->DecodeWord(0100036, false);
-    t->TraceMessage("after decoding");
+    t->Trace("after decoding");
     TraceFile::Instance().Close();
     const std::string text = ReadFile(path);
     const std::regex expected(
@@ -80,7 +80,7 @@ TEST_F(TraceTest, FormattedLinesOfAnyLengthAreWhole)
         trace.TraceLineFormatted("[%s]", text.c_str());
     RecordingHost host;
     ZemloTerminal terminal(host);
-    terminal.TraceMessage("%s", texts[3].c_str());
+    terminal.Trace("%s", texts[3].c_str());
     trace.Close();
     const std::string written = ReadFile(path);
     for (const std::string& text : texts)
