@@ -1,5 +1,5 @@
-// DisplayModel: character glyphs into the display and selection pixels, and
-// characters into the text shadow.
+// DisplayModel: character glyphs into the display pixels and the selection,
+// and characters into the text shadow.
 //
 // Glyphs are 8 x 16 dots (16 x 32 in size 2), rotated a quarter turn
 // counter-clockwise in vertical writing. The selection shows every
@@ -35,22 +35,22 @@ inline void PaintDot(uint32_t& pixel, bool set, uint32_t setColor, uint32_t clea
     pixel = set ? drawn : (KeepClear ? old : clearColor);
 }
 
-// Walks the glyph row by row of the bitmap. Every dot of a glyph lands on
-// a distinct pixel (the cell is smaller than the screen), so the order of
-// the walk does not change the result, XOR included. The combining rule and
-// the scale are template arguments: this loop is the whole cost of text.
-template <bool Xor, bool KeepClear, int scale>
-void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-               uint32_t alpha, bool vertical)
+// Calls dot(row, column, set) for every dot of the glyph, in buffer rows
+// and columns, row by row of the buffer. Every dot of a glyph lands on a
+// distinct place (the cell is smaller than the screen), so the order of the
+// walk does not change the result, XOR included. The scale is a template
+// argument: this loop is the whole cost of text.
+template <int scale, typename Dot>
+inline void WalkGlyph(int x, int y, const uint16_t* glyph, bool vertical, Dot dot)
 {
     if (!vertical) {
         for (int j = 0; j < 16; ++j) {
             for (int sy = 0; sy < scale; ++sy) {
-                uint32_t* row = bitmap + (511 - ((y + scale * j + sy) & 511)) * 512;
+                const int row = 511 - ((y + scale * j + sy) & 511);
                 for (int i = 0; i < 8; ++i) {
                     const bool set = (glyph[i] >> j) & 1;
                     for (int sx = 0; sx < scale; ++sx)
-                        PaintDot<Xor, KeepClear>(row[(x + scale * i + sx) & 511], set, setColor, clearColor, alpha);
+                        dot(row, (x + scale * i + sx) & 511, set);
                 }
             }
         }
@@ -61,24 +61,41 @@ void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t s
     for (int i = 0; i < 8; ++i) {
         const uint16_t column = glyph[i];
         for (int sy = 0; sy < scale; ++sy) {
-            uint32_t* row = bitmap + (511 - ((y + scale * i - sy) & 511)) * 512;
+            const int row = 511 - ((y + scale * i - sy) & 511);
             for (int j = 0; j < 16; ++j) {
                 const bool set = (column >> j) & 1;
                 for (int sx = 0; sx < scale; ++sx)
-                    PaintDot<Xor, KeepClear>(row[(x - scale * j + sx) & 511], set, setColor, clearColor, alpha);
+                    dot(row, (x - scale * j + sx) & 511, set);
             }
         }
     }
 }
 
-template <bool Xor, bool KeepClear>
-void BlitAtScale(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-                 uint32_t alpha, bool vertical, int scale)
+template <typename Dot>
+void WalkAtScale(int x, int y, const uint16_t* glyph, bool vertical, int scale, Dot dot)
 {
     if (scale == 1)
-        BlitGlyph<Xor, KeepClear, 1>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical);
+        WalkGlyph<1>(x, y, glyph, vertical, dot);
     else
-        BlitGlyph<Xor, KeepClear, 2>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical);
+        WalkGlyph<2>(x, y, glyph, vertical, dot);
+}
+
+template <bool Xor, bool KeepClear>
+void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
+               uint32_t alpha, bool vertical, int scale)
+{
+    WalkAtScale(x, y, glyph, vertical, scale, [=](int row, int column, bool set) {
+        PaintDot<Xor, KeepClear>(bitmap[row * 512 + column], set, setColor, clearColor, alpha);
+    });
+}
+
+template <bool KeepClear>
+void MarkGlyph(SelectionImage& image, int x, int y, const uint16_t* glyph, bool vertical, int scale)
+{
+    WalkAtScale(x, y, glyph, vertical, scale, [&image](int row, int column, bool set) {
+        if (set || !KeepClear)
+            image.Put(column, row, set);
+    });
 }
 }  // namespace
 
@@ -92,33 +109,44 @@ void DisplayModel::PlotGlyph(int x, int y, const uint16_t* glyph, const GlyphSty
         if (writeMode == kErase)
             selectionGlyph = kGlyphTable[kBlankGlyph];
     }
-    DrawGlyph(x, y, glyph, setColor, clearColor, writeMode & 2, style.pen.xorMode, style, m_display.data());
-    DrawGlyph(x & ~7, y & ~15, selectionGlyph, m_selectionBlack, m_selectionGray, merged, false, style,
-              m_selection.data());
+    DrawGlyph(x, y, glyph, setColor, clearColor, writeMode & 2, style);
+    DrawSelectionGlyph(x & ~7, y & ~15, selectionGlyph, merged, style);
 }
 
 void DisplayModel::DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-                             bool keepClear, bool xorMode, const GlyphStyle& style, uint32_t* bitmap)
+                             bool keepClear, const GlyphStyle& style)
 {
     x &= Size - 1;  // every dot address is taken modulo 512 anyway
     y &= Size - 1;
     const bool vertical = style.vertical;
     const int scale = style.size2 ? 2 : 1;
-    if (vertical)  // see BlitGlyph for the dots each orientation reaches
+    if (vertical)  // see WalkGlyph for the dots each orientation reaches
         NoteDrawnDots(x - 15 * scale, y - (scale - 1), 16 * scale, 8 * scale);
     else
         NoteDrawnDots(x, y, 8 * scale, 16 * scale);
     const uint32_t alpha = m_layout.alphaMask;
-    if (xorMode) {
+    uint32_t* bitmap = m_display.data();
+    if (style.pen.xorMode) {
         if (keepClear)
-            BlitAtScale<true, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+            BlitGlyph<true, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
         else
-            BlitAtScale<true, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+            BlitGlyph<true, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
     } else if (keepClear) {
-        BlitAtScale<false, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+        BlitGlyph<false, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
     } else {
-        BlitAtScale<false, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+        BlitGlyph<false, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
     }
+}
+
+// The selection is no part of the drawn extent: a whole erase clears it
+// whole.
+void DisplayModel::DrawSelectionGlyph(int x, int y, const uint16_t* glyph, bool keepClear, const GlyphStyle& style)
+{
+    const int scale = style.size2 ? 2 : 1;
+    if (keepClear)
+        MarkGlyph<true>(m_selection, x, y, glyph, style.vertical, scale);
+    else
+        MarkGlyph<false>(m_selection, x, y, glyph, style.vertical, scale);
 }
 
 bool DisplayModel::StoreShadowChar(int x, int y, uint16_t character, const GlyphStyle& style, bool clearNeighbours)
