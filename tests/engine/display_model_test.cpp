@@ -219,22 +219,24 @@ struct RecordingListener : ScreenTextListener {
 
 // Listener cells count from the top row: shadow row r, column c is cell
 // (31 - r) * 64 + c.
-// Drawn at a cell's corner in write mode, a glyph's dots in the selection
-// are its dots in the display, in every orientation and size and across
-// the edges; an overstrike adds to the cell, a rewrite replaces it, and a
-// scroll moves both alike. The selection is read both ways the window and
-// the tests read it.
+// A glyph's dots in the selection are the dots it has in the display when
+// drawn at the corner of its cell in write mode, in every orientation and
+// size and across the edges; an overstrike adds to the cell, a rewrite
+// replaces it, and a scroll moves both alike. The selection is read both
+// ways the window and the tests read it.
 TEST_F(DisplayModelTest, TheSelectionHoldsTheGlyphsOfTheCells)
 {
+    DisplayModel atCorner;
+    atCorner.SetColours(kOrange, kBlack);
     const uint32_t gray = d.PixelOf(RgbColor::Of(140, 140, 140));
-    auto expectLikeDisplay = [&](const char* what, int x, int y, const GlyphStyle& style) {
+    auto expectLikeCorner = [&](const char* what, int x, int y, const GlyphStyle& style) {
         std::vector<uint32_t> row(DisplayModel::Size);
         int differ = 0, neither = 0, rowsDiffer = 0;
         for (int r = 0; r < 512; ++r) {
             d.SelectionRow(r, row.data());
             for (int column = 0; column < 512; ++column) {
                 const uint32_t pixel = d.SelectionPixel(column, 511 - r);
-                differ += (pixel == d.AlphaMask()) != (d.Pixel(column, 511 - r) == fg());
+                differ += (pixel == d.AlphaMask()) != (atCorner.Pixel(column, 511 - r) == fg());
                 neither += pixel != d.AlphaMask() && pixel != gray;
                 rowsDiffer += row[column] != pixel;
             }
@@ -244,21 +246,27 @@ TEST_F(DisplayModelTest, TheSelectionHoldsTheGlyphsOfTheCells)
         EXPECT_EQ(neither, 0) << what;
         EXPECT_EQ(rowsDiffer, 0) << what;
     };
-    const std::pair<int, int> corners[] = {{80, 160}, {504, 496}, {0, 0}, {8, 496}};
-    for (const auto& [x, y] : corners) {
+    auto plot = [&](int x, int y, int glyph, const GlyphStyle& style, bool merged) {
+        d.PlotGlyph(x, y, kGlyphTable[glyph], style, merged);
+        atCorner.PlotGlyph(x & ~7, y & ~15, kGlyphTable[glyph], style, false);
+    };
+    const std::pair<int, int> positions[] = {{80, 160}, {83, 173}, {509, 507}, {0, 0}, {12, 500}};
+    for (const auto& [x, y] : positions) {
         for (const bool vertical : {false, true}) {
             for (const bool size2 : {false, true}) {
                 const GlyphStyle write{kWrite, vertical, size2};
                 d.EraseScreen();
-                d.PlotGlyph(x, y, kGlyphTable[1], write, false);
-                expectLikeDisplay("a glyph", x, y, write);
-                d.PlotGlyph(x, y, kGlyphTable[2], write, true);
-                expectLikeDisplay("an overstrike", x, y, write);
+                atCorner.EraseScreen();
+                plot(x, y, 1, write, false);
+                expectLikeCorner("a glyph", x, y, write);
+                plot(x, y, 2, write, true);
+                expectLikeCorner("an overstrike", x, y, write);
                 const GlyphStyle rewrite{Pen{1, false}, vertical, size2};
-                d.PlotGlyph(x, y, kGlyphTable[3], rewrite, false);
-                expectLikeDisplay("a rewrite", x, y, rewrite);
+                plot(x, y, 3, rewrite, false);
+                expectLikeCorner("a rewrite", x, y, rewrite);
                 d.ScrollUpOneRow();
-                expectLikeDisplay("a scroll", x, y, rewrite);
+                atCorner.ScrollUpOneRow();
+                expectLikeCorner("a scroll", x, y, rewrite);
             }
         }
     }
