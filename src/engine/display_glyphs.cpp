@@ -5,6 +5,7 @@
 // counter-clockwise in vertical writing. The selection shows every
 // character upright at the cell holding its position, black on gray.
 #include <algorithm>
+#include <array>
 
 #include "engine/display_model.h"
 #include "engine/glyph_tables.h"
@@ -89,6 +90,62 @@ void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t s
     });
 }
 
+// An 8 x 8 bit matrix, a byte a row, mirrored on its diagonal: bit c of
+// byte r becomes bit r of byte c.
+uint64_t Transposed(uint64_t x)
+{
+    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    return x ^ t ^ (t << 28);
+}
+
+// The glyph's 16 rows, a byte each: bit i of row j is column i's bit j.
+std::array<uint8_t, 16> GlyphRows(const uint16_t* glyph)
+{
+    std::array<uint8_t, 16> rows{};
+    for (int half = 0; half < 2; ++half) {
+        uint64_t columns = 0;
+        for (int i = 0; i < 8; ++i)
+            columns |= uint64_t((glyph[i] >> (8 * half)) & 0xFF) << (8 * i);
+        const uint64_t transposed = Transposed(columns);
+        for (int j = 0; j < 8; ++j)
+            rows[8 * half + j] = uint8_t(transposed >> (8 * j));
+    }
+    return rows;
+}
+
+// Each bit twice: bit i becomes bits 2i and 2i + 1.
+uint16_t Doubled(uint8_t bits)
+{
+    unsigned wide = bits;
+    wide = (wide | (wide << 4)) & 0x0F0Fu;
+    wide = (wide | (wide << 2)) & 0x3333u;
+    wide = (wide | (wide << 1)) & 0x5555u;
+    return uint16_t(wide | (wide << 1));
+}
+
+// Upright at a cell's corner, each row of a glyph is whole bytes of the
+// selection: the common case, done a byte at a time.
+void MarkUprightGlyph(SelectionImage& image, int x, int y, const uint16_t* glyph, bool keepClear, int scale)
+{
+    const std::array<uint8_t, 16> rows = GlyphRows(glyph);
+    for (int j = 0; j < 16; ++j) {
+        if (scale == 1) {
+            image.PutCellRow(x, 511 - ((y + j) & 511), rows[j], keepClear);
+            continue;
+        }
+        const uint16_t wide = Doubled(rows[j]);
+        for (int sy = 0; sy < 2; ++sy) {
+            const int row = 511 - ((y + 2 * j + sy) & 511);
+            image.PutCellRow(x, row, uint8_t(wide), keepClear);
+            image.PutCellRow(x + 8, row, uint8_t(wide >> 8), keepClear);
+        }
+    }
+}
+
 template <bool KeepClear>
 void MarkGlyph(SelectionImage& image, int x, int y, const uint16_t* glyph, bool vertical, int scale)
 {
@@ -138,12 +195,14 @@ void DisplayModel::DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setCo
     }
 }
 
-// The selection is no part of the drawn extent: a whole erase clears it
-// whole.
+// At a cell's corner. The selection is no part of the drawn extent: a
+// whole erase clears it whole.
 void DisplayModel::DrawSelectionGlyph(int x, int y, const uint16_t* glyph, bool keepClear, const GlyphStyle& style)
 {
     const int scale = style.size2 ? 2 : 1;
-    if (keepClear)
+    if (!style.vertical)
+        MarkUprightGlyph(m_selection, x, y, glyph, keepClear, scale);
+    else if (keepClear)
         MarkGlyph<true>(m_selection, x, y, glyph, style.vertical, scale);
     else
         MarkGlyph<false>(m_selection, x, y, glyph, style.vertical, scale);

@@ -31,6 +31,13 @@ public:
         byte = uint8_t((byte & ~bit) | (black ? bit : 0));
     }
 
+    // Eight dots from column on (a multiple of CellWidth): bit k is column
+    // + k, 1 black. With keepGray the gray ones leave their dots alone.
+    void PutCellRow(int column, int row, uint8_t dots, bool keepGray)
+    {
+        uint8_t& byte = m_bits[ByteIndex(column, row)];
+        byte = keepGray ? uint8_t(byte | dots) : dots;
+    }
     // Every dot gray.
     void Clear();
     // cells cells of one row gray, from cell firstCell on (both in cells of
