@@ -146,10 +146,11 @@ void MarkUprightGlyph(SelectionImage& image, int x, int y, const uint16_t* glyph
     }
 }
 
+// Turned a quarter, a glyph's rows cross the bytes: dot by dot.
 template <bool KeepClear>
-void MarkGlyph(SelectionImage& image, int x, int y, const uint16_t* glyph, bool vertical, int scale)
+void MarkVerticalGlyph(SelectionImage& image, int x, int y, const uint16_t* glyph, int scale)
 {
-    WalkAtScale(x, y, glyph, vertical, scale, [&image](int row, int column, bool set) {
+    WalkAtScale(x, y, glyph, true, scale, [&image](int row, int column, bool set) {
         if (set || !KeepClear)
             image.Put(column, row, set);
     });
@@ -203,9 +204,9 @@ void DisplayModel::DrawSelectionGlyph(int x, int y, const uint16_t* glyph, bool 
     if (!style.vertical)
         MarkUprightGlyph(m_selection, x, y, glyph, keepClear, scale);
     else if (keepClear)
-        MarkGlyph<true>(m_selection, x, y, glyph, style.vertical, scale);
+        MarkVerticalGlyph<true>(m_selection, x, y, glyph, scale);
     else
-        MarkGlyph<false>(m_selection, x, y, glyph, style.vertical, scale);
+        MarkVerticalGlyph<false>(m_selection, x, y, glyph, scale);
 }
 
 bool DisplayModel::StoreShadowChar(int x, int y, uint16_t character, const GlyphStyle& style, bool clearNeighbours)
