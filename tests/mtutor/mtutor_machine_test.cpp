@@ -20,7 +20,8 @@ public:
         calls.push_back(address);
         return Z80Bus::ResidentReturn;
     }
-    bool SecondDriveEnabled() const override { return false; }
+    bool SecondDriveEnabled() const override { return secondDrive; }
+    bool secondDrive = false;
 };
 
 class MtutorMachineTest : public ::testing::Test {
@@ -134,6 +135,31 @@ TEST_F(MtutorMachineTest, ProcessorPortsAreTheMachines)
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(machine->Cpu().RegHigh(Z80::RegBC), 0x37);
     EXPECT_EQ(output, "INp BAD -> Data = 3\nOUTp BAD -> Data = 4   A = 0\n");
+}
+
+// The floppy controller sits at 0xAE/0xAF: its drive-status command
+// answers the host's drive 1 setting, its clock command the machine's
+// one-second counter.
+TEST_F(MtutorMachineTest, FloppyControllerAnswersTheHostsDriveAndTheMachinesClock)
+{
+    const std::vector<uint8_t> command = {0x3E, 0x00, 0xD3, 0xAF,  // LD A,cmd / OUT (0xAF),A
+                                          0x3E, 0x00, 0xD3, 0xAF,  // LD A,~cmd / OUT (0xAF),A
+                                          0xDB, 0xAE, 0x76};       // IN A,(0xAE) / HALT
+    const auto run = [&](uint8_t code) {
+        std::vector<uint8_t> program = command;
+        program[1] = code;
+        program[5] = static_cast<uint8_t>(~code);
+        Code(0x3000, program);
+        machine->Cpu().Run(1000);
+        return machine->Cpu().RegHigh(Z80::RegAF);
+    };
+    for (const bool enabled : {false, true}) {
+        host.secondDrive = enabled;
+        EXPECT_EQ(run(FloppyController::DriveStatus), enabled ? 0x82 : 0x02) << enabled;
+    }
+    for (int second = 0; second < 0x123; ++second)
+        machine->CountSecond();
+    EXPECT_EQ(run(FloppyController::Clock), 0x23);
 }
 
 // The trap reaches the host with the target below 0x2000, never above.
