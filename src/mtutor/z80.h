@@ -74,8 +74,12 @@ public:
     // I, the interrupt vector register, and R, the memory refresh register.
     int InterruptVector() const { return m_I; }
     void SetInterruptVector(int i) { m_I = i & 0xFF; }
-    int Refresh() const { return m_R; }
-    void SetRefresh(int r) { m_R = r & 0xFF; }
+    int Refresh() const { return (m_R7 & 0x80) | (m_refreshCount & 0x7F); }
+    void SetRefresh(int r)
+    {
+        m_R7 = static_cast<uint8_t>(r & 0x80);
+        m_refreshCount = static_cast<unsigned>(r & 0x7F);
+    }
     int Iff1() const { return m_IFF1; }
     int Iff2() const { return m_IFF2; }
     void SetIff(int iff1, int iff2)
@@ -114,7 +118,10 @@ private:
     uint16_t m_reg[WordRegisterCount] = {};
     uint16_t m_alt[AlternateRegisterCount] = {};
     int m_I = 0;
-    int m_R = 0;
+    // R: bit 7 as written, bits 0-6 the low bits of a count of opcode
+    // fetches (one increment per fetch, the masking left to the reads).
+    uint8_t m_R7 = 0;
+    unsigned m_refreshCount = 0;
     int m_PC = 0;
     int m_IFF1 = 0;
     int m_IFF2 = 0;
@@ -148,14 +155,14 @@ private:
     void SetFlags(unsigned flags)
     {
         F() = static_cast<uint8_t>(flags);
-        m_flagsWritten = true;
+        m_flagsWritten = static_cast<uint8_t>(flags);
     }
     uint8_t& Reg8(int field) { return *m_sel->byteReg[field]; }
     uint8_t& PlainReg8(int field) { return *m_selector[SelectPlain].byteReg[field]; }
     uint16_t& Reg16(int field) { return *m_sel->wordReg[field]; }
     uint16_t& IndexReg() { return *m_sel->wordReg[RegHL]; }
 
-    void IncrementR() { m_R = (m_R & 0x80) | ((m_R + 1) & 0x7F); }
+    void IncrementR() { ++m_refreshCount; }
     uint8_t FetchByte();
     uint16_t FetchWord();
     uint16_t ReadWord(uint16_t address) const
@@ -237,7 +244,9 @@ private:
     const RegisterSelector* m_sel = &m_selector[SelectPlain];
     int m_elapsed = 0;
     int m_budget = 0;
-    bool m_flagsWritten = false;  // by the instruction under way
+    // The flags the instruction under way wrote, 0 while it wrote none: Q
+    // once it is done (flags of 0 written or none written give the same Q).
+    uint8_t m_flagsWritten = 0;
     uint16_t m_cbAddress = 0;     // (HL) or (IX+d)/(IY+d) of the CB instruction under way
     // Last, so that the registers above sit at short offsets.
     Z80Memory m_memory{};

@@ -189,8 +189,8 @@ int Z80::Run(int budget)
             return m_elapsed;
         }
         const Flow flow = Execute(opcode);
-        m_Q = m_flagsWritten ? F() : 0;
-        m_flagsWritten = false;
+        m_Q = m_flagsWritten;
+        m_flagsWritten = 0;
         if (flow == Flow::Halt) {
             return std::max(m_elapsed, m_budget);
         }

@@ -306,6 +306,22 @@ TEST(Z80Run, UndefinedEdOpcodeIsAnEightStateNop)
 
 // --- prefixes and R --------------------------------------------------------
 
+// R counts in its low seven bits; bit 7 stays as it was written.
+TEST(Z80Run, RefreshWrapsInSevenBitsAndKeepsBitSeven)
+{
+    struct Case {
+        int start;
+        int expected;
+    } cases[] = {{0x7F, 0x00}, {0xFF, 0x80}, {0x3E, 0x3F}};
+    for (const auto& c : cases) {
+        auto cpu = MakeCpu();
+        cpu->Code(0x3000, {0x00});  // NOP
+        cpu->Cpu().SetRefresh(c.start);
+        cpu->Cpu().Run(1);
+        EXPECT_EQ(cpu->Cpu().Refresh(), c.expected) << c.start;
+    }
+}
+
 TEST(Z80Prefix, LastIndexPrefixDecides)
 {
     struct Case {
