@@ -69,7 +69,7 @@ public:
     void SetRegHigh(WordRegister r, uint8_t v) { m_reg[r] = static_cast<uint16_t>((m_reg[r] & 0x00FF) | (v << 8)); }
     uint16_t AltReg(AlternateRegister r) const { return m_alt[r]; }
     void SetAltReg(AlternateRegister r, uint16_t v) { m_alt[r] = v; }
-    uint16_t PC() const { return static_cast<uint16_t>(m_PC); }
+    uint16_t PC() const { return m_PC; }
     void SetPC(uint16_t pc) { m_PC = pc; }
     // I, the interrupt vector register, and R, the memory refresh register.
     int InterruptVector() const { return m_I; }
@@ -122,7 +122,7 @@ private:
     // fetches (one increment per fetch, the masking left to the reads).
     uint8_t m_R7 = 0;
     unsigned m_refreshCount = 0;
-    int m_PC = 0;
+    uint16_t m_PC = 0;  // 16 bits: every step of it wraps at the top of memory
     int m_IFF1 = 0;
     int m_IFF2 = 0;
     int m_IM = 0;

@@ -178,14 +178,13 @@ int Z80::Run(int budget)
     m_budgetSpent = false;
     m_elapsed = 0;
     m_budget = budget;
-    m_PC &= 0xFFFF;
     uint8_t opcode = FetchByte();
     m_runActive = true;
     for (;;) {
         if (m_stopRequest) {
             m_stopRequest = false;
             m_stoppedOnRequest = true;
-            m_PC = (m_PC - 1) & 0xFFFF;
+            --m_PC;
             return m_elapsed;
         }
         const Flow flow = Execute(opcode);
