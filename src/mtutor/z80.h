@@ -180,6 +180,7 @@ private:
     // One instruction from its first opcode byte; the three opcode maps'
     // dispatch switches, each given the class and the opcode.
     Flow Execute(uint8_t opcode);
+    Flow ExecuteIndexed();
     Flow ExecutePlainClass(uint8_t cls, uint8_t opcode);
     Flow ExecuteCbClass(uint8_t cls, uint8_t opcode);
     Flow ExecuteEdClass(uint8_t cls, uint8_t opcode);
