@@ -344,6 +344,23 @@ TEST(Z80Prefix, LastIndexPrefixDecides)
     }
 }
 
+// A prefix chooses the index register for its instruction only.
+TEST(Z80Prefix, TheInstructionAfterAnIndexedOneUsesHlAgain)
+{
+    auto cpu = MakeCpu();
+    cpu->Code(0x3000, {0xDD, 0x21, 0x34, 0x12,   // LD IX,0x1234
+                       0x21, 0x78, 0x56,         // LD HL,0x5678
+                       0xFD, 0x36, 0x01, 0xAA,   // LD (IY+1),0xAA
+                       0x36, 0x55,               // LD (HL),0x55
+                       0x76});
+    cpu->Cpu().SetReg(Z80::RegIY, 0x4000);
+    cpu->Cpu().Run(1000);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegIX), 0x1234);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegHL), 0x5678);
+    EXPECT_EQ(cpu->Memory()[0x4001], 0xAA);
+    EXPECT_EQ(cpu->Memory()[0x5678], 0x55);
+}
+
 TEST(Z80Prefix, IndexPrefixOnAnInstructionWithoutHlCostsFourMore)
 {
     auto cpu = MakeCpu();
