@@ -1,9 +1,9 @@
-// Local boot: the terminal's two floppy drives, booting MicroTutor from the
-// image in drive 0, and the MicroTutor clocks.
+// Local boot: the machine's two floppy drives as the settings open them,
+// booting MicroTutor from the image in drive 0, and the MicroTutor clocks.
 //
 // The drives are opened from the settings' image files (or given the help
-// image); BootMtutor loads the image's MicroTutor into memory at 0x5300 and
-// starts it at 0x5306. GUI thread only.
+// image); BootMtutor loads the image's MicroTutor into the machine's
+// memory at 0x5300 and starts it at 0x5306. GUI thread only.
 #include <algorithm>
 #include <cstdio>
 

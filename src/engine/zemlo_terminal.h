@@ -435,8 +435,8 @@ private:
     void EnableFlowControl() override;
     void NoteFeaturesReported() override { m_featuresReported = true; }
 
-    // ===== MicroTutor: resident, ports, floppy drives, local boot ===========
-    // (resident.cpp, local_boot.cpp)
+    // ===== MicroTutor: the resident, the machine's drives, local boot =========
+    // (resident.cpp, local_boot.cpp; the ports are the machine's own)
 public:
     // Boots MicroTutor from the image in drive 0 and starts it; returns the
     // T-states of its first run (0 when it did not boot).
