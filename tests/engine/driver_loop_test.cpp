@@ -4,7 +4,9 @@
 namespace {
 using namespace classic;
 
-// A terminal whose slice clock moves on by a fixed step at every reading.
+// A terminal whose clock moves on by a fixed step at every reading. At a
+// step of 0 it stands still, so a slice never ends before its words do,
+// however slowly a loaded machine runs the test.
 class SteppedClockTerminal : public RecordingTerminal {
 public:
     explicit SteppedClockTerminal(int64_t step)
@@ -84,7 +86,7 @@ TEST(DriverLoopTest, HostRoutineRunsInSlicesAndKeepsItsBudget)
 // pause on the display timer; the words behind it wait, the window does not.
 TEST(DriverLoopTest, WordsAfterAPauseWaitForTheTimer)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     const int fontMetrics = 053 << 9;
     t.AttachScript(ConnModeClassic, {fontMetrics, static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(5, 5))});
     EXPECT_FALSE(t->OnIdle());
@@ -101,7 +103,7 @@ TEST(DriverLoopTest, WordsAfterAPauseWaitForTheTimer)
 
 TEST(DriverLoopTest, PacedWordsAreDecodedOnePerTick)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     t.AttachScript(ConnModeClassic, {static_cast<int>(WordPaced | LoadMode(3, 0)), static_cast<int>(WordPaced | Point(1, 1)),
                                      static_cast<int>(WordPaced | Point(2, 2))});
     t->OnIdle();
@@ -120,7 +122,7 @@ TEST(DriverLoopTest, PacedWordsAreDecodedOnePerTick)
 
 TEST(DriverLoopTest, TimingWordAfterABlockEraseIsDroppedInClassicMode)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 4)), static_cast<int>(Point(0, 0)),
                                      static_cast<int>(Point(7, 7)), WordPaced | 1, static_cast<int>(Point(8, 8))});
     t->OnIdle();
@@ -130,7 +132,7 @@ TEST(DriverLoopTest, TimingWordAfterABlockEraseIsDroppedInClassicMode)
 
 TEST(DriverLoopTest, AsciiPacedUnitWaitsEightMilliseconds)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     t->m_asciiPlainPhase = false;
     t.AttachScript(ConnModeAscii, {WordPaced | 1});
     t->Classic().BlockEraseWord(0);  // a whole block erase asks to skip the pause
@@ -142,7 +144,7 @@ TEST(DriverLoopTest, AsciiPacedUnitWaitsEightMilliseconds)
 
 TEST(DriverLoopTest, QueuedWordsAreDecodedBeforeADropIsReported)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(5, 5)), WordConnLost});
     t->OnIdle();
     EXPECT_EQ(t.Pixel(5, 5), t->Display().ForegroundPixel());
@@ -154,7 +156,7 @@ TEST(DriverLoopTest, QueuedWordsAreDecodedBeforeADropIsReported)
 TEST(DriverLoopTest, FailureCodesReachTheReport)
 {
     for (int code : {WordBadHost, WordConnFailed}) {
-        RecordingTerminal t;
+        SteppedClockTerminal t(0);
         t.AttachScript(ConnModeClassic, {WordConnecting, code});
         t->OnIdle();
         EXPECT_EQ(t.failureCode, code);
@@ -163,7 +165,7 @@ TEST(DriverLoopTest, FailureCodesReachTheReport)
 
 TEST(DriverLoopTest, QuietWindowAsksForNoMoreIdleEvents)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     EXPECT_FALSE(t->OnIdle());
     t.AttachScript(ConnModeClassic, {});
     EXPECT_FALSE(t->OnIdle());
@@ -255,7 +257,7 @@ TEST(DriverLoopTest, WordsBehindALoopingRoutineWaitForItsBudget)
 // the erase and the text the host sends later are shown.
 TEST(DriverLoopTest, AsciiMode6WordWithDefaultVectorsDoesNotStopDecoding)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     t->m_runBudget = kShortBudget;
     t->m_asciiPlainPhase = false;
     ScriptedConnection* host = t.AttachScript(ConnModeAscii, {0x1B02, 0x1B55, 0x3B, 0x4E, 0x7E});
@@ -272,7 +274,7 @@ TEST(DriverLoopTest, AsciiMode6WordWithDefaultVectorsDoesNotStopDecoding)
 // starts nothing: the host's later words are decoded.
 TEST(DriverLoopTest, AResumeTimerLeftByAnEndedRoutineResumesNothing)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     LoadRoutine(t, {0x21, 0x00, 0x31,  // LD HL,3100h
                     0x22, 0x04, 0x23,  // LD (2304h),HL: the next mode 7 word's routine
                     0xCD, 0x79, 0x00,  // CALL r.execx
@@ -358,7 +360,7 @@ TEST(DriverLoopTest, ABusyProgramThatJumpsWildIsOver)
 // the resume timer left behind starts nothing.
 TEST(DriverLoopTest, ARoutineAfterOneThatYieldedAtItsEndRuns)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     LoadRoutine(t, {0xC3, 0x79, 0x00});  // JP r.execx
     t->Machine().WriteRAM(0x3100, 0x3C);          // INC A
     t->Machine().WriteRAM(0x3101, 0xC9);          // RET
@@ -380,7 +382,7 @@ TEST(DriverLoopTest, ARoutineAfterOneThatYieldedAtItsEndRuns)
 // when the resume timer its yield started fires.
 TEST(DriverLoopTest, AnEndedMicroTutorProgramIsNotResumed)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     LoadRoutine(t, {0xCD, 0x79, 0x00,   // CALL r.execx
                     0xC3, 0x40, 0x00});  // JP r.init
     t->Cpu().SetPC(0x3000);
