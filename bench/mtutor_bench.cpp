@@ -25,7 +25,7 @@ public:
     void OnMtutorInputPoll() override
     {
         RecordingHost::OnMtutorInputPoll();
-        terminal.m_stopRequest = true;
+        terminal.Cpu().RequestStop();
     }
     ZemloTerminal terminal;
 

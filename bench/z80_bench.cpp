@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mtutor/z80.h"
+#include "mtutor/z80_board.h"
 #include "z80ex_machine.h"
 
 namespace {
@@ -32,15 +32,15 @@ constexpr uint8_t kMixedLoop[] = {
     0x00, 0x40, 0xE5, 0x2A, 0x00, 0x90, 0x23, 0x22, 0x00, 0x90, 0xE1, 0xC9,
 };
 
-std::unique_ptr<Z80> ZemloWithMixedLoop()
+std::unique_ptr<Z80Board> ZemloWithMixedLoop()
 {
-    auto cpu = std::make_unique<Z80>();
-    std::memcpy(&cpu->m_memory[kCodeAddress], kMixedLoop, sizeof kMixedLoop);
+    auto cpu = std::make_unique<Z80Board>();
+    std::memcpy(&cpu->Memory()[kCodeAddress], kMixedLoop, sizeof kMixedLoop);
     for (auto r : {Z80::RegAF, Z80::RegBC, Z80::RegDE, Z80::RegHL}) {
-        cpu->SetReg(r, 0);
+        cpu->Cpu().SetReg(r, 0);
     }
-    cpu->SetReg(Z80::RegSP, kStackTop);
-    cpu->m_PC = kCodeAddress;
+    cpu->Cpu().SetReg(Z80::RegSP, kStackTop);
+    cpu->Cpu().SetPC(kCodeAddress);
     return cpu;
 }
 
@@ -79,9 +79,9 @@ void BM_MixedLoop_Zemlo(benchmark::State& state)
     auto cpu = ZemloWithMixedLoop();
     long long tstates = 0;
     for (auto _ : state) {
-        tstates += cpu->Run(kSlice);
+        tstates += cpu->Cpu().Run(kSlice);
     }
-    benchmark::DoNotOptimize(cpu->m_memory[0x9000]);
+    benchmark::DoNotOptimize(cpu->Memory()[0x9000]);
     SetSpeed(state, tstates);
 }
 BENCHMARK(BM_MixedLoop_Zemlo)->Unit(benchmark::kMillisecond);
@@ -102,17 +102,17 @@ BENCHMARK(BM_MixedLoop_Z80ex)->Unit(benchmark::kMillisecond);
 // survives) in 65,535 x 21 + 16 T-states.
 void BM_Ldir64K_Zemlo(benchmark::State& state)
 {
-    auto cpu = std::make_unique<Z80>();
-    cpu->m_memory[kCodeAddress] = 0xED;
-    cpu->m_memory[kCodeAddress + 1] = 0xB0;
+    auto cpu = std::make_unique<Z80Board>();
+    cpu->Memory()[kCodeAddress] = 0xED;
+    cpu->Memory()[kCodeAddress + 1] = 0xB0;
     constexpr int kLdirTStates = 65535 * 21 + 16;
     long long tstates = 0;
     for (auto _ : state) {
-        cpu->SetReg(Z80::RegHL, 0);
-        cpu->SetReg(Z80::RegDE, 0);
-        cpu->SetReg(Z80::RegBC, 0);
-        cpu->m_PC = kCodeAddress;
-        tstates += cpu->Run(kLdirTStates);
+        cpu->Cpu().SetReg(Z80::RegHL, 0);
+        cpu->Cpu().SetReg(Z80::RegDE, 0);
+        cpu->Cpu().SetReg(Z80::RegBC, 0);
+        cpu->Cpu().SetPC(kCodeAddress);
+        tstates += cpu->Cpu().Run(kLdirTStates);
     }
     SetSpeed(state, tstates);
     state.SetBytesProcessed(state.iterations() * 65536);
@@ -125,14 +125,14 @@ bool CoresAgree()
     auto zemlo = ZemloWithMixedLoop();
     auto other = std::make_unique<Z80exWithMixedLoop>();
     const long long budget = 3000000;
-    const long long zemloTStates = zemlo->Run(static_cast<int>(budget));
+    const long long zemloTStates = zemlo->Cpu().Run(static_cast<int>(budget));
     const long long otherTStates = other->Run(budget);
-    const bool same = zemloTStates == otherTStates && zemlo->m_PC == z80ex_get_reg(other->cpu, regPC) &&
-                      zemlo->Reg(Z80::RegAF) == z80ex_get_reg(other->cpu, regAF) &&
-                      zemlo->Reg(Z80::RegBC) == z80ex_get_reg(other->cpu, regBC) &&
-                      zemlo->Reg(Z80::RegDE) == z80ex_get_reg(other->cpu, regDE) &&
-                      zemlo->Reg(Z80::RegHL) == z80ex_get_reg(other->cpu, regHL) &&
-                      std::memcmp(zemlo->m_memory + kCodeAddress, other->memory + kCodeAddress,
+    const bool same = zemloTStates == otherTStates && zemlo->Cpu().PC() == z80ex_get_reg(other->cpu, regPC) &&
+                      zemlo->Cpu().Reg(Z80::RegAF) == z80ex_get_reg(other->cpu, regAF) &&
+                      zemlo->Cpu().Reg(Z80::RegBC) == z80ex_get_reg(other->cpu, regBC) &&
+                      zemlo->Cpu().Reg(Z80::RegDE) == z80ex_get_reg(other->cpu, regDE) &&
+                      zemlo->Cpu().Reg(Z80::RegHL) == z80ex_get_reg(other->cpu, regHL) &&
+                      std::memcmp(zemlo->Memory().data() + kCodeAddress, other->memory + kCodeAddress,
                                   0x10000 - kCodeAddress) == 0;
     if (!same) {
         std::fprintf(stderr, "z80_bench: the two cores disagree on the mixed loop (T-states %lld vs %lld)\n",

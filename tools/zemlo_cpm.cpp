@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "mtutor/z80.h"
+#include "mtutor/z80_board.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr int kRunBudget = 500000000;
 
 enum BdosFunction { BdosSystemReset = 0, BdosConsoleOutput = 2, BdosPrintString = 9 };
 
-class CpmMachine : public Z80 {
+class CpmMachine : public Z80Board {
 public:
     bool m_failed = false;
 
@@ -45,53 +45,59 @@ public:
         const uint8_t warmBoot[] = {0xC3, 0x00, 0x00};
         const uint8_t bdos[] = {0xC3, kBdosTop & 0xFF, kBdosTop >> 8};
         const uint8_t bdosTop[] = {0xC3, kBdosEntry, 0x00};
-        std::memcpy(&m_memory[kWarmBoot], warmBoot, sizeof warmBoot);
-        std::memcpy(&m_memory[kBdosEntry], bdos, sizeof bdos);
-        std::memcpy(&m_memory[kBdosTop], bdosTop, sizeof bdosTop);
-        m_memory[kBdosTop - 1] = 0;
-        m_memory[kBdosTop - 2] = 0;
-        SetReg(RegSP, kBdosTop - 2);
-        m_PC = kProgramStart;
+        std::memcpy(&Memory()[kWarmBoot], warmBoot, sizeof warmBoot);
+        std::memcpy(&Memory()[kBdosEntry], bdos, sizeof bdos);
+        std::memcpy(&Memory()[kBdosTop], bdosTop, sizeof bdosTop);
+        Memory()[kBdosTop - 1] = 0;
+        Memory()[kBdosTop - 2] = 0;
+        Cpu().SetReg(Z80::RegSP, kBdosTop - 2);
+        Cpu().SetPC(kProgramStart);
     }
 
     void LoadProgram(const std::vector<uint8_t>& program)
     {
-        std::memcpy(&m_memory[kProgramStart], program.data(), program.size());
+        std::memcpy(&Memory()[kProgramStart], program.data(), program.size());
     }
 
-    int ResidentCall() override
+    ResidentResult ResidentCall(uint16_t address) override
     {
-        if (m_PC == kWarmBoot) {
+        if (address == kWarmBoot) {
             return ResidentStop;
         }
-        if (m_PC == kBdosEntry) {
+        if (address == kBdosEntry) {
             return Bdos();
         }
         return ResidentContinue;
     }
 
 private:
-    int Bdos()
+    ResidentResult Bdos()
     {
-        const int function = RegLow(RegBC);
+        const int function = Cpu().RegLow(Z80::RegBC);
         switch (function) {
         case BdosSystemReset: return ResidentStop;
-        case BdosConsoleOutput: std::putchar(RegLow(RegDE)); return ResidentReturn;
-        case BdosPrintString: PrintString(Reg(RegDE)); return ResidentReturn;
+        case BdosConsoleOutput: std::putchar(Cpu().RegLow(Z80::RegDE)); return ResidentReturn;
+        case BdosPrintString: PrintString(Cpu().Reg(Z80::RegDE)); return ResidentReturn;
         default:
             std::fflush(stdout);
             std::fprintf(stderr, "zemlo-cpm: BDOS function %d is not supported (called from %04x)\n", function,
-                         ReadRAM16(Reg(RegSP)));
+                         ReturnAddress());
             m_failed = true;
             return ResidentStop;
         }
     }
 
+    uint16_t ReturnAddress() const
+    {
+        const uint16_t sp = Cpu().Reg(Z80::RegSP);
+        return static_cast<uint16_t>(Memory()[sp] | (Memory()[static_cast<uint16_t>(sp + 1)] << 8));
+    }
+
     // At most one pass through memory, so a missing '$' cannot loop forever.
     void PrintString(uint16_t address)
     {
-        for (int count = 0; count < 65536 && m_memory[address] != '$'; ++count, ++address) {
-            std::putchar(m_memory[address]);
+        for (int count = 0; count < 65536 && Memory()[address] != '$'; ++count, ++address) {
+            std::putchar(Memory()[address]);
         }
     }
 };
@@ -153,8 +159,8 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     long long tstates = 0;
     do {
-        tstates += machine->Run(kRunBudget);
-    } while (machine->m_runActive);
+        tstates += machine->Cpu().Run(kRunBudget);
+    } while (machine->Cpu().RunActive());
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::fflush(stdout);
 

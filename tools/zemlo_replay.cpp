@@ -190,9 +190,9 @@ void RunBooted(ReplayHost& replay)
 {
     double now = 0, nextTick = kTickMs, nextSecond = kSecondMs;
     now += replay.terminal.BootMtutor() / kTStatesPerMs;
-    while (replay.terminal.m_localBooted && replay.terminal.m_runActive && replay.idlePolls < kIdlePollsToEnd &&
+    while (replay.terminal.m_localBooted && replay.terminal.Cpu().RunActive() && replay.idlePolls < kIdlePollsToEnd &&
            now < kBootRunLimitMs) {
-        if (replay.terminal.m_stoppedOnRequest && replay.terminal.Clocks().Running(TerminalClock::MtutorResume)) {
+        if (replay.terminal.Cpu().StoppedOnRequest() && replay.terminal.Clocks().Running(TerminalClock::MtutorResume)) {
             now += replay.terminal.Clocks().IntervalMs(TerminalClock::MtutorResume);
             replay.terminal.CancelClock(TerminalClock::MtutorResume);
         }

@@ -42,9 +42,8 @@ bool ZemloTerminal::DecodeWord(int word, bool asciiMode)
 void ZemloTerminal::StoreMemoryWord(uint32_t word)
 {
     const uint16_t address = static_cast<uint16_t>(m_memoryAddress);
-    WriteRAM(address, static_cast<uint8_t>(word));
-    WriteRAM(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(word >> 8));
-    const int offset = static_cast<int>(m_memoryAddress & 0xFFFF) - ReadRAM16(AddrCharMemBase);
+    m_machine.WriteRAM16(address, static_cast<uint16_t>(word));
+    const int offset = static_cast<int>(m_memoryAddress & 0xFFFF) - Registers().CharMemoryBase();
     if (offset >= 0 && offset <= kLastCharMemoryOffset) {
         if ((word & 0x30000) == 0) {
             Trace("character memdata %06o to char word %04o", word & 0xFFFF, offset / 2);
@@ -97,32 +96,32 @@ void ZemloTerminal::ReportOperatingSystem()
 // from a MicroTutor resume that was due.
 void ZemloTerminal::CallHostRoutine(int mode, uint32_t word, bool fresh)
 {
-    static constexpr uint16_t vectors[] = {AddrMode5Vector, AddrMode6Vector, AddrMode7Vector};
     if (mode != 7 && ClockRunning(TerminalClock::MtutorResume))
         StopClock(TerminalClock::MtutorResume);
-    SetReg(RegDE, static_cast<uint16_t>(word));
-    SetRegLow(RegBC, static_cast<uint8_t>((word >> 16) & 7));
-    CallResidentHandler(vectors[mode - 5], fresh);
+    Z80& cpu = Cpu();
+    cpu.SetReg(Z80::RegDE, static_cast<uint16_t>(word));
+    cpu.SetRegLow(Z80::RegBC, static_cast<uint8_t>((word >> 16) & 7));
+    CallResidentHandler(mode, fresh);
 }
 
 // A fresh call starts a new stack that returns into the resident main
 // loop; a nested call pushes the current PC.
-void ZemloTerminal::CallResidentHandler(uint16_t vector, bool fresh)
+void ZemloTerminal::CallResidentHandler(int mode, bool fresh)
 {
+    Z80& cpu = Cpu();
     if (fresh) {
-        SetReg(RegSP, 0xFFFE);
-        m_memory[0xFFFE] = 0;
-        SetReg(RegSP, 0xFFFD);
-        WriteRAM(0xFFFD, static_cast<uint8_t>(kResidentMainEntry));
+        m_machine.WriteRAM(0xFFFE, 0);
+        m_machine.WriteRAM(0xFFFD, static_cast<uint8_t>(kResidentMainEntry));
+        cpu.SetReg(Z80::RegSP, 0xFFFD);
     } else {
-        uint16_t sp = Reg(RegSP);
+        uint16_t sp = cpu.Reg(Z80::RegSP);
         sp = static_cast<uint16_t>(sp - 1);
-        WriteRAM(sp, static_cast<uint8_t>(m_PC >> 8));
+        m_machine.WriteRAM(sp, static_cast<uint8_t>(cpu.PC() >> 8));
         sp = static_cast<uint16_t>(sp - 1);
-        WriteRAM(sp, static_cast<uint8_t>(m_PC));
-        SetReg(RegSP, sp);
+        m_machine.WriteRAM(sp, static_cast<uint8_t>(cpu.PC()));
+        cpu.SetReg(Z80::RegSP, sp);
     }
-    m_PC = ReadRAM16(vector);
+    cpu.SetPC(Registers().RoutineVector(mode));
     StartHostRoutine();
 }
 

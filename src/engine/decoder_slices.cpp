@@ -35,7 +35,7 @@ void ZemloTerminal::EndHostRoutine()
 {
     m_hostRoutine = false;
     m_hostRoutineYielded = false;
-    m_runActive = false;
+    Cpu().SetRunActive(false);
 }
 
 // Runs what is left of the run's budget until the program halts or stops,
@@ -49,21 +49,22 @@ int ZemloTerminal::RunProcessorSlices()
         return 0;
     m_processorWakeAt = 0;
     m_hostRoutineYielded = false;
+    Z80& cpu = Cpu();
     int used = 0;
     while (m_processorBudget > 0) {
         const int chunk = std::min(m_processorBudget, kProcessorChunk);
-        const int elapsed = Run(chunk);
+        const int elapsed = cpu.Run(chunk);
         used += elapsed;
-        if (m_budgetSpent) {
+        if (cpu.BudgetSpent()) {
             m_processorBudget -= std::min(elapsed, chunk);  // less when a resident call ended it early
-        } else if (m_hostRoutine && m_stoppedOnRequest) {
+        } else if (m_hostRoutine && cpu.StoppedOnRequest()) {
             // Asleep (the words behind it wait for the wake-up), or yielded
             // through r.execx (they are decoded before it goes on).
             m_processorBudget = std::max(m_processorBudget - elapsed, 1);
             m_hostRoutineYielded = m_processorWakeAt == 0;
             break;
         } else {
-            const bool halted = m_runActive && !m_stoppedOnRequest;
+            const bool halted = cpu.RunActive() && !cpu.StoppedOnRequest();
             if (halted)
                 used += m_processorBudget - elapsed;
             m_processorBudget = 0;
@@ -87,7 +88,7 @@ void ZemloTerminal::SleepProcessor(long milliseconds)
         return;
     }
     m_processorWakeAt = SteadyNanoseconds() + milliseconds * 1000000;
-    m_stopRequest = true;
+    Cpu().RequestStop();
     StillAsleep();
 }
 

@@ -58,7 +58,7 @@ std::string LocalTimeAndDate(const char* format)
 
 void ZemloTerminal::RunDecoder()
 {
-    m_memory[AddrRunClear] = 0;
+    Registers().ClearRunByte();
     m_decoderBehind = false;
     if (EndPause())
         return;
@@ -128,7 +128,7 @@ void ZemloTerminal::ReportConnectionFailure(int code)
 // way is the decoder's own work.
 void ZemloTerminal::DecodeOrResume(bool fromTimer)
 {
-    if (HostRoutineRunning() || !m_runActive || m_stoppedOnRequest) {
+    if (HostRoutineRunning() || !Cpu().RunActive() || Cpu().StoppedOnRequest()) {
         if (fromTimer)
             StopClock(TerminalClock::Display);
         RunDecoder();
@@ -151,7 +151,7 @@ void ZemloTerminal::OnMtutorResumeTimer()
 // host routine) stays stopped, whatever timer is left from it.
 void ZemloTerminal::ResumeInSlice()
 {
-    if (!m_runActive || (!m_localBooted && !m_hostRoutine))
+    if (!Cpu().RunActive() || (!m_localBooted && !m_hostRoutine))
         return;
     const Slice slice(*this);
     ResumeMtutor();
@@ -165,7 +165,7 @@ void ZemloTerminal::ResumeInSlice()
 // is still to come (the slice ended at its resident call) counts.
 void ZemloTerminal::FollowBusyProgram()
 {
-    if (!m_runActive || m_stoppedOnRequest || m_stopRequest) {
+    if (!Cpu().RunActive() || Cpu().StoppedOnRequest() || Cpu().StopRequested()) {
         m_busySince = 0;
         SetProgramBusy(false);
         return;
@@ -227,7 +227,7 @@ bool ZemloTerminal::WantsMoreIdle() const
 {
     if (ClockRunning(TerminalClock::Display))
         return false;
-    const bool processorBusy = m_runActive && !m_stoppedOnRequest && !m_programBusy;
+    const bool processorBusy = Cpu().RunActive() && !Cpu().StoppedOnRequest() && !m_programBusy;
     return processorBusy || m_decoderBehind || HostRoutineRunning() ||
            (m_connection && m_connection->PendingWords() > 0);
 }
@@ -252,7 +252,7 @@ int ZemloTerminal::RunProcessor()
 {
     if (m_processorBudget == 0)
         m_processorBudget = m_runBudget;
-    ApplyResidentPatches();
+    m_mtutorLevel = m_machine.ApplyResidentPatches();
     if (m_processorWatch)
         m_processorWatch->RunStarts(*this);
     return RunProcessorSlices();

@@ -1,9 +1,9 @@
-// Local boot: the terminal's two floppy drives, booting MicroTutor from the
-// image in drive 0, and the MicroTutor clocks.
+// Local boot: the machine's two floppy drives as the settings open them,
+// booting MicroTutor from the image in drive 0, and the MicroTutor clocks.
 //
 // The drives are opened from the settings' image files (or given the help
-// image); BootMtutor loads the image's MicroTutor into memory at 0x5300 and
-// starts it at 0x5306. GUI thread only.
+// image); BootMtutor loads the image's MicroTutor into the machine's
+// memory at 0x5300 and starts it at 0x5306. GUI thread only.
 #include <algorithm>
 #include <cstdio>
 
@@ -42,7 +42,7 @@ void ZemloTerminal::ReportFloppyOpenError(const std::string& path, const std::st
 
 bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
 {
-    FloppyDrive& d = m_drives[drive & 1];
+    FloppyDrive& d = m_machine.Drive(drive);
     if (d.InMemory())
         return true;
     d.Detach();
@@ -68,7 +68,7 @@ bool ZemloTerminal::OpenFloppy(int drive, const std::string& path)
 bool ZemloTerminal::CheckFloppyExists(int drive, const std::string& path)
 {
     std::string error;
-    if (m_drives[drive & 1].InMemory() || IsFloppyImageFile(path, error))
+    if (m_machine.Drive(drive).InMemory() || IsFloppyImageFile(path, error))
         return true;
     ReportFloppyOpenError(path, error);
     return false;
@@ -76,7 +76,7 @@ bool ZemloTerminal::CheckFloppyExists(int drive, const std::string& path)
 
 void ZemloTerminal::CloseFloppy(int drive)
 {
-    FloppyDrive& d = m_drives[drive & 1];
+    FloppyDrive& d = m_machine.Drive(drive);
     if (!d.InMemory())
         d.Detach();
 }
@@ -103,8 +103,8 @@ void ZemloTerminal::UseHelpImage(int topic)
     std::vector<uint8_t>& image = HelpImage();
     image[124] = 2;
     image[125] = static_cast<uint8_t>(topic);
-    if (!m_drives[0].InMemory())
-        m_drives[0].Attach(HelpImageStore());
+    if (!m_machine.Drive(0).InMemory())
+        m_machine.Drive(0).Attach(HelpImageStore());
 }
 
 // The image in drive 0 must hold the MicroTutor program its level names
@@ -112,7 +112,7 @@ void ZemloTerminal::UseHelpImage(int topic)
 // ends before it is not a boot floppy, whatever its first sector says.
 bool ZemloTerminal::BootFloppyWhole(int level)
 {
-    FloppyDrive& drive = m_drives[0];
+    FloppyDrive& drive = m_machine.Drive(0);
     const long needed = kMtutorImageOffset + std::max(SectorsOfLevel(level), 1) * long(FloppySectorSize);
     if (!drive.HasImage() || drive.Holds(needed))
         return true;
@@ -128,7 +128,7 @@ bool ZemloTerminal::BootFloppyWhole(int level)
 // off.
 void ZemloTerminal::AbandonBoot()
 {
-    m_runActive = false;
+    Cpu().SetRunActive(false);
     StopClock(TerminalClock::MtutorResume);
 }
 
@@ -136,11 +136,11 @@ int ZemloTerminal::BootMtutor()
 {
     SyncFloppy(0);
     SyncFloppy(1);
-    Reset();
+    Cpu().Reset();
     m_processorWakeAt = 0;  // a sleep of the program before is not the new one's
     m_busySince = 0;        // nor is its time without a yield
     SetProgramBusy(false);
-    FloppyDrive& drive = m_drives[0];
+    FloppyDrive& drive = m_machine.Drive(0);
     drive.Seek(kBootableOffset);
     const bool routerSet = drive.ReadByte() != 0;
     drive.Seek(kLevelOffset);
@@ -161,8 +161,8 @@ int ZemloTerminal::BootMtutor()
     static_assert(kMtutorLoadAddress + kLargestImageSectors * FloppySectorSize <= 0x10000,
                   "the largest image fits in memory");
     for (int sector = 0; sector < SectorsOfLevel(m_mtutorLevel); ++sector, address += FloppySectorSize)
-        drive.ReadSector(&m_memory[address]);
-    m_PC = kMtutorEntryAddress;
+        m_machine.LoadSector(drive, address);
+    Cpu().SetPC(kMtutorEntryAddress);
     m_localBooted = true;
     StartMtutorClocks();
     if (m_tracing)
@@ -182,17 +182,17 @@ void ZemloTerminal::StartMtutorClocks()
 
 void ZemloTerminal::OnMtutorTick()
 {
-    const auto ticks = static_cast<uint16_t>(ReadRAM16(AddrTickCounter) + 1);
-    WriteRAM16(AddrTickCounter, ticks);
+    const auto ticks = static_cast<uint16_t>(Registers().TickCounter() + 1);
+    Registers().SetTickCounter(ticks);
     if (ticks % kFloppyIdleTicks == 0)
-        for (FloppyDrive& d : m_drives)
+        for (FloppyDrive& d : m_machine.Drives())
             d.ClearActivity();
     UpdateSessionStatus();
 }
 
 void ZemloTerminal::OnSecondTick()
 {
-    ++m_secondTicks;
+    m_machine.CountSecond();
 }
 
 void ZemloTerminal::StopProcessor()

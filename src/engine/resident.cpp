@@ -1,11 +1,13 @@
 // The MicroTutor resident, carried out natively: every jump, call or return
-// into 0x0000-0x1FFF lands here (ResidentCall) and runs the entry of that
-// address on the engine's drawing operations; the fixed I/O ports and the
-// floppy controller's ports; the patches each run writes into the image.
+// into 0x0000-0x1FFF lands here (the machine's host call ResidentCall) and
+// runs the entry of that address on the engine's drawing operations, with
+// the processor's registers and memory reached through the machine's
+// accessors and the terminal registers through its named view.
 //
 // Entries that return to their caller answer ResidentReturn; r.main, r.init
 // and a wild jump stop the processor (ResidentStop); addresses from 0x2000
-// up are ordinary RAM. GUI thread only, like the rest of the engine.
+// up are ordinary RAM and never reach here. GUI thread only, like the rest
+// of the engine.
 #include <cstdio>
 
 #include "diagnostics/diagnostic_limit.h"
@@ -29,40 +31,27 @@ constexpr int kGlyphWordsPerChar = 8;
 
 }  // namespace
 
-void ZemloTerminal::ApplyResidentPatches()
-{
-    const uint8_t levelByte = m_memory[kMtutorLevelAddress];
-    m_mtutorLevel = levelByte == 8 ? m_memory[kMtutorLevelAddress - 1] : levelByte;
-    for (const ResidentPatch& patch : ResidentPatchesOfLevel(m_mtutorLevel)) {
-        uint16_t address = patch.address;
-        for (uint8_t byte : patch.bytes)
-            m_memory[address++] = byte;
-    }
-}
-
 // Host-loaded code can jump wild as often as it likes: the lines on the two
 // streams are limited as other repeated diagnostics are.
-int ZemloTerminal::WildJump(uint16_t address)
+Z80Bus::ResidentResult ZemloTerminal::WildJump(uint16_t address)
 {
     static DiagnosticLimit errorLines("Wild jump", stderr);
     static DiagnosticLimit outputLines("Wild jump/call/ret");
     errorLines.Print("Wild jump to %04x\n", address);
     outputLines.Print("Wild jump/call/ret to %04x\n", address);
     Trace("Wild jump/call/ret to %04x", address);
-    m_memory[AddrKeysToMtutor] &= static_cast<uint8_t>(~1);
+    Registers().SetKeysToMtutor(false);
     m_localBooted = false;
-    return ResidentStop;
+    return Z80Bus::ResidentStop;
 }
 
-int ZemloTerminal::ResidentCall()
+Z80Bus::ResidentResult ZemloTerminal::ResidentCall(uint16_t address)
 {
-    const auto address = static_cast<uint16_t>(m_PC);
-    if (address >= ResidentAreaEnd)
-        return ResidentContinue;
     if (m_processorWatch && !m_processorWatch->ResidentCallAllowed(*this, address))
-        return ResidentStop;
-    const uint16_t hl = Reg(RegHL);
-    const uint16_t de = Reg(RegDE);
+        return Z80Bus::ResidentStop;
+    Z80& cpu = Cpu();
+    const uint16_t hl = cpu.Reg(Z80::RegHL);
+    const uint16_t de = cpu.Reg(Z80::RegDE);
     if (m_tracing)
         TraceFile::Instance().TraceLineFormatted("Resident call %04x %s DE=%04x HL=%04x", address,
                                                  ResidentTraceName(address), de, hl);
@@ -74,11 +63,11 @@ int ZemloTerminal::ResidentCall()
     switch (info->entry) {
     case E::Main:
         m_host.RefreshDisplay();
-        return ResidentStop;
+        return Z80Bus::ResidentStop;
     case E::Init:
         m_host.RefreshDisplay();
         SetConnectionStatusText(m_host.Translate(" Program ended"));
-        return ResidentStop;
+        return Z80Bus::ResidentStop;
     case E::Dot:
         m_X = hl & kCoordinateMask;
         m_Y = de & kCoordinateMask;
@@ -100,8 +89,8 @@ int ZemloTerminal::ResidentCall()
                              WordAt(hl + 4) & kCoordinateMask, WordAt(hl + 6) & kCoordinateMask, CurrentPen());
         m_host.RefreshDisplay();
         break;
-    case E::InputX: SetReg(RegHL, static_cast<uint16_t>(m_X)); break;
-    case E::InputY: SetReg(RegHL, static_cast<uint16_t>(m_Y)); break;
+    case E::InputX: cpu.SetReg(Z80::RegHL, static_cast<uint16_t>(m_X)); break;
+    case E::InputY: cpu.SetReg(Z80::RegHL, static_cast<uint16_t>(m_Y)); break;
     case E::OutputX: m_X = hl & kCoordinateMask; break;
     case E::OutputY: m_Y = hl & kCoordinateMask; break;
     case E::Transmit: ResidentTransmit(); break;
@@ -111,18 +100,18 @@ int ZemloTerminal::ResidentCall()
         m_xorMode = false;
         SetModeByte(static_cast<uint8_t>((hl & 0xFF) >> 1 & 0x1F));
         break;
-    case E::StepX: m_X = (m_memory[AddrStepDirection] & 2) ? m_X - 1 : m_X + 1; break;
-    case E::StepY: m_Y = (m_memory[AddrStepDirection] & 1) ? m_Y - 1 : m_Y + 1; break;
+    case E::StepX: m_X = (Registers().StepDirection() & 2) ? m_X - 1 : m_X + 1; break;
+    case E::StepY: m_Y = (Registers().StepDirection() & 1) ? m_Y - 1 : m_Y + 1; break;
     case E::WriteErase:
         m_display.PlotDot(m_X, m_Y, CurrentPen());
         m_host.RefreshDisplay();
         break;
-    case E::Direction: m_memory[AddrStepDirection] = static_cast<uint8_t>(hl & 3); break;
+    case E::Direction: Registers().SetStepDirection(static_cast<uint8_t>(hl & 3)); break;
     case E::Input:
         m_host.OnMtutorInputPoll();
         if (m_tracing)
             TraceFile::Instance().TraceLineFormatted("R_INPUT: %04x", m_mtutorKey);
-        SetReg(RegHL, m_mtutorKey);
+        cpu.SetReg(Z80::RegHL, m_mtutorKey);
         m_mtutorKey = 0xFFFF;
         break;
     case E::SpecialFunction: ResidentSpecialFunction(); break;
@@ -130,7 +119,7 @@ int ZemloTerminal::ResidentCall()
     case E::Exec:
         Trace("R.EXEC");
         StartClock(TerminalClock::MtutorResume, kExecResumeMs, false);
-        m_stopRequest = true;
+        cpu.RequestStop();
         break;
     case E::LoadCharacters: ResidentLoadCharacters(); break;
     case E::Alarm: m_host.RingBell(); break;
@@ -149,7 +138,7 @@ int ZemloTerminal::ResidentCall()
         m_host.RefreshDisplay();
         break;
     case E::LessonMark:
-        std::printf("MTUTOR LESSON MARK %d\n", m_memory[de] << 8 | m_memory[static_cast<uint16_t>(de + 1)]);
+        std::printf("MTUTOR LESSON MARK %d\n", m_machine.ReadRAM(de) << 8 | m_machine.ReadRAM(static_cast<uint16_t>(de + 1)));
         break;
     case E::Wait16: SleepProcessor(kWait16Ms); break;
     case E::SleepRegister: SleepProcessor(hl); break;
@@ -166,8 +155,8 @@ int ZemloTerminal::ResidentCall()
     // over ends the run here, so a routine calling one in a loop cannot
     // hold the window for a whole processor chunk.
     if (SliceOver())
-        EndRunEarly();
-    return ResidentReturn;
+        cpu.EndRunEarly();
+    return Z80Bus::ResidentReturn;
 }
 
 // Bytes up to 0x3F 0x00; a byte with bit 6 set comes from the next
@@ -176,8 +165,8 @@ int ZemloTerminal::ResidentCall()
 void ZemloTerminal::ResidentChars(uint16_t address)
 {
     for (unsigned n = 0; n < 0x10000; ++n, ++address) {
-        const uint8_t b = m_memory[address];
-        if (b == kStringEnd && m_memory[static_cast<uint16_t>(address + 1)] == 0)
+        const uint8_t b = m_machine.ReadRAM(address);
+        if (b == kStringEnd && m_machine.ReadRAM(static_cast<uint16_t>(address + 1)) == 0)
             return;
         if (b < 0x40) {
             PlotCharCode(b);
@@ -193,24 +182,24 @@ void ZemloTerminal::ResidentChars(uint16_t address)
 
 void ZemloTerminal::ResidentTransmit()
 {
-    const uint8_t routing = m_memory[AddrKeysToMtutor];
-    const uint16_t key = Reg(RegHL);
+    const uint8_t routing = Registers().KeyRouting();
+    const uint16_t key = Cpu().Reg(Z80::RegHL);
     if (key != kXmitToMtutorKey)
-        m_memory[AddrKeysToMtutor] = 0;
+        Registers().SetKeyRouting(0);
     m_residentTransmit = true;
     SendKey(key);
     m_residentTransmit = false;
-    m_memory[AddrKeysToMtutor] = routing;
+    Registers().SetKeyRouting(routing);
 }
 
 void ZemloTerminal::ResidentSpecialFunction()
 {
-    const uint16_t w = Reg(RegHL);
+    const uint16_t w = Cpu().Reg(Z80::RegHL);
     const int device = (w >> 10) & 0x1F;
     const bool input = (w >> 9) & 1;
-    m_memory[AddrLastSsf] = static_cast<uint8_t>(w);
+    Registers().SetLastSpecialFunction(static_cast<uint8_t>(w));
     if (device == kSsfCycleDevice && input && !(w & 0x100))
-        SetRegLow(RegHL, kSsfCycle[m_ssfCycle++ & 3]);
+        Cpu().SetRegLow(Z80::RegHL, kSsfCycle[m_ssfCycle++ & 3]);
     if (w == kSsfStopCws) {
         Trace("R_SSF; stop cws mode; %04x", w);
         m_ascii.SetCwsMode(AsciiDecoder::CwsReady);
@@ -227,16 +216,16 @@ void ZemloTerminal::ResidentSpecialFunction()
 // mode 2 data words do, from the cell of the character memory DE is in.
 void ZemloTerminal::ResidentLoadCharacters()
 {
-    const int base = WordAt(AddrCharMemBase);
-    uint16_t de = Reg(RegDE);
+    const int base = Registers().CharMemoryBase();
+    uint16_t de = Cpu().Reg(Z80::RegDE);
     const int cells = (static_cast<int>(de) - base) / 16;
     m_memoryAddress = static_cast<uint16_t>(base + 16 * cells);
-    const auto words = static_cast<uint16_t>(kGlyphWordsPerChar * Reg(RegHL));
+    const auto words = static_cast<uint16_t>(kGlyphWordsPerChar * Cpu().Reg(Z80::RegHL));
     for (unsigned i = 0; i < words; ++i) {
         StoreMemoryWord(WordAt(de));
         de = static_cast<uint16_t>(de + 2);
     }
-    SetReg(RegDE, de);
+    Cpu().SetReg(Z80::RegDE, de);
 }
 
 void ZemloTerminal::SetHostColour(bool background, const RgbColor& colour)
@@ -247,47 +236,18 @@ void ZemloTerminal::SetHostColour(bool background, const RgbColor& colour)
 
 RgbColor ZemloTerminal::ColourBytesAt(uint16_t address) const
 {
-    return RgbColor::Of(m_memory[address], m_memory[static_cast<uint16_t>(address + 1)],
-                        m_memory[static_cast<uint16_t>(address + 2)]);
+    return RgbColor::Of(m_machine.ReadRAM(address), m_machine.ReadRAM(static_cast<uint16_t>(address + 1)),
+                        m_machine.ReadRAM(static_cast<uint16_t>(address + 2)));
 }
 
 // Byte 1 the number of significant bits, bytes 2-4 the value, most
 // significant first. More than 24 bits means all 24.
 RgbColor ZemloTerminal::ColourRecordAt(uint16_t address) const
 {
-    const int bits = m_memory[static_cast<uint16_t>(address + 1)];
-    const uint32_t value = uint32_t(m_memory[static_cast<uint16_t>(address + 2)]) << 16 |
-                           uint32_t(m_memory[static_cast<uint16_t>(address + 3)]) << 8 |
-                           m_memory[static_cast<uint16_t>(address + 4)];
+    const int bits = m_machine.ReadRAM(static_cast<uint16_t>(address + 1));
+    const uint32_t value = uint32_t(m_machine.ReadRAM(static_cast<uint16_t>(address + 2))) << 16 |
+                           uint32_t(m_machine.ReadRAM(static_cast<uint16_t>(address + 3))) << 8 |
+                           m_machine.ReadRAM(static_cast<uint16_t>(address + 4));
     const uint32_t v = bits >= 24 ? value : value >> (24 - bits);
     return RgbColor::Of((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
-
-uint8_t ZemloTerminal::InPort(uint8_t port)
-{
-    switch (port) {
-    case kFloppyDataPort: return m_floppyController.ReadData(m_secondTicks);
-    case kFloppyCommandPort: return m_floppyController.ReadStatus();
-    default: break;
-    }
-    if (const PortInfo* info = FindPort(port))
-        return info->input;
-    std::printf("INp BAD -> Data = %d\n", port);
-    return 0;
-}
-
-void ZemloTerminal::OutPort(uint8_t port, uint8_t value)
-{
-    switch (port) {
-    case kFloppyDataPort:
-        m_floppyController.WriteData(value);
-        return;
-    case kFloppyCommandPort:
-        m_floppyController.WriteCommand(value, m_settings.FLOPPY1M);
-        return;
-    default: break;
-    }
-    const PortInfo* info = FindPort(port);
-    if (!info || !info->outputIgnored)
-        std::printf("OUTp BAD -> Data = %d   A = %d\n", port, value);
 }

@@ -12,7 +12,7 @@ ZemloTerminal::ZemloTerminal(TerminalHost& host, const TerminalSettings& setting
                              DisplayModel::Storage storage)
     : m_host(host), m_settings(settings), m_display(layout, std::move(storage))
 {
-    InitialiseRegisters();
+    Registers().Initialise();
     m_X = 0;
     m_Y = 496;
     m_currentFg = m_hostFg = settings.foreground;
@@ -31,20 +31,6 @@ ZemloTerminal::~ZemloTerminal() = default;
 DisplayModel::Storage ZemloTerminal::LeaveStorage()
 {
     return m_display.ReleaseStorage();
-}
-
-void ZemloTerminal::InitialiseRegisters()
-{
-    m_memory[AddrModeByte] = 0x0F;
-    m_memory[AddrCharMode] = 0;
-    m_memory[AddrMargin] = 0;
-    m_memory[AddrMargin + 1] = 0;
-    m_memory[AddrKeysToMtutor] = 0;
-    m_memory[AddrConstant22EB] = 60;
-    m_memory[AddrCharMemBase] = 0x40;
-    m_memory[AddrCharMemBase + 1] = 0x23;
-    m_memory[AddrConstant2308] = 0x40;
-    m_memory[AddrConstant2308 + 1] = 0x27;
 }
 
 void ZemloTerminal::AdoptConnection(std::unique_ptr<ZemloConnection> connection)
@@ -68,12 +54,6 @@ void ZemloTerminal::PushConnectionSettings()
     settings.audioFile = m_audioFile;
     settings.audioFormat = m_audioFormat;
     m_connection->ApplySettings(settings);
-}
-
-void ZemloTerminal::SetMargin(int v)
-{
-    m_memory[AddrMargin] = static_cast<uint8_t>(v);
-    m_memory[AddrMargin + 1] = static_cast<uint8_t>(v >> 8);
 }
 
 void ZemloTerminal::SetColors(const RgbColor& foreground, const RgbColor& background)

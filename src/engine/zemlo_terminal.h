@@ -20,8 +20,12 @@
 // text-cell address reduces them modulo 512. Dot (x, y) is buffer column
 // x & 511, row 511 - (y & 511).
 //
-// Part of the state lives in the Z80 memory (this class derives from Z80)
-// at fixed addresses, because MicroTutor reads and writes it directly.
+// The terminal holds its MicroTutor machine (MtutorMachine: the Z80, its
+// memory, ports and floppy drives) by value and is the machine's host: it
+// runs the resident entries the processor traps into. Part of the terminal
+// state lives in the Z80 memory at fixed addresses, because MicroTutor
+// reads and writes it directly; the terminal reads and writes it through
+// the machine's TerminalRegisters view.
 //
 // Threading: everything runs on the GUI thread. The connection's threads
 // call only WakeUp, which goes to the host's.
@@ -51,38 +55,20 @@
 #include "engine/terminal_host.h"
 #include "settings/terminal_settings.h"
 #include "mtutor/floppy.h"
-#include "mtutor/z80.h"
+#include "mtutor/mtutor_machine.h"
 #include "net/connection_owner.h"
 #include "net/key_frames.h"
 #include "net/zemlo_connection.h"
 
 struct KeyEncoding;
 
-class ZemloTerminal final : public DecoderContext, public Z80, public ConnectionOwner {
+class ZemloTerminal final : public DecoderContext, public ConnectionOwner, private MtutorHost {
 public:
     static constexpr int ScreenSize = DisplayModel::Size;
     static constexpr int HiResSize = 1024;  // the canvas's pixel-doubling buffer
     static constexpr int ShadowColumns = DisplayModel::ShadowColumns;
     static constexpr int ShadowRows = DisplayModel::ShadowRows;
     static constexpr int CharMemoryWords = 1024;
-
-    // Terminal registers in Z80 memory.
-    enum : uint16_t {
-        AddrConstant22EB = 0x22EB,
-        AddrTickCounter = 0x22EC,
-        AddrMargin = 0x22F0,
-        AddrRunClear = 0x22F2,
-        AddrCharMode = 0x22F4,
-        AddrModeByte = 0x22F6,
-        AddrStepDirection = 0x22F8,
-        AddrKeysToMtutor = 0x22FA,
-        AddrLastSsf = 0x22FC,
-        AddrMode5Vector = 0x2300,
-        AddrMode6Vector = 0x2302,
-        AddrMode7Vector = 0x2304,
-        AddrCharMemBase = 0x2306,
-        AddrConstant2308 = 0x2308,
-    };
 
     // The character-mode byte bits are DecoderContext's.
 
@@ -257,16 +243,16 @@ public:
     // by a script).
     bool m_maskKeysInTrace = false;
 
-    // --- terminal registers -------------------------------------------------
-    uint8_t ModeByte() const override { return m_memory[AddrModeByte]; }
-    void SetModeByte(uint8_t v) override { m_memory[AddrModeByte] = v; }
-    int WriteEraseMode() const { return m_memory[AddrModeByte] & 3; }
-    int DataMode() const { return (m_memory[AddrModeByte] >> 2) & 7; }
-    uint8_t CharModeByte() const override { return m_memory[AddrCharMode]; }
-    void SetCharModeByte(uint8_t v) { m_memory[AddrCharMode] = v; }
-    int CharMemorySelected() const { return (m_memory[AddrCharMode] & CharMemoryMask) >> 1; }
-    int Margin() const { return static_cast<int16_t>(ReadRAM16(AddrMargin)); }
-    void SetMargin(int v) override;
+    // --- terminal registers (in the machine's memory) --------------------------
+    uint8_t ModeByte() const override { return Registers().ModeByte(); }
+    void SetModeByte(uint8_t v) override { Registers().SetModeByte(v); }
+    int WriteEraseMode() const { return ModeByte() & 3; }
+    int DataMode() const { return (ModeByte() >> 2) & 7; }
+    uint8_t CharModeByte() const override { return Registers().CharModeByte(); }
+    void SetCharModeByte(uint8_t v) { Registers().SetCharModeByte(v); }
+    int CharMemorySelected() const { return (CharModeByte() & CharMemoryMask) >> 1; }
+    int Margin() const { return Registers().Margin(); }
+    void SetMargin(int v) override { Registers().SetMargin(v); }
     // A mode 2 data word: into the Z80 memory at the memory address and, in
     // the character memory's range, into the character memory.
     void StoreMemoryWord(uint32_t word) override;
@@ -289,8 +275,16 @@ public:
     void SendDeferredEcho() override;
     void GswRecordingEnded() override { m_audioFile.clear(); }
 
-    // Bit 0 of 0x22FA: MicroTutor wants the keyboard.
-    bool KeysToMtutor() const { return m_memory[AddrKeysToMtutor] & 1; }
+    // MicroTutor wants the keyboard.
+    bool KeysToMtutor() const { return Registers().KeysToMtutor(); }
+
+    // --- the MicroTutor machine ---------------------------------------------
+    MtutorMachine& Machine() { return m_machine; }
+    const MtutorMachine& Machine() const { return m_machine; }
+    Z80& Cpu() { return m_machine.Cpu(); }
+    const Z80& Cpu() const { return m_machine.Cpu(); }
+    TerminalRegisters& Registers() { return m_machine.Registers(); }
+    const TerminalRegisters& Registers() const { return m_machine.Registers(); }
 
     // --- state (public for the window, the resident calls and tests) ------
     int m_X = 0;
@@ -336,11 +330,10 @@ public:
     bool m_flowControl = false;
     bool m_featuresReported = false;
 
-    // MicroTutor: the image's level (from its level bytes at each run), the
-    // local-boot switch (cleared by a wild jump) and the one-second counter.
+    // MicroTutor: the image's level (from its level bytes at each run) and
+    // the local-boot switch (cleared by a wild jump).
     int m_mtutorLevel = 0;
     bool m_localBooted = false;
-    uint16_t m_secondTicks = 0;
 
     // Keys to MicroTutor.
     uint16_t m_mtutorKey = 0xFFFF;
@@ -357,7 +350,6 @@ public:
 private:
     // The full-screen erase without a word to the host.
     void EraseScreen();
-    void InitialiseRegisters();
     void SendBytes(const unsigned char* data, int length);
     void SendAsciiKeyboardKey(int key, const KeyEncoding& encoding);
     void DeliverToMtutor(int key);
@@ -381,7 +373,9 @@ private:
     bool EndPause();
     void FinishPauses();
     void ServeBootRequest();
-    void CallResidentHandler(uint16_t vector, bool fresh);
+    // Enters the routine of data mode 5, 6 or 7 (its vector in the terminal
+    // registers) and starts it as a host routine.
+    void CallResidentHandler(int mode, bool fresh);
     const uint16_t* GlyphFor(int memory, int code) const;
 
     // --- the decoders' context (DecoderContext) ------------------------------
@@ -408,6 +402,7 @@ private:
     bool MeasureFontChar(const OutlineFont& font, char32_t ch, int& width, int& height);
 
     TerminalHost& m_host;
+    MtutorMachine m_machine{*this};
     TerminalClocks m_clocks;
     TerminalSettings m_settings;
     DisplayModel m_display;
@@ -440,15 +435,9 @@ private:
     void EnableFlowControl() override;
     void NoteFeaturesReported() override { m_featuresReported = true; }
 
-    // ===== MicroTutor: resident, ports, floppy drives, local boot ===========
-    // (resident.cpp, local_boot.cpp)
+    // ===== MicroTutor: the resident, the machine's drives, local boot =========
+    // (resident.cpp, local_boot.cpp; the ports are the machine's own)
 public:
-    // The processor's hooks: resident entries below 0x2000, the fixed
-    // ports and the floppy controller.
-    int ResidentCall() override;
-    uint8_t InPort(uint8_t port) override;
-    void OutPort(uint8_t port, uint8_t value) override;
-
     // Boots MicroTutor from the image in drive 0 and starts it; returns the
     // T-states of its first run (0 when it did not boot).
     int BootMtutor();
@@ -476,7 +465,7 @@ public:
     void ApplyFloppySettings(int drive, bool enabled, const std::string& path);
     // Drive 0 reads the process's help image, topic chosen.
     void UseHelpImage(int topic);
-    const FloppyDrive& Drive(int drive) const { return m_drives[drive & 1]; }
+    const FloppyDrive& Drive(int drive) const { return m_machine.Drive(drive); }
     // The window is closing: the processor is not resumed any more.
     void StopProcessor();
     // A watch over the processor's runs and resident calls (nullptr: none);
@@ -486,28 +475,28 @@ public:
     // scratch disks), as the floppy settings would put a file there.
     void AttachFloppyStore(int drive, std::unique_ptr<FloppyImageStore> store)
     {
-        m_drives[drive & 1].Attach(std::move(store));
+        m_machine.Drive(drive).Attach(std::move(store));
     }
 
 private:
-    // Writes the MicroTutor level's patches; every processor run starts so.
-    void ApplyResidentPatches();
+    // The machine's host (MtutorHost): the resident entries below 0x2000,
+    // run on the display, and drive 1's setting.
+    Z80Bus::ResidentResult ResidentCall(uint16_t address) override;
+    bool SecondDriveEnabled() const override { return m_settings.FLOPPY1M; }
 
     void ReportFloppyOpenError(const std::string& path, const std::string& error);
     bool BootFloppyWhole(int level);
     void AbandonBoot();
-    int WildJump(uint16_t address);
+    Z80Bus::ResidentResult WildJump(uint16_t address);
     void ResidentChars(uint16_t address);
     void ResidentSpecialFunction();
     void ResidentLoadCharacters();
     void ResidentTransmit();
     RgbColor ColourRecordAt(uint16_t address) const;
     RgbColor ColourBytesAt(uint16_t address) const;
-    uint16_t WordAt(uint16_t address) const { return ReadRAM16(address); }
+    uint16_t WordAt(uint16_t address) const { return m_machine.ReadRAM16(address); }
 
-    std::array<FloppyDrive, 2> m_drives;
     ProcessorWatch* m_processorWatch = nullptr;
-    FloppyController m_floppyController{m_drives};
     int m_ssfCycle = 0;
     bool m_processorStopped = false;
     bool m_residentTransmit = false;  // r.xmit is sending: the key goes to the host

@@ -1,28 +1,9 @@
-// Z80 construction, reset, register selectors and the guarded terminal-side write.
+// Z80 construction, reset and the register selectors.
 #include "mtutor/z80.h"
 
-#include <cstring>
-
-#include "diagnostics/diagnostic_limit.h"
-
-Z80::Z80()
+Z80::Z80(Z80Bus& bus) : m_bus(bus)
 {
-    std::memset(m_memory, 0, sizeof m_memory);
     Reset();
-}
-
-Z80::~Z80() = default;
-
-uint8_t Z80::InPort(uint8_t)
-{
-    return 0;
-}
-
-void Z80::OutPort(uint8_t, uint8_t) {}
-
-int Z80::ResidentCall()
-{
-    return ResidentContinue;
 }
 
 void Z80::Reset()
@@ -49,15 +30,4 @@ void Z80::BuildSelectors()
         };
     }
     m_sel = &m_selector[SelectPlain];
-}
-
-void Z80::WriteRAM(uint16_t address, uint8_t value)
-{
-    if (address < ResidentAreaEnd) {
-        static DiagnosticLimit refused("WriteRAM refused");  // host data can ask for it at will
-        refused.Print("!!! WriteRAM Attempted write at offset %04x with data %02x failed.  PC = %04x\n", address,
-                      value, m_PC);
-        return;
-    }
-    m_memory[address] = value;
 }

@@ -156,18 +156,28 @@ Z80::Flow Z80::ExecuteEdClass(uint8_t cls, uint8_t opcode)
 
 // Inlined into Run: a call per instruction would cost more than most
 // instructions. Each DD or FD prefix counts as an opcode fetch of its own.
+// Every instruction starts with the HL selector, so only one after a
+// prefix has to go back to it.
 [[gnu::always_inline]] inline Z80::Flow Z80::Execute(uint8_t opcode)
 {
-    m_sel = &m_selector[SelectPlain];
-    for (;;) {
+    IncrementR();
+    m_elapsed += 4;
+    const Flow flow = ExecutePlainClass(kPlainClass[opcode], opcode);
+    return flow == Flow::Prefix ? ExecuteIndexed() : flow;
+}
+
+// The instruction after a DD or FD prefix (or after a run of them).
+Z80::Flow Z80::ExecuteIndexed()
+{
+    Flow flow;
+    do {
+        const uint8_t opcode = FetchByte();
         IncrementR();
         m_elapsed += 4;
-        const Flow flow = ExecutePlainClass(kPlainClass[opcode], opcode);
-        if (flow != Flow::Prefix) {
-            return flow;
-        }
-        opcode = FetchByte();
-    }
+        flow = ExecutePlainClass(kPlainClass[opcode], opcode);
+    } while (flow == Flow::Prefix);
+    m_sel = &m_selector[SelectPlain];
+    return flow;
 }
 
 // --- run loop ----------------------------------------------------------------
@@ -178,19 +188,18 @@ int Z80::Run(int budget)
     m_budgetSpent = false;
     m_elapsed = 0;
     m_budget = budget;
-    m_PC &= 0xFFFF;
     uint8_t opcode = FetchByte();
     m_runActive = true;
     for (;;) {
         if (m_stopRequest) {
             m_stopRequest = false;
             m_stoppedOnRequest = true;
-            m_PC = (m_PC - 1) & 0xFFFF;
+            --m_PC;
             return m_elapsed;
         }
         const Flow flow = Execute(opcode);
-        m_Q = m_flagsWritten ? F() : 0;
-        m_flagsWritten = false;
+        m_Q = m_flagsWritten;
+        m_flagsWritten = 0;
         if (flow == Flow::Halt) {
             return std::max(m_elapsed, m_budget);
         }

@@ -367,7 +367,7 @@ TEST(AsciiData, LoadMemoryThroughMode2)
     t.Plato();
     t.Feed(Esc('W') + SixBits(0x2340 + 2 * 8 * 5, 3) + Esc('P'));
     EXPECT_FALSE(t.Feed(SixBits(0xBEEF, 3)));
-    EXPECT_EQ(t->ReadRAM16(0x2340 + 80), 0xBEEF);
+    EXPECT_EQ(t->Machine().ReadRAM16(0x2340 + 80), 0xBEEF);
     EXPECT_EQ(t->m_charMemory[8 * 5], 0xBEEF);
     EXPECT_EQ(t->m_memoryAddress, 0x2340u + 82);
 }
@@ -376,13 +376,13 @@ TEST(AsciiData, Mode5CallsTheRoutineWithTheValue)
 {
     AsciiTerminal t;
     t.Plato();
-    t->m_memory[0x3000] = 0x76;  // HALT
-    t->WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
+    t->Machine().WriteRAM(0x3000, 0x76);  // HALT
+    t->Machine().WriteRAM16(TerminalRegisters::AddrMode5Vector, 0x3000);
     t.Feed(Esc('T'));
     EXPECT_FALSE(t.Feed(SixBits(0x31234, 2)));
     EXPECT_TRUE(t.Feed(SixBits(0x31234 >> 12, 1)));
-    EXPECT_EQ(t->Reg(Z80::RegDE), 0x1234);
-    EXPECT_EQ(t->RegLow(Z80::RegBC), 3);
+    EXPECT_EQ(t->Cpu().Reg(Z80::RegDE), 0x1234);
+    EXPECT_EQ(t->Cpu().RegLow(Z80::RegBC), 3);
 }
 
 TEST(AsciiSsf, TouchSwitchAndCwsMode)

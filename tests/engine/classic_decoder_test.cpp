@@ -137,7 +137,8 @@ TEST_F(ClassicDecoderTest, BlockErasePairsCornersAndMovesBelowTheFirst)
 
 TEST_F(ClassicDecoderTest, DisplayChangesForEveryDataModeButMemoryLoads)
 {
-    t->m_memory[0] = 0x76;  // modes 5-7 call address 0: HALT ends the run
+    const uint8_t halt = 0x76;
+    t->Machine().Load(0, &halt, 1);  // modes 5-7 call address 0: HALT ends the run
     for (int mode = 0; mode < 8; ++mode) {
         t.Words({LoadMode(3, mode)});
         EXPECT_EQ(t->DecodeWord(static_cast<int>(Point(1, 1)), false), mode != 2) << "data mode " << mode;
@@ -146,17 +147,17 @@ TEST_F(ClassicDecoderTest, DisplayChangesForEveryDataModeButMemoryLoads)
 
 TEST_F(ClassicDecoderTest, MemoryDataFillsCharacterMemoryThenOnlyZ80Memory)
 {
-    const int base = t->ReadRAM16(ZemloTerminal::AddrCharMemBase);
+    const int base = t->Machine().ReadRAM16(TerminalRegisters::AddrCharMemBase);
     t.Words({LoadAddress(base + 16), LoadMode(3, 2), Data | 0x1234, Data | 0x20000 | 0x5678});
     EXPECT_EQ(t->m_charMemory[8], 0x1234);
     EXPECT_EQ(t->m_charMemory[9], 0);  // bits 16-17 set: Z80 memory only
-    EXPECT_EQ(t->ReadRAM16(static_cast<uint16_t>(base + 18)), 0x5678);
+    EXPECT_EQ(t->Machine().ReadRAM16(static_cast<uint16_t>(base + 18)), 0x5678);
     EXPECT_EQ(t->m_memoryAddress, static_cast<uint32_t>(base + 20));
 
     t.Words({LoadAddress(base + 2032), Data | 0x1111, Data | 0x2222});
     EXPECT_EQ(t->m_charMemory[1016], 0x1111);
     EXPECT_EQ(t->m_charMemory[1017], 0);
-    EXPECT_EQ(t->ReadRAM16(static_cast<uint16_t>(base + 2034)), 0x2222);
+    EXPECT_EQ(t->Machine().ReadRAM16(static_cast<uint16_t>(base + 2034)), 0x2222);
 }
 
 TEST_F(ClassicDecoderTest, MemoryDataBelowTheResidentLimitIsRefused)
@@ -165,7 +166,7 @@ TEST_F(ClassicDecoderTest, MemoryDataBelowTheResidentLimitIsRefused)
     t.Words({LoadAddress(0x100), LoadMode(3, 2), Data | 0xBEEF});
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("!!! WriteRAM Attempted write at offset 0100 with data ef failed."), std::string::npos);
-    EXPECT_EQ(t->ReadRAM16(0x100), 0);
+    EXPECT_EQ(t->Machine().ReadRAM16(0x100), 0);
 }
 
 TEST_F(ClassicDecoderTest, TouchSsfSwitchesTheTouchPanel)
@@ -253,13 +254,13 @@ TEST_F(ClassicDecoderTest, FontMetricsAndSystemReportAsExternalDataWithPauses)
 TEST(ClassicModeSevenTest, FreshCallBuildsTheResidentStack)
 {
     RecordingTerminal t;
-    t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x5000);
-    t->WriteRAM(0x5000, 0x76);  // HALT ends the run
+    t->Machine().WriteRAM16(TerminalRegisters::AddrMode7Vector, 0x5000);
+    t->Machine().WriteRAM(0x5000, 0x76);  // HALT ends the run
     t.Words({LoadMode(3, 7), Data | 0x30000 | 0xABCD});
-    EXPECT_EQ(t->Reg(Z80::RegDE), 0xABCD);
-    EXPECT_EQ(t->RegLow(Z80::RegBC), 7);
-    EXPECT_EQ(t->ReadRAM(0xFFFD), 0x3D);
-    EXPECT_EQ(t->ReadRAM(0xFFFE), 0x00);
+    EXPECT_EQ(t->Cpu().Reg(Z80::RegDE), 0xABCD);
+    EXPECT_EQ(t->Cpu().RegLow(Z80::RegBC), 7);
+    EXPECT_EQ(t->Machine().ReadRAM(0xFFFD), 0x3D);
+    EXPECT_EQ(t->Machine().ReadRAM(0xFFFE), 0x00);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ TEST_F(DisplayTest, StartsErasedWithDocumentedRegisters)
     EXPECT_EQ(t->CharModeByte(), 0);
     EXPECT_EQ(t->m_X, 0);
     EXPECT_EQ(t->m_Y, 496);
-    EXPECT_EQ(t->ReadRAM(0x22EB), 60);
-    EXPECT_EQ(t->ReadRAM16(0x2306), 0x2340);
-    EXPECT_EQ(t->ReadRAM16(0x2308), 0x2740);
+    EXPECT_EQ(t->Machine().ReadRAM(0x22EB), 60);
+    EXPECT_EQ(t->Machine().ReadRAM16(0x2306), 0x2340);
+    EXPECT_EQ(t->Machine().ReadRAM16(0x2308), 0x2740);
     EXPECT_EQ(t->Display().ForegroundPixel(), 0xFFFF9000u);  // 255 144 0 with alpha
     for (int i = 0; i < 512 * 512; ++i)
         ASSERT_EQ(t->Display().Pixels()[i], t->Display().BackgroundPixel());
@@ -75,14 +75,14 @@ TEST(WriteRamTest, RefusesTheResidentAreaWithAMessage)
 {
     RecordingHost host;
     ZemloTerminal t(host);
-    t.m_PC = 0x1234;
+    t.Cpu().SetPC(0x1234);
     testing::internal::CaptureStdout();
-    t.WriteRAM(0x1FFF, 0xAB);
-    t.WriteRAM(0x2000, 0xCD);
+    t.Machine().WriteRAM(0x1FFF, 0xAB);
+    t.Machine().WriteRAM(0x2000, 0xCD);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "!!! WriteRAM Attempted write at offset 1fff with data ab failed.  PC = 1234\n");
-    EXPECT_EQ(t.ReadRAM(0x1FFF), 0);
-    EXPECT_EQ(t.ReadRAM(0x2000), 0xCD);
+    EXPECT_EQ(t.Machine().ReadRAM(0x1FFF), 0);
+    EXPECT_EQ(t.Machine().ReadRAM(0x2000), 0xCD);
 }
 
 }  // namespace

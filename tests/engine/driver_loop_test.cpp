@@ -4,7 +4,9 @@
 namespace {
 using namespace classic;
 
-// A terminal whose slice clock moves on by a fixed step at every reading.
+// A terminal whose clock moves on by a fixed step at every reading. At a
+// step of 0 it stands still, so a slice never ends before its words do,
+// however slowly a loaded machine runs the test.
 class SteppedClockTerminal : public RecordingTerminal {
 public:
     explicit SteppedClockTerminal(int64_t step)
@@ -59,8 +61,8 @@ TEST(DriverLoopTest, HostRoutineRunsInSlicesAndKeepsItsBudget)
                                0x15, 0x20, 0xF5,        // DEC D; JR NZ,-11
                                0xC9};                   // RET
     for (size_t i = 0; i < sizeof routine; ++i)
-        t->WriteRAM(static_cast<uint16_t>(0x3000 + i), routine[i]);
-    t->WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
+        t->Machine().WriteRAM(static_cast<uint16_t>(0x3000 + i), routine[i]);
+    t->Machine().WriteRAM16(TerminalRegisters::AddrMode5Vector, 0x3000);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data | 0x10000),
                                      static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
     EXPECT_TRUE(t->OnIdle());
@@ -75,8 +77,8 @@ TEST(DriverLoopTest, HostRoutineRunsInSlicesAndKeepsItsBudget)
         ++runs;
     EXPECT_FALSE(t->HostRoutineRunning());
     EXPECT_GT(runs, 2);
-    EXPECT_EQ(t->m_PC, 0x3D);
-    EXPECT_FALSE(t->m_runActive);
+    EXPECT_EQ(t->Cpu().PC(), 0x3D);
+    EXPECT_FALSE(t->Cpu().RunActive());
     EXPECT_EQ(t.Pixel(9, 9), t->Display().ForegroundPixel());
 }
 
@@ -84,7 +86,7 @@ TEST(DriverLoopTest, HostRoutineRunsInSlicesAndKeepsItsBudget)
 // pause on the display timer; the words behind it wait, the window does not.
 TEST(DriverLoopTest, WordsAfterAPauseWaitForTheTimer)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     const int fontMetrics = 053 << 9;
     t.AttachScript(ConnModeClassic, {fontMetrics, static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(5, 5))});
     EXPECT_FALSE(t->OnIdle());
@@ -101,7 +103,7 @@ TEST(DriverLoopTest, WordsAfterAPauseWaitForTheTimer)
 
 TEST(DriverLoopTest, PacedWordsAreDecodedOnePerTick)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     t.AttachScript(ConnModeClassic, {static_cast<int>(WordPaced | LoadMode(3, 0)), static_cast<int>(WordPaced | Point(1, 1)),
                                      static_cast<int>(WordPaced | Point(2, 2))});
     t->OnIdle();
@@ -120,7 +122,7 @@ TEST(DriverLoopTest, PacedWordsAreDecodedOnePerTick)
 
 TEST(DriverLoopTest, TimingWordAfterABlockEraseIsDroppedInClassicMode)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 4)), static_cast<int>(Point(0, 0)),
                                      static_cast<int>(Point(7, 7)), WordPaced | 1, static_cast<int>(Point(8, 8))});
     t->OnIdle();
@@ -130,7 +132,7 @@ TEST(DriverLoopTest, TimingWordAfterABlockEraseIsDroppedInClassicMode)
 
 TEST(DriverLoopTest, AsciiPacedUnitWaitsEightMilliseconds)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     t->m_asciiPlainPhase = false;
     t.AttachScript(ConnModeAscii, {WordPaced | 1});
     t->Classic().BlockEraseWord(0);  // a whole block erase asks to skip the pause
@@ -142,7 +144,7 @@ TEST(DriverLoopTest, AsciiPacedUnitWaitsEightMilliseconds)
 
 TEST(DriverLoopTest, QueuedWordsAreDecodedBeforeADropIsReported)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(5, 5)), WordConnLost});
     t->OnIdle();
     EXPECT_EQ(t.Pixel(5, 5), t->Display().ForegroundPixel());
@@ -154,7 +156,7 @@ TEST(DriverLoopTest, QueuedWordsAreDecodedBeforeADropIsReported)
 TEST(DriverLoopTest, FailureCodesReachTheReport)
 {
     for (int code : {WordBadHost, WordConnFailed}) {
-        RecordingTerminal t;
+        SteppedClockTerminal t(0);
         t.AttachScript(ConnModeClassic, {WordConnecting, code});
         t->OnIdle();
         EXPECT_EQ(t.failureCode, code);
@@ -163,7 +165,7 @@ TEST(DriverLoopTest, FailureCodesReachTheReport)
 
 TEST(DriverLoopTest, QuietWindowAsksForNoMoreIdleEvents)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     EXPECT_FALSE(t->OnIdle());
     t.AttachScript(ConnModeClassic, {});
     EXPECT_FALSE(t->OnIdle());
@@ -184,7 +186,7 @@ void LoadRoutine(ZemloTerminal& t, std::initializer_list<uint8_t> code)
 {
     uint16_t address = 0x3000;
     for (uint8_t byte : code)
-        t.WriteRAM(address++, byte);
+        t.Machine().WriteRAM(address++, byte);
 }
 
 constexpr int kShortBudget = 8000000;  // T-states: eight processor chunks, several slices
@@ -210,19 +212,19 @@ TEST(DriverLoopTest, EveryEndOfAHostRoutineLetsTheHostOutputThrough)
         SteppedClockTerminal t(kMillisecond);
         t->m_runBudget = kShortBudget;
         LoadRoutine(t, c.code);
-        t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+        t->Machine().WriteRAM16(TerminalRegisters::AddrMode7Vector, 0x3000);
         ScriptedConnection* host = t.AttachScript(
             ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1),
                               static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
         EXPECT_GE(IdleUntilQuiet(t), c.leastRuns) << c.end;
         EXPECT_EQ(t.Pixel(9, 9), t->Display().ForegroundPixel()) << c.end;
-        EXPECT_FALSE(t->m_runActive) << c.end;
-        const int pc = t->m_PC;
+        EXPECT_FALSE(t->Cpu().RunActive()) << c.end;
+        const int pc = t->Cpu().PC();
 
         host->words.push_back(static_cast<int>(Point(20, 20)));
         EXPECT_EQ(IdleUntilQuiet(t), 1) << c.end;
         EXPECT_EQ(t.Pixel(20, 20), t->Display().ForegroundPixel()) << c.end;
-        EXPECT_EQ(t->m_PC, pc) << c.end;
+        EXPECT_EQ(t->Cpu().PC(), pc) << c.end;
         EXPECT_EQ(t->Decoding().sequence, 5u) << c.end;
     }
 }
@@ -234,7 +236,7 @@ TEST(DriverLoopTest, WordsBehindALoopingRoutineWaitForItsBudget)
     SteppedClockTerminal t(kMillisecond);
     t->m_runBudget = kShortBudget;
     LoadRoutine(t, {0x18, 0xFE});
-    t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+    t->Machine().WriteRAM16(TerminalRegisters::AddrMode7Vector, 0x3000);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1),
                                      static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
     int runs = 0;
@@ -255,12 +257,12 @@ TEST(DriverLoopTest, WordsBehindALoopingRoutineWaitForItsBudget)
 // the erase and the text the host sends later are shown.
 TEST(DriverLoopTest, AsciiMode6WordWithDefaultVectorsDoesNotStopDecoding)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     t->m_runBudget = kShortBudget;
     t->m_asciiPlainPhase = false;
     ScriptedConnection* host = t.AttachScript(ConnModeAscii, {0x1B02, 0x1B55, 0x3B, 0x4E, 0x7E});
     IdleUntilQuiet(t, 100000);
-    EXPECT_FALSE(t->m_runActive);
+    EXPECT_FALSE(t->Cpu().RunActive());
     host->words.assign({0x1B0C, 0x1F, 'H', 'E', 'L', 'L', 'O'});
     IdleUntilQuiet(t);
     EXPECT_EQ(t->Display().TextAt(0, 31).character, 'H');
@@ -272,22 +274,22 @@ TEST(DriverLoopTest, AsciiMode6WordWithDefaultVectorsDoesNotStopDecoding)
 // starts nothing: the host's later words are decoded.
 TEST(DriverLoopTest, AResumeTimerLeftByAnEndedRoutineResumesNothing)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     LoadRoutine(t, {0x21, 0x00, 0x31,  // LD HL,3100h
                     0x22, 0x04, 0x23,  // LD (2304h),HL: the next mode 7 word's routine
                     0xCD, 0x79, 0x00,  // CALL r.execx
                     0x18, 0xFE});      // JR $
-    t->WriteRAM(0x3100, 0xC9);          // RET
-    t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+    t->Machine().WriteRAM(0x3100, 0xC9);          // RET
+    t->Machine().WriteRAM16(TerminalRegisters::AddrMode7Vector, 0x3000);
     ScriptedConnection* host = t.AttachScript(
         ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1), static_cast<int>(Data | 2)});
     IdleUntilQuiet(t);
-    EXPECT_EQ(t->m_PC, 0x3D);
-    EXPECT_FALSE(t->m_runActive);
+    EXPECT_EQ(t->Cpu().PC(), 0x3D);
+    EXPECT_FALSE(t->Cpu().RunActive());
     host->words.assign({static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(9, 9))});
     IdleUntilQuiet(t);
     EXPECT_EQ(t.Pixel(9, 9), t->Display().ForegroundPixel());
-    EXPECT_EQ(t->m_PC, 0x3D);
+    EXPECT_EQ(t->Cpu().PC(), 0x3D);
 }
 
 // A locally booted MicroTutor program that loops (counting in HL) until
@@ -301,8 +303,8 @@ void MakeBusy(SteppedClockTerminal& t)
                     0x28, 0xF9,        // JR Z,loop
                     0xCD, 0x79, 0x00,  // CALL r.execx
                     0x18, 0xF4});      // JR loop
-    t->m_PC = 0x3000;
-    t->m_runActive = true;
+    t->Cpu().SetPC(0x3000);
+    t->Cpu().SetRunActive(true);
     t->m_localBooted = true;
     int runs = 0;
     while (t->OnIdle() && runs < 100)
@@ -322,21 +324,21 @@ TEST(DriverLoopTest, ABusyMicroTutorProgramRunsOnTheResumeTimerOnly)
     EXPECT_EQ(t.connectionStatus, " Program busy");
     EXPECT_EQ(t.TimerMs(TerminalClock::MtutorResume), 36);
 
-    const uint16_t count = t->Reg(Z80::RegHL);
+    const uint16_t count = t->Cpu().Reg(Z80::RegHL);
     EXPECT_FALSE(t->OnIdle());
-    EXPECT_EQ(t->Reg(Z80::RegHL), count);
+    EXPECT_EQ(t->Cpu().Reg(Z80::RegHL), count);
     t.FireClock(TerminalClock::MtutorResume);  // it fires
-    EXPECT_NE(t->Reg(Z80::RegHL), count);
+    EXPECT_NE(t->Cpu().Reg(Z80::RegHL), count);
     EXPECT_EQ(t.TimerMs(TerminalClock::MtutorResume), 36);
 
-    t->WriteRAM(0x4000, 1);  // the program yields from now on
+    t->Machine().WriteRAM(0x4000, 1);  // the program yields from now on
     t.FireClock(TerminalClock::MtutorResume);  // it fires
     EXPECT_EQ(t.connectionStatus, " Booted from floppy");
     EXPECT_EQ(t.TimerMs(TerminalClock::MtutorResume), 30);
-    const uint16_t yielded = t->Reg(Z80::RegHL);
+    const uint16_t yielded = t->Cpu().Reg(Z80::RegHL);
     t->OnIdle();  // the yield its slice ended before
     t->OnIdle();
-    EXPECT_NE(t->Reg(Z80::RegHL), yielded);
+    EXPECT_NE(t->Cpu().Reg(Z80::RegHL), yielded);
 }
 
 // A busy program that jumps wild is no longer busy, and nothing resumes it.
@@ -347,7 +349,7 @@ TEST(DriverLoopTest, ABusyProgramThatJumpsWildIsOver)
     ASSERT_EQ(t.connectionStatus, " Program busy");
     LoadRoutine(t, {0xC3, 0x00, 0x00});  // JP 0000h where the loop goes round
     t.FireClock(TerminalClock::MtutorResume);  // it fires
-    EXPECT_FALSE(t->m_runActive);
+    EXPECT_FALSE(t->Cpu().RunActive());
     EXPECT_EQ(t.connectionStatus, " Booted from floppy");
     EXPECT_FALSE(t.TimerRunning(TerminalClock::MtutorResume));
     EXPECT_FALSE(t->OnIdle());
@@ -358,43 +360,43 @@ TEST(DriverLoopTest, ABusyProgramThatJumpsWildIsOver)
 // the resume timer left behind starts nothing.
 TEST(DriverLoopTest, ARoutineAfterOneThatYieldedAtItsEndRuns)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     LoadRoutine(t, {0xC3, 0x79, 0x00});  // JP r.execx
-    t->WriteRAM(0x3100, 0x3C);          // INC A
-    t->WriteRAM(0x3101, 0xC9);          // RET
-    t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3000);
+    t->Machine().WriteRAM(0x3100, 0x3C);          // INC A
+    t->Machine().WriteRAM(0x3101, 0xC9);          // RET
+    t->Machine().WriteRAM16(TerminalRegisters::AddrMode7Vector, 0x3000);
     ScriptedConnection* host =
         t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 7)), static_cast<int>(Data | 1)});
     IdleUntilQuiet(t);
-    EXPECT_EQ(t->m_PC, 0x3D);
-    t->SetRegHigh(Z80::RegAF, 0);
-    t->WriteRAM16(ZemloTerminal::AddrMode7Vector, 0x3100);
+    EXPECT_EQ(t->Cpu().PC(), 0x3D);
+    t->Cpu().SetRegHigh(Z80::RegAF, 0);
+    t->Machine().WriteRAM16(TerminalRegisters::AddrMode7Vector, 0x3100);
     host->words.assign({static_cast<int>(Data | 2)});
     IdleUntilQuiet(t);
-    EXPECT_EQ(t->RegHigh(Z80::RegAF), 1);
-    EXPECT_EQ(t->m_PC, 0x3D);
-    EXPECT_FALSE(t->m_runActive);
+    EXPECT_EQ(t->Cpu().RegHigh(Z80::RegAF), 1);
+    EXPECT_EQ(t->Cpu().PC(), 0x3D);
+    EXPECT_FALSE(t->Cpu().RunActive());
 }
 
 // A MicroTutor program that yields and then ends with r.init stays ended
 // when the resume timer its yield started fires.
 TEST(DriverLoopTest, AnEndedMicroTutorProgramIsNotResumed)
 {
-    RecordingTerminal t;
+    SteppedClockTerminal t(0);
     LoadRoutine(t, {0xCD, 0x79, 0x00,   // CALL r.execx
                     0xC3, 0x40, 0x00});  // JP r.init
-    t->m_PC = 0x3000;
+    t->Cpu().SetPC(0x3000);
     t->m_localBooted = true;
-    t->m_runActive = true;  // as the boot's first run leaves it
+    t->Cpu().SetRunActive(true);  // as the boot's first run leaves it
     t->OnMtutorResumeTimer();  // runs to the yield
     t->OnMtutorResumeTimer();  // runs to r.init
-    EXPECT_EQ(t->m_PC, 0x40);
-    EXPECT_FALSE(t->m_runActive);
+    EXPECT_EQ(t->Cpu().PC(), 0x40);
+    EXPECT_FALSE(t->Cpu().RunActive());
     t->OnMtutorResumeTimer();
-    EXPECT_EQ(t->m_PC, 0x40);
-    EXPECT_FALSE(t->m_runActive);
+    EXPECT_EQ(t->Cpu().PC(), 0x40);
+    EXPECT_FALSE(t->Cpu().RunActive());
     EXPECT_FALSE(t->OnIdle());
-    EXPECT_EQ(t->m_PC, 0x40);
+    EXPECT_EQ(t->Cpu().PC(), 0x40);
 }
 
 }  // namespace

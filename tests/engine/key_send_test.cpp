@@ -126,7 +126,7 @@ TEST(SendKeyTest, KeysStartNoTimer)
         t.Attach(mode);
         for (int key : {0101, 026, 0212, 0x13C})
             t->SendKey(key);
-        t->WriteRAM(ZemloTerminal::AddrKeysToMtutor, 1);
+        t->Machine().WriteRAM(TerminalRegisters::AddrKeysToMtutor, 1);
         t->SendKey(0101);
         EXPECT_TRUE(t->Clocks().Next() == std::nullopt) << mode;
     }
@@ -136,7 +136,7 @@ TEST(SendKeyTest, KeysGoToMicroTutorWhenItAsksForThem)
 {
     RecordingTerminal t;
     t.Attach(ConnModeClassic);
-    t->WriteRAM(ZemloTerminal::AddrKeysToMtutor, 1);
+    t->Machine().WriteRAM(TerminalRegisters::AddrKeysToMtutor, 1);
     t->SendKey(054);
     EXPECT_EQ(t->m_mtutorKey, 034);
     t->SendKey(0101);

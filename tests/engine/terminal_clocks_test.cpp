@@ -79,10 +79,10 @@ TEST(TerminalDeadlinesTest, EachClockDueByThenIsServedOnce)
     t.UseManualClock(1);
     t->m_localBooted = true;
     t->StartMtutorClocks();
-    const uint16_t ticks = t->ReadRAM16(ZemloTerminal::AddrTickCounter);
+    const uint16_t ticks = t->Machine().ReadRAM16(TerminalRegisters::AddrTickCounter);
     t.Advance(1000 * kMs);
-    EXPECT_EQ(t->ReadRAM16(ZemloTerminal::AddrTickCounter), ticks + 1);
-    EXPECT_EQ(t->m_secondTicks, 1);
+    EXPECT_EQ(t->Machine().ReadRAM16(TerminalRegisters::AddrTickCounter), ticks + 1);
+    EXPECT_EQ(t->Machine().SecondTicks(), 1);
     EXPECT_EQ(t->NextDeadline(), t.now + 17 * kMs);
 }
 

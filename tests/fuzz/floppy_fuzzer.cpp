@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz.Woken();
     for (int event = 0; event < kEvents; ++event)
         if (!fuzz.Step()) {
-            if (terminal.m_localBooted && terminal.m_runActive && fuzz.BudgetLeft())
+            if (terminal.m_localBooted && terminal.Cpu().RunActive() && fuzz.BudgetLeft())
                 std::abort();  // the program is not resumed any more
             break;
         }

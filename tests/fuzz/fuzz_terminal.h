@@ -256,11 +256,11 @@ private:
         const ResidentEntryInfo* entry = FindResidentEntry(address);
         if (entry && entry->entry == ResidentEntry::Chars) {
             // Up to the string's end, 0x3F 0x00, as the resident reads it.
-            for (uint16_t at = calling.Reg(Z80::RegHL); work <= FuzzResidentWork; ++at, ++work)
-                if (calling.m_memory[at] == 0x3F && calling.m_memory[static_cast<uint16_t>(at + 1)] == 0)
+            for (uint16_t at = calling.Cpu().Reg(Z80::RegHL); work <= FuzzResidentWork; ++at, ++work)
+                if (calling.Machine().ReadRAM(at) == 0x3F && calling.Machine().ReadRAM(static_cast<uint16_t>(at + 1)) == 0)
                     break;
         } else if (entry && entry->entry == ResidentEntry::LoadCharacters) {
-            work += static_cast<uint16_t>(8 * calling.Reg(Z80::RegHL)) / 8;
+            work += static_cast<uint16_t>(8 * calling.Cpu().Reg(Z80::RegHL)) / 8;
         }
         return work;
     }

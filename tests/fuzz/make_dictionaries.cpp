@@ -54,8 +54,8 @@ std::vector<Entry> ClassicEntries()
             entries.push_back(ClassicWord(Command(2) | flags << 9 | value));
     for (uint32_t echo : {0u, 0160u, 0173u, 0175u, 0177u})
         entries.push_back(ClassicWord(Command(3) | echo));
-    for (uint32_t address : {0u, uint32_t(ZemloTerminal::AddrMode5Vector), uint32_t(ZemloTerminal::AddrMode6Vector),
-                             uint32_t(ZemloTerminal::AddrMode7Vector), 0x2340u, 0x3000u, 0x7FFFu})
+    for (uint32_t address : {0u, uint32_t(TerminalRegisters::AddrMode5Vector), uint32_t(TerminalRegisters::AddrMode6Vector),
+                             uint32_t(TerminalRegisters::AddrMode7Vector), 0x2340u, 0x3000u, 0x7FFFu})
         entries.push_back(ClassicWord(Command(4) | address));
     entries.push_back(ClassicWord(Command(5) | 1u << 10 | 1u << 5));
     for (uint32_t sub = 040; sub <= 057; ++sub)

@@ -10,7 +10,8 @@ ZEMLO=$1
 
 command -v strace > /dev/null || fail "strace is not installed (scripts/install-deps)"
 ask='^Use the profile.s floppy image\?$'
-OPENS=  # a path the next run waits to see opened before it ends the terminal
+OPENS=  # a path the next run waits to see opened, once ALLOWED_BY's answer is "use"
+ALLOWED_BY=
 profiles="$HOME/.local/share/zemlo"
 mkdir -p "$profiles"
 text="$WORK/notes.txt"
@@ -61,12 +62,21 @@ run() {
     done
     # An allowed image opens after its answer, later still on a loaded
     # machine: the terminal is ended only once the trace shows it.
-    [ -z "$OPENS" ] || wait_until 30 opened_rw "$OPENS"
+    if [ -n "$OPENS" ] && [ "$(stored_use "$ALLOWED_BY")" = 1 ]; then
+        wait_until 30 opened_rw "$OPENS"
+    fi
     # strace detaches when it is ended: the terminal itself is ended, and
     # strace goes with it.
     for pid in $(pgrep -P "$ZEMLO_PID"); do kill "$pid" 2>/dev/null; done
     wait "$ZEMLO_PID" 2>/dev/null
     ASKED=$(echo $questions | wc -w)
+}
+
+# stored_use PROFILE_FILE: the floppy image answer the configuration store
+# holds for PROFILE_FILE (1 use, 0 don't), empty when it holds none.
+stored_use() {
+    awk -v file="profile=$1" '$0 == file { found = 1; next } /^\[/ { found = 0 } found && /^use=/ { sub(/^use=/, ""); print }' \
+        "$HOME/.config/zemlo/zemlo.conf" 2>/dev/null
 }
 
 # opened_rw PATH: whether the trace shows PATH opened for writing.
@@ -91,11 +101,24 @@ run alt+u received.ppf
 [ "$ASKED" -eq 0 ] || fail "asked again about a refused image"
 opened_rw "$text" && fail "the remembered refusal opened the text file for writing"
 
-# Allowed under another profile file: now the text file opens.
-write_profile accepted "$text" ""
-OPENS=$text
-run alt+u accepted.ppf
-OPENS=
-[ "$ASKED" -eq 1 ] || fail "$ASKED questions for the same image in another profile file, not one"
-opened_rw "$text" || fail "the allowed text file was not opened: $(grep -F "$text" "$WORK/trace")"
+# Allowed under another profile file: now the text file opens. The answer
+# goes in by key, and now and then a box takes none of the keys sent to it
+# for a whole run (ending the terminal then answers it "don't use"): where
+# the store holds no "use" for the new profile file, the run is made again
+# under a fresh one, so the question comes anew, up to three times. Once
+# "use" is stored, the image must have been opened.
+attempt=1
+while :; do
+    write_profile "accepted$attempt" "$text" ""
+    OPENS=$text ALLOWED_BY="$profiles/accepted$attempt.ppf"
+    run alt+u "accepted$attempt.ppf"
+    OPENS= ALLOWED_BY=
+    [ "$ASKED" -eq 1 ] || fail "$ASKED questions for the same image in another profile file, not one: $(cat "$WORK/zemlo.out")"
+    stored=$(stored_use "$profiles/accepted$attempt.ppf")
+    [ "$stored" = 1 ] && break
+    [ "$attempt" -lt 3 ] || fail "the question never took the answer Use in $attempt runs: $(cat "$WORK/zemlo.out")"
+    echo "run $attempt: the question took ${stored:-no} answer, not Use; again under a fresh profile file"
+    attempt=$((attempt + 1))
+done
+opened_rw "$text" || fail "the allowed text file was not opened: $(grep -F "$text" "$WORK/trace"); $(cat "$WORK/zemlo.out")"
 echo "profile floppy images: opened only when allowed, FIFOs and devices never"

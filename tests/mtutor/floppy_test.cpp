@@ -289,20 +289,21 @@ TEST(FloppyControllerTest, ExerciserProgramReadsWritesFormatsAndAsks)
     MtutorTerminal t(settings);
     t->SyncFloppy(0);
     t->SyncFloppy(1);
-    t->m_secondTicks = 0x1234;
+    for (int second = 0; second < 0x1234; ++second)
+        t->OnSecondTick();
     t.RunProgram("exerciser");
 
-    EXPECT_EQ(t->m_memory[0x4000], 0x82);
-    EXPECT_EQ(t->m_memory[0x4001], 0x4A);
-    EXPECT_EQ(t->m_memory[0x4002], 0x34);
-    EXPECT_EQ(t->m_memory[0x4003], 0x00);
-    EXPECT_EQ(t->m_memory[0x4004], 0x50);
+    EXPECT_EQ(t->Machine().ReadRAM(0x4000), 0x82);
+    EXPECT_EQ(t->Machine().ReadRAM(0x4001), 0x4A);
+    EXPECT_EQ(t->Machine().ReadRAM(0x4002), 0x34);
+    EXPECT_EQ(t->Machine().ReadRAM(0x4003), 0x00);
+    EXPECT_EQ(t->Machine().ReadRAM(0x4004), 0x50);
     const long read = FloppySectorOffset(1, 2);
     for (int i = 0; i < 128; ++i)
-        ASSERT_EQ(t->m_memory[0x4100 + i], bytes[read + i]) << i;
+        ASSERT_EQ(t->Machine().ReadRAM(0x4100 + i), bytes[read + i]) << i;
     const auto check = CheckBytes(&bytes[read], 128);
-    EXPECT_EQ(t->m_memory[0x4180], check.first);
-    EXPECT_EQ(t->m_memory[0x4181], check.second);
+    EXPECT_EQ(t->Machine().ReadRAM(0x4180), check.first);
+    EXPECT_EQ(t->Machine().ReadRAM(0x4181), check.second);
 
     const std::vector<uint8_t> after0 = disk0.Read();
     const long written = FloppySectorOffset(2, 1);
@@ -324,14 +325,14 @@ TEST(LocalBootTest, TicksCountAndClearTheFloppyActivityEverySixth)
     settings.FLOPPY0NAM = image.Path();
     MtutorTerminal t(settings);
     t->SyncFloppy(0);
-    t->m_memory[ZemloTerminal::AddrTickCounter] = 0xFE;
-    t->m_memory[ZemloTerminal::AddrTickCounter + 1] = 0xFF;
-    t->OutPort(0xAF, 0x00);  // read track 0 sector 1 to its end
-    t->OutPort(0xAF, 0xFF);
+    t->Machine().WriteRAM(TerminalRegisters::AddrTickCounter, 0xFE);
+    t->Machine().WriteRAM(TerminalRegisters::AddrTickCounter + 1, 0xFF);
+    t->Machine().OutPort(0xAF, 0x00);  // read track 0 sector 1 to its end
+    t->Machine().OutPort(0xAF, 0xFF);
     for (uint8_t parameter : {0, 0, 1, 0, 0, 0, 0})
-        t->OutPort(0xAE, parameter);
+        t->Machine().OutPort(0xAE, parameter);
     for (int i = 0; i < 130; ++i)
-        t->InPort(0xAE);
+        t->Machine().InPort(0xAE);
     ASSERT_EQ(t->Drive(0).ActivityText(), "R ");
     const struct {
         uint16_t counter;
@@ -339,12 +340,12 @@ TEST(LocalBootTest, TicksCountAndClearTheFloppyActivityEverySixth)
     } ticks[] = {{0xFFFF, "R "}, {0x0000, "  "}};  // 0 is a multiple of 6
     for (const auto& tick : ticks) {
         t->OnMtutorTick();
-        EXPECT_EQ(t->ReadRAM16(ZemloTerminal::AddrTickCounter), tick.counter);
+        EXPECT_EQ(t->Machine().ReadRAM16(TerminalRegisters::AddrTickCounter), tick.counter);
         EXPECT_EQ(t->Drive(0).ActivityText(), tick.activity) << tick.counter;
     }
     t->OnSecondTick();
     t->OnSecondTick();
-    EXPECT_EQ(t->m_secondTicks, 2);
+    EXPECT_EQ(t->Machine().SecondTicks(), 2);
 }
 
 // A bootable image: router byte, level byte and a program at 0x5306 that
@@ -428,10 +429,10 @@ TEST(LocalBootTest, BootLoadsTheLevelsSectorsAndStartsAt5306)
         MtutorTerminal t(BootFrom(image.Path()));
         t->BootMtutor();
         EXPECT_TRUE(t->m_localBooted);
-        EXPECT_EQ(t->m_memory[0x4000], 0x42) << int(c.level);
+        EXPECT_EQ(t->Machine().ReadRAM(0x4000), 0x42) << int(c.level);
         const int end = 0x5300 + c.sectors * 128;
-        EXPECT_EQ(t->m_memory[end - 1], 0xA5) << int(c.level);
-        EXPECT_EQ(t->m_memory[end], 0x00) << int(c.level);
+        EXPECT_EQ(t->Machine().ReadRAM(end - 1), 0xA5) << int(c.level);
+        EXPECT_EQ(t->Machine().ReadRAM(end), 0x00) << int(c.level);
         EXPECT_TRUE(t.errors.empty());
     }
 }
@@ -458,10 +459,10 @@ TEST(LocalBootTest, ALevelSevenImageStartsInWhateverMemoryHolds)
 {
     ScratchImage image("boot", BootImage(1, 7));
     MtutorTerminal t(BootFrom(image.Path()));
-    t->m_memory[0x5306] = 0x76;  // HALT
+    t->Machine().WriteRAM(0x5306, 0x76);  // HALT
     t->BootMtutor();
-    EXPECT_EQ(t->m_memory[0x4000], 0x00);
-    EXPECT_EQ(t->m_PC, 0x5307);
+    EXPECT_EQ(t->Machine().ReadRAM(0x4000), 0x00);
+    EXPECT_EQ(t->Cpu().PC(), 0x5307);
     EXPECT_TRUE(t->m_localBooted);
 }
 
@@ -471,21 +472,21 @@ TEST(LocalBootTest, ImagesThatCannotBootSayWhy)
     MtutorTerminal t(BootFrom(image.Path()));
     t->BootMtutor();
     EXPECT_FALSE(t->m_localBooted);
-    EXPECT_FALSE(t->m_runActive);
+    EXPECT_FALSE(t->Cpu().RunActive());
     EXPECT_EQ(t.errors, std::vector<std::string>{"Cannot Boot - no router set"});
 
     // A reset after a program ran: the failed boot leaves nothing to resume.
     ScratchImage good("good", BootImage(1, 4));
     MtutorTerminal r(BootFrom(good.Path()));
     r->BootMtutor();
-    ASSERT_TRUE(r->m_runActive);
+    ASSERT_TRUE(r->Cpu().RunActive());
     good.Write(BootImage(0, 4));
     r->BootMtutor();
-    EXPECT_FALSE(r->m_runActive);
-    EXPECT_EQ(r->m_PC, 0);
-    r->m_memory[0x4000] = 0;
+    EXPECT_FALSE(r->Cpu().RunActive());
+    EXPECT_EQ(r->Cpu().PC(), 0);
+    r->Machine().WriteRAM(0x4000, 0);
     EXPECT_FALSE(r->OnIdle());
-    EXPECT_EQ(r->m_PC, 0);
+    EXPECT_EQ(r->Cpu().PC(), 0);
 
     const std::string missing = image.Path() + ".missing";
     MtutorTerminal m(BootFrom(missing));
@@ -519,7 +520,7 @@ TEST(LocalBootTest, AnImageThatEndsBeforeItsProgramIsRefused)
         MtutorTerminal t(BootFrom(image.Path()));
         t->BootMtutor();
         EXPECT_EQ(t->m_localBooted, c.boots) << c.what;
-        EXPECT_EQ(t->m_runActive, c.boots) << c.what;
+        EXPECT_EQ(t->Cpu().RunActive(), c.boots) << c.what;
         EXPECT_TRUE(t.errors.empty()) << c.what;
         if (c.boots) {
             EXPECT_TRUE(t.floppyErrors.empty()) << c.what;
@@ -528,7 +529,7 @@ TEST(LocalBootTest, AnImageThatEndsBeforeItsProgramIsRefused)
         ASSERT_EQ(t.floppyErrors.size(), 1u) << c.what;
         EXPECT_EQ(t.floppyErrors[0].rfind("The \xC2\xB5Tutor floppy file " + image.Path() + " is not a boot floppy:\n", 0),
                   0u) << t.floppyErrors[0];
-        EXPECT_EQ(t->m_PC, 0) << c.what;
+        EXPECT_EQ(t->Cpu().PC(), 0) << c.what;
     }
 }
 

@@ -26,8 +26,8 @@ public:
     {
         const std::vector<uint8_t> bytes = ProgramBytes(name);
         ASSERT_FALSE(bytes.empty()) << name;
-        std::copy(bytes.begin(), bytes.end(), terminal.m_memory + kProgramAddress);
-        terminal.m_PC = kProgramAddress;
+        terminal.Machine().Load(kProgramAddress, bytes.data(), bytes.size());
+        terminal.Cpu().SetPC(kProgramAddress);
     }
     int RunProgram(const std::string& name)
     {

@@ -16,8 +16,8 @@ TEST(ResidentTest, DotTakesCoordinatesModulo512AndReturnsToTheCaller)
     EXPECT_EQ(t.Pixel(88, 5), t->Display().ForegroundPixel());
     EXPECT_EQ(t->m_X, 88);
     EXPECT_EQ(t->m_Y, 5);
-    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x55);
-    EXPECT_TRUE(t->m_runActive);  // ended at its HALT
+    EXPECT_EQ(t->Cpu().RegHigh(Z80::RegAF), 0x55);
+    EXPECT_TRUE(t->Cpu().RunActive());  // ended at its HALT
     EXPECT_GE(t.refreshes, 1);
 }
 
@@ -58,16 +58,16 @@ TEST(ResidentTest, PositionStepModeAndSignalEntries)
 {
     MtutorTerminal t;
     t.RunProgram("entries");
-    EXPECT_EQ(t->ReadRAM16(0x4000), 49);
-    EXPECT_EQ(t->ReadRAM16(0x4002), 61);
+    EXPECT_EQ(t->Machine().ReadRAM16(0x4000), 49);
+    EXPECT_EQ(t->Machine().ReadRAM16(0x4002), 61);
     EXPECT_EQ(t.Pixel(49, 61), t->Display().ForegroundPixel());
     EXPECT_EQ(t->CharModeByte(), 0x20);
     EXPECT_EQ(t.bells, 1);
     EXPECT_TRUE(t.touchEnabled);
     EXPECT_EQ(t.connectionStatus, " Program ended");
-    EXPECT_FALSE(t->m_runActive);
-    EXPECT_EQ(t->m_PC, 0x0040);
-    EXPECT_NE(t->RegHigh(Z80::RegAF), 0x99);
+    EXPECT_FALSE(t->Cpu().RunActive());
+    EXPECT_EQ(t->Cpu().PC(), 0x0040);
+    EXPECT_NE(t->Cpu().RegHigh(Z80::RegAF), 0x99);
 }
 
 TEST(ResidentTest, TracedCallsNameTheirEntry)
@@ -89,8 +89,8 @@ TEST(ResidentTest, InputTakesTheKeyOnce)
     MtutorTerminal t;
     t->m_mtutorKey = 0x16;
     t.RunProgram("input");
-    EXPECT_EQ(t->Reg(Z80::RegDE), 0x16);
-    EXPECT_EQ(t->Reg(Z80::RegHL), 0xFFFF);
+    EXPECT_EQ(t->Cpu().Reg(Z80::RegDE), 0x16);
+    EXPECT_EQ(t->Cpu().Reg(Z80::RegHL), 0xFFFF);
 }
 
 TEST(ResidentTest, SpecialFunctionCyclesDevice15Answers)
@@ -99,18 +99,18 @@ TEST(ResidentTest, SpecialFunctionCyclesDevice15Answers)
     t.RunProgram("ssf");
     const uint8_t expected[5] = {0xCC, 0x63, 0x33, 0x40, 0xCC};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(t->m_memory[0x4000 + i], expected[i]) << i;
-        EXPECT_EQ(t->m_memory[0x4008 + i], 0x3E) << i;  // H unchanged
+        EXPECT_EQ(t->Machine().ReadRAM(0x4000 + i), expected[i]) << i;
+        EXPECT_EQ(t->Machine().ReadRAM(0x4008 + i), 0x3E) << i;  // H unchanged
     }
-    EXPECT_EQ(t->m_memory[ZemloTerminal::AddrLastSsf], 0x00);
+    EXPECT_EQ(t->Machine().ReadRAM(TerminalRegisters::AddrLastSsf), 0x00);
 }
 
 TEST(ResidentTest, JumpToAReturningEntryReturnsToTheStackTop)
 {
     MtutorTerminal t;
     t.RunProgram("xjob");
-    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x77);
-    EXPECT_EQ(t->Reg(Z80::RegSP), 0xFFFF);
+    EXPECT_EQ(t->Cpu().RegHigh(Z80::RegAF), 0x77);
+    EXPECT_EQ(t->Cpu().Reg(Z80::RegSP), 0xFFFF);
 }
 
 TEST(ResidentTest, WildJumpLeavesLocalModeAndGivesKeysBackToTheHost)
@@ -122,10 +122,10 @@ TEST(ResidentTest, WildJumpLeavesLocalModeAndGivesKeysBackToTheHost)
     t.RunProgram("wild");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wild jump/call/ret to 0000\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Wild jump to 0000\n");
-    EXPECT_FALSE(t->m_runActive);
+    EXPECT_FALSE(t->Cpu().RunActive());
     EXPECT_FALSE(t->m_localBooted);
     EXPECT_FALSE(t->KeysToMtutor());
-    EXPECT_EQ(t->m_PC, 0x0000);
+    EXPECT_EQ(t->Cpu().PC(), 0x0000);
 }
 
 // Host code that jumps wild again and again: the first few lines in full on
@@ -149,23 +149,23 @@ TEST(ResidentTest, ExecYieldsAndStartsTheResumeTimer)
 {
     MtutorTerminal t;
     t.RunProgram("execx");
-    EXPECT_TRUE(t->m_stoppedOnRequest);
-    EXPECT_TRUE(t->m_runActive);
+    EXPECT_TRUE(t->Cpu().StoppedOnRequest());
+    EXPECT_TRUE(t->Cpu().RunActive());
     EXPECT_EQ(t.TimerMs(TerminalClock::MtutorResume), 30);
-    EXPECT_NE(t->RegHigh(Z80::RegAF), 0x66);
+    EXPECT_NE(t->Cpu().RegHigh(Z80::RegAF), 0x66);
     t->RunProcessor();
-    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x66);
+    EXPECT_EQ(t->Cpu().RegHigh(Z80::RegAF), 0x66);
 }
 
 TEST(ResidentTest, TransmitSendsTheKeyToTheHost)
 {
     MtutorTerminal t;
     t.Attach(ConnModeClassic);
-    t->m_memory[ZemloTerminal::AddrKeysToMtutor] = 1;
+    t->Machine().WriteRAM(TerminalRegisters::AddrKeysToMtutor, 1);
     t.RunProgram("xmit");
     ASSERT_EQ(t.sent.size(), 1u);
     EXPECT_EQ(t.sent[0], (std::vector<unsigned char>{0x00, 0x96}));
-    EXPECT_EQ(t->m_memory[ZemloTerminal::AddrKeysToMtutor], 1);  // restored
+    EXPECT_EQ(t->Machine().ReadRAM(TerminalRegisters::AddrKeysToMtutor), 1);  // restored
     EXPECT_EQ(t->m_mtutorKey, 0xFFFF);
 }
 
@@ -173,8 +173,8 @@ TEST(ResidentTest, LoadCharactersStoresGlyphWordsLikeModeTwoData)
 {
     MtutorTerminal t;
     for (int i = 0; i < 8; ++i) {
-        t->m_memory[0x2350 + 2 * i] = static_cast<uint8_t>(0x10 + i);
-        t->m_memory[0x2351 + 2 * i] = 0x01;
+        t->Machine().WriteRAM(0x2350 + 2 * i, static_cast<uint8_t>(0x10 + i));
+        t->Machine().WriteRAM(0x2351 + 2 * i, 0x01);
     }
     t.RunProgram("loadchars");
     for (int i = 0; i < 8; ++i)
@@ -208,9 +208,9 @@ TEST(ResidentTest, FixedPortsAnswerAndUnassignedOnesReadZero)
     testing::internal::CaptureStdout();
     t.RunProgram("ports");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "INp BAD -> Data = 16\n");
-    EXPECT_EQ(t->RegHigh(Z80::RegBC), 0x37);
-    EXPECT_EQ(t->RegLow(Z80::RegBC), 0x38);
-    EXPECT_EQ(t->RegHigh(Z80::RegDE), 0x00);
+    EXPECT_EQ(t->Cpu().RegHigh(Z80::RegBC), 0x37);
+    EXPECT_EQ(t->Cpu().RegLow(Z80::RegBC), 0x38);
+    EXPECT_EQ(t->Cpu().RegHigh(Z80::RegDE), 0x00);
 }
 
 TEST(ResidentTest, PatchesFollowTheLevelBytesAtEveryRun)
@@ -223,17 +223,17 @@ TEST(ResidentTest, PatchesFollowTheLevelBytesAtEveryRun)
     const Case cases[] = {{0, 4, 4, 0xE5}, {5, 8, 5, 0xEB}, {0, 6, 6, 0xEB}, {0, 7, 7, 0x00}};
     for (const Case& c : cases) {
         MtutorTerminal t;
-        t->m_memory[0x530A] = c.at530A;
-        t->m_memory[0x530B] = c.at530B;
-        t->m_memory[kProgramAddress] = 0x76;  // HALT
-        t->m_PC = kProgramAddress;
+        t->Machine().WriteRAM(0x530A, c.at530A);
+        t->Machine().WriteRAM(0x530B, c.at530B);
+        t->Machine().WriteRAM(kProgramAddress, 0x76);  // HALT
+        t->Cpu().SetPC(kProgramAddress);
         t->RunProcessor();
         EXPECT_EQ(t->m_mtutorLevel, c.level);
-        EXPECT_EQ(t->m_memory[0x800A], c.at800A) << c.level;
-        t->m_memory[0x800A] = 0x12;
-        t->m_PC = kProgramAddress;
+        EXPECT_EQ(t->Machine().ReadRAM(0x800A), c.at800A) << c.level;
+        t->Machine().WriteRAM(0x800A, 0x12);
+        t->Cpu().SetPC(kProgramAddress);
         t->RunProcessor();
-        EXPECT_EQ(t->m_memory[0x800A], c.level == 7 ? 0x12 : c.at800A) << c.level;
+        EXPECT_EQ(t->Machine().ReadRAM(0x800A), c.level == 7 ? 0x12 : c.at800A) << c.level;
     }
 }
 
@@ -241,13 +241,13 @@ TEST(ResidentTest, ModeSevenHandlerReturnsIntoMainAndStops)
 {
     MtutorTerminal t;
     t.Load("handler");
-    t->m_memory[ZemloTerminal::AddrMode7Vector] = 0x00;
-    t->m_memory[ZemloTerminal::AddrMode7Vector + 1] = 0x30;
+    t->Machine().WriteRAM(TerminalRegisters::AddrMode7Vector, 0x00);
+    t->Machine().WriteRAM(TerminalRegisters::AddrMode7Vector + 1, 0x30);
     t.Words({LoadMode(3, 7), Data | 0123});
-    EXPECT_FALSE(t->m_runActive);
-    EXPECT_EQ(t->m_PC, 0x003D);
-    EXPECT_EQ(t->Reg(Z80::RegSP), 0xFFFF);
-    EXPECT_EQ(t->RegLow(Z80::RegBC), 4);  // bits 16-18 of the data word
+    EXPECT_FALSE(t->Cpu().RunActive());
+    EXPECT_EQ(t->Cpu().PC(), 0x003D);
+    EXPECT_EQ(t->Cpu().Reg(Z80::RegSP), 0xFFFF);
+    EXPECT_EQ(t->Cpu().RegLow(Z80::RegBC), 4);  // bits 16-18 of the data word
     EXPECT_EQ(t.Pixel(100, 100), t->Display().ForegroundPixel());
 }
 
@@ -257,13 +257,13 @@ TEST(ResidentTest, HostOutputIsDecodedAfterAHostRoutineEnds)
 {
     MtutorTerminal t;
     t.Load("handler");
-    t->m_memory[ZemloTerminal::AddrMode5Vector] = 0x00;
-    t->m_memory[ZemloTerminal::AddrMode5Vector + 1] = 0x30;
+    t->Machine().WriteRAM(TerminalRegisters::AddrMode5Vector, 0x00);
+    t->Machine().WriteRAM(TerminalRegisters::AddrMode5Vector + 1, 0x30);
     ScriptedConnection* host = t.AttachScript(
         ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data), static_cast<int>(LoadMode(3, 0)),
                           static_cast<int>(Point(200, 200))});
     EXPECT_FALSE(t->OnIdle());
-    EXPECT_FALSE(t->m_runActive);
+    EXPECT_FALSE(t->Cpu().RunActive());
     EXPECT_EQ(t.Pixel(100, 100), t->Display().ForegroundPixel());
     EXPECT_EQ(t.Pixel(200, 200), t->Display().ForegroundPixel());
     // The routine's run started the MicroTutor clocks.
@@ -281,15 +281,15 @@ TEST(ResidentTest, AYieldingHostRoutineLetsHostOutputThroughAndFinishes)
 {
     MtutorTerminal t;
     t.Load("yielder");
-    t->m_memory[ZemloTerminal::AddrMode5Vector] = 0x00;
-    t->m_memory[ZemloTerminal::AddrMode5Vector + 1] = 0x30;
+    t->Machine().WriteRAM(TerminalRegisters::AddrMode5Vector, 0x00);
+    t->Machine().WriteRAM(TerminalRegisters::AddrMode5Vector + 1, 0x30);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data),
                                      static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(7, 7))});
     EXPECT_FALSE(t->OnIdle());
     EXPECT_EQ(t.Pixel(7, 7), t->Display().ForegroundPixel());
-    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x66);
-    EXPECT_FALSE(t->m_runActive);
-    EXPECT_EQ(t->m_PC, 0x003D);
+    EXPECT_EQ(t->Cpu().RegHigh(Z80::RegAF), 0x66);
+    EXPECT_FALSE(t->Cpu().RunActive());
+    EXPECT_EQ(t->Cpu().PC(), 0x003D);
     EXPECT_FALSE(t.TimerRunning(TerminalClock::MtutorResume));
 }
 
@@ -311,7 +311,7 @@ TEST(ResidentTest, AStoppedProcessorIsNotResumed)
     t.RunProgram("execx");
     t->StopProcessor();
     t->ResumeMtutor();
-    EXPECT_NE(t->RegHigh(Z80::RegAF), 0x66);
+    EXPECT_NE(t->Cpu().RegHigh(Z80::RegAF), 0x66);
     EXPECT_FALSE(t.TimerRunning(TerminalClock::MtutorResume));
 }
 
@@ -332,7 +332,7 @@ TEST(ResidentTest, AHostRoutineSleepsOnTheDisplayTimer)
 {
     SleepingTerminal t;
     t.Load("sleeper");
-    t->WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
+    t->Machine().WriteRAM16(TerminalRegisters::AddrMode5Vector, 0x3000);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data),
                                      static_cast<int>(LoadMode(3, 0)), static_cast<int>(Point(7, 7))});
     EXPECT_FALSE(t->OnIdle());  // nothing to do until the timer
@@ -344,12 +344,12 @@ TEST(ResidentTest, AHostRoutineSleepsOnTheDisplayTimer)
     t.now += 299 * kMs;  // a tick a little early: armed again for the rest
     t->OnDisplayTick();
     EXPECT_EQ(t.TimerMs(TerminalClock::Display), 1);
-    EXPECT_NE(t->RegHigh(Z80::RegAF), 0x55);
+    EXPECT_NE(t->Cpu().RegHigh(Z80::RegAF), 0x55);
     EXPECT_NE(t.Pixel(7, 7), t->Display().ForegroundPixel());
 
     t.now += 2 * kMs;
     t->OnDisplayTick();
-    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x55);
+    EXPECT_EQ(t->Cpu().RegHigh(Z80::RegAF), 0x55);
     EXPECT_FALSE(t->HostRoutineRunning());
     EXPECT_EQ(t.Pixel(7, 7), t->Display().ForegroundPixel());
 }
@@ -361,18 +361,18 @@ TEST(ResidentTest, AMicroTutorProgramSleepsOnTheResumeTimer)
     SleepingTerminal t;
     t->AdoptConnection(std::make_unique<ZemloLocalConnection>());
     t->m_localBooted = true;
-    t->m_runActive = true;  // as the boot's first run leaves it
+    t->Cpu().SetRunActive(true);  // as the boot's first run leaves it
     t.Load("sleeper");
     t->OnMtutorResumeTimer();
     EXPECT_TRUE(t.pauses.empty());
     EXPECT_EQ(t.TimerMs(TerminalClock::MtutorResume), 300);
     EXPECT_FALSE(t->OnIdle());
     EXPECT_TRUE(t.TimerRunning(TerminalClock::MtutorResume));
-    EXPECT_NE(t->RegHigh(Z80::RegAF), 0x55);
+    EXPECT_NE(t->Cpu().RegHigh(Z80::RegAF), 0x55);
 
     t.now += 300 * kMs;
     t.FireClock(TerminalClock::MtutorResume);  // it fires
-    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x55);
+    EXPECT_EQ(t->Cpu().RegHigh(Z80::RegAF), 0x55);
 }
 
 // Outside the driver loop (replays) a sleep is a pause of the caller.
@@ -381,7 +381,7 @@ TEST(ResidentTest, OutsideTheDriverLoopASleepPauses)
     SleepingTerminal t;
     t.RunProgram("sleeper");
     EXPECT_EQ(t.pauses, std::vector<long>{300});
-    EXPECT_EQ(t->RegHigh(Z80::RegAF), 0x55);
+    EXPECT_EQ(t->Cpu().RegHigh(Z80::RegAF), 0x55);
 }
 
 // A clock that moves on by a millisecond at every reading, and a count of
@@ -396,7 +396,7 @@ public:
     }
     void RefreshDisplay() override
     {
-        if (terminal.m_PC == 0x0049)
+        if (terminal.Cpu().PC() == 0x0049)
             ++stringCalls;
         MtutorTerminal::RefreshDisplay();
     }
@@ -410,7 +410,7 @@ TEST(ResidentTest, ResidentCallsEndARunWhoseSliceIsOver)
 {
     CountingClockTerminal t;
     t.Load("charloop");
-    t->WriteRAM16(ZemloTerminal::AddrMode5Vector, 0x3000);
+    t->Machine().WriteRAM16(TerminalRegisters::AddrMode5Vector, 0x3000);
     t.AttachScript(ConnModeClassic, {static_cast<int>(LoadMode(3, 5)), static_cast<int>(Data)});
     EXPECT_TRUE(t->OnIdle());
     EXPECT_TRUE(t->HostRoutineRunning());

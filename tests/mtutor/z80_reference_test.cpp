@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "mtutor/z80.h"
+#include "mtutor/z80_board.h"
 #include "z80ex_machine.h"
 
 namespace {
@@ -64,24 +64,23 @@ private:
 
 class Z80Reference : public ::testing::Test {
 protected:
-    std::unique_ptr<Z80> cpu = std::make_unique<Z80>();
+    std::unique_ptr<Z80Board> cpu = std::make_unique<Z80Board>();
     std::unique_ptr<Reference> reference = std::make_unique<Reference>();
     int mismatches = 0;
 
     Registers Execute(const std::vector<uint8_t>& code, const Registers& in)
     {
-        std::copy(code.begin(), code.end(), cpu->m_memory + kCode);
-        cpu->SetReg(Z80::RegAF, in.af);
-        cpu->SetReg(Z80::RegBC, in.bc);
-        cpu->SetReg(Z80::RegHL, in.hl);
-        cpu->m_I = in.i;
-        cpu->m_IFF1 = in.iff1;
-        cpu->m_IFF2 = in.iff2;
-        cpu->SetReg(Z80::RegSP, 0xF000);
-        cpu->m_PC = kCode;
-        cpu->m_Q = 0;
-        cpu->Run(1);  // one instruction
-        return {cpu->Reg(Z80::RegAF), cpu->Reg(Z80::RegBC), cpu->Reg(Z80::RegHL)};
+        std::copy(code.begin(), code.end(), cpu->Memory().begin() + kCode);
+        cpu->Cpu().SetReg(Z80::RegAF, in.af);
+        cpu->Cpu().SetReg(Z80::RegBC, in.bc);
+        cpu->Cpu().SetReg(Z80::RegHL, in.hl);
+        cpu->Cpu().SetInterruptVector(in.i);
+        cpu->Cpu().SetIff(in.iff1, in.iff2);
+        cpu->Cpu().SetReg(Z80::RegSP, 0xF000);
+        cpu->Cpu().SetPC(kCode);
+        cpu->Cpu().SetQ(0);
+        cpu->Cpu().Run(1);  // one instruction
+        return {cpu->Cpu().Reg(Z80::RegAF), cpu->Cpu().Reg(Z80::RegBC), cpu->Cpu().Reg(Z80::RegHL)};
     }
 
     // Runs the instruction on both cores and reports the first few states

@@ -1,6 +1,6 @@
 // Run-loop behaviour of the Z80 that the per-instruction vectors do not
 // reach: the resident hook, stop requests, budgets and block repetition,
-// HALT, DI/EI, 8-bit ports, address wrap-around and the guarded write.
+// HALT, DI/EI, 8-bit ports and address wrap-around.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,27 +11,27 @@
 #include <utility>
 #include <vector>
 
-#include "mtutor/z80.h"
+#include "mtutor/z80_board.h"
 
 namespace {
 
 // A processor with scripted hook answers that records every hook call and
 // port access.
-class ProbeCpu : public Z80 {
+class ProbeCpu : public Z80Board {
 public:
-    std::map<uint16_t, int> m_answers;               // ResidentCall result by PC
-    std::map<uint16_t, bool> m_requestStopAt;         // set m_stopRequest when called there
+    std::map<uint16_t, ResidentResult> m_answers;    // ResidentCall result by PC
+    std::map<uint16_t, bool> m_requestStopAt;         // request a stop when called there
     std::vector<uint16_t> m_calls;                    // PCs ResidentCall saw
     std::vector<std::pair<uint8_t, uint8_t>> m_outputs;
     std::vector<uint8_t> m_inputPorts;
     uint8_t m_inputValue = 0;
 
-    int ResidentCall() override
+    ResidentResult ResidentCall(uint16_t pc) override
     {
-        const auto pc = static_cast<uint16_t>(m_PC);
+        EXPECT_EQ(pc, Cpu().PC());
         m_calls.push_back(pc);
         if (m_requestStopAt.count(pc)) {
-            m_stopRequest = true;
+            Cpu().RequestStop();
         }
         const auto found = m_answers.find(pc);
         return found == m_answers.end() ? ResidentContinue : found->second;
@@ -45,29 +45,33 @@ public:
     void Load(uint16_t address, std::vector<uint8_t> bytes)
     {
         for (uint8_t byte : bytes) {
-            m_memory[address++] = byte;
+            Memory()[address++] = byte;
         }
     }
     // Places code and points PC at it.
     void Code(uint16_t address, std::vector<uint8_t> bytes)
     {
         Load(address, std::move(bytes));
-        m_PC = address;
+        Cpu().SetPC(address);
+    }
+    uint16_t WordAt(uint16_t address) const
+    {
+        return static_cast<uint16_t>(Memory()[address] | (Memory()[static_cast<uint16_t>(address + 1)] << 8));
     }
     void PushOnStack(uint16_t value)
     {
-        const auto sp = static_cast<uint16_t>(Reg(RegSP) - 2);
-        SetReg(RegSP, sp);
-        m_memory[sp] = static_cast<uint8_t>(value);
-        m_memory[static_cast<uint16_t>(sp + 1)] = static_cast<uint8_t>(value >> 8);
+        const auto sp = static_cast<uint16_t>(Cpu().Reg(Z80::RegSP) - 2);
+        Cpu().SetReg(Z80::RegSP, sp);
+        Memory()[sp] = static_cast<uint8_t>(value);
+        Memory()[static_cast<uint16_t>(sp + 1)] = static_cast<uint8_t>(value >> 8);
     }
 };
 
 std::unique_ptr<ProbeCpu> MakeCpu()
 {
     auto cpu = std::make_unique<ProbeCpu>();
-    cpu->SetReg(Z80::RegSP, 0xF000);
-    cpu->m_R = 0;
+    cpu->Cpu().SetReg(Z80::RegSP, 0xF000);
+    cpu->Cpu().SetRefresh(0);
     return cpu;
 }
 
@@ -77,39 +81,27 @@ constexpr uint8_t FlagC = 0x01, FlagN = 0x02, FlagV = 0x04, FlagZ = 0x40;
 
 TEST(Z80State, ConstructionAndResetSetTheDocumentedRegisters)
 {
-    auto cpu = std::make_unique<Z80>();
+    auto cpu = std::make_unique<Z80Board>();
     for (unsigned address = 0; address < 65536; ++address) {
-        ASSERT_EQ(cpu->m_memory[address], 0) << address;
+        ASSERT_EQ(cpu->Memory()[address], 0) << address;
     }
-    EXPECT_EQ(cpu->Reg(Z80::RegAF), 0xFFFF);
-    EXPECT_EQ(cpu->Reg(Z80::RegSP), 0xFFFF);
-    EXPECT_EQ(cpu->m_PC, 0);
-    EXPECT_FALSE(cpu->m_stopRequest || cpu->m_runActive);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegAF), 0xFFFF);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegSP), 0xFFFF);
+    EXPECT_EQ(cpu->Cpu().PC(), 0);
+    EXPECT_FALSE(cpu->Cpu().StopRequested() || cpu->Cpu().RunActive());
 
-    cpu->SetReg(Z80::RegBC, 0x1234);
-    cpu->SetReg(Z80::RegAF, 0x0102);
-    cpu->m_PC = 0x4000;
-    cpu->m_IFF1 = cpu->m_IFF2 = cpu->m_IM = 1;
-    cpu->m_memory[0x5000] = 0x99;
-    cpu->Reset();
-    EXPECT_EQ(cpu->Reg(Z80::RegBC), 0x1234);
-    EXPECT_EQ(cpu->Reg(Z80::RegAF), 0xFFFF);
-    EXPECT_EQ(cpu->m_PC, 0);
-    EXPECT_EQ(cpu->m_IFF1 + cpu->m_IFF2 + cpu->m_IM, 0);
-    EXPECT_EQ(cpu->m_memory[0x5000], 0x99);
-}
-
-TEST(Z80State, WriteRamRefusesTheResidentArea)
-{
-    auto cpu = std::make_unique<Z80>();
-    cpu->m_PC = 0x2345;
-    testing::internal::CaptureStdout();
-    cpu->WriteRAM(0x1FFF, 0x55);
-    cpu->WriteRAM(0x2000, 0x66);
-    const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(output, "!!! WriteRAM Attempted write at offset 1fff with data 55 failed.  PC = 2345\n");
-    EXPECT_EQ(cpu->m_memory[0x1FFF], 0);
-    EXPECT_EQ(cpu->m_memory[0x2000], 0x66);
+    cpu->Cpu().SetReg(Z80::RegBC, 0x1234);
+    cpu->Cpu().SetReg(Z80::RegAF, 0x0102);
+    cpu->Cpu().SetPC(0x4000);
+    cpu->Cpu().SetIff(1, 1);
+    cpu->Cpu().SetInterruptMode(1);
+    cpu->Memory()[0x5000] = 0x99;
+    cpu->Cpu().Reset();
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegBC), 0x1234);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegAF), 0xFFFF);
+    EXPECT_EQ(cpu->Cpu().PC(), 0);
+    EXPECT_EQ(cpu->Cpu().Iff1() + cpu->Cpu().Iff2() + cpu->Cpu().InterruptMode(), 0);
+    EXPECT_EQ(cpu->Memory()[0x5000], 0x99);
 }
 
 // --- the resident hook ------------------------------------------------------
@@ -118,11 +110,11 @@ TEST(Z80Hook, CallAnsweredWithReturnActsAsCallAndRet)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0xCD, 0x34, 0x12, 0x00});  // CALL 0x1234
-    cpu->m_answers[0x1234] = Z80::ResidentReturn;
-    EXPECT_EQ(cpu->Run(1), 17 + 6);
-    EXPECT_EQ(cpu->m_PC, 0x3003);
-    EXPECT_EQ(cpu->Reg(Z80::RegSP), 0xF000);
-    EXPECT_EQ(cpu->ReadRAM16(0xEFFE), 0x3003);
+    cpu->m_answers[0x1234] = Z80Bus::ResidentReturn;
+    EXPECT_EQ(cpu->Cpu().Run(1), 17 + 6);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x3003);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegSP), 0xF000);
+    EXPECT_EQ(cpu->WordAt(0xEFFE), 0x3003);
     EXPECT_EQ(cpu->m_calls, std::vector<uint16_t>{0x1234});
 }
 
@@ -131,10 +123,10 @@ TEST(Z80Hook, JumpAnsweredWithReturnGoesToTheStackTop)
     auto cpu = MakeCpu();
     cpu->PushOnStack(0x4567);
     cpu->Code(0x3000, {0xC3, 0x00, 0x02});  // JP 0x0200
-    cpu->m_answers[0x0200] = Z80::ResidentReturn;
-    EXPECT_EQ(cpu->Run(1), 10 + 6);
-    EXPECT_EQ(cpu->m_PC, 0x4567);
-    EXPECT_EQ(cpu->Reg(Z80::RegSP), 0xF000);
+    cpu->m_answers[0x0200] = Z80Bus::ResidentReturn;
+    EXPECT_EQ(cpu->Cpu().Run(1), 10 + 6);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x4567);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegSP), 0xF000);
 }
 
 TEST(Z80Hook, ReturnIntoTheResidentAreaConsultsTheHookAgain)
@@ -143,10 +135,10 @@ TEST(Z80Hook, ReturnIntoTheResidentAreaConsultsTheHookAgain)
     cpu->PushOnStack(0x5000);
     cpu->PushOnStack(0x0300);
     cpu->Code(0x3000, {0xC3, 0x00, 0x02});  // JP 0x0200
-    cpu->m_answers[0x0200] = Z80::ResidentReturn;
-    cpu->m_answers[0x0300] = Z80::ResidentReturn;
-    EXPECT_EQ(cpu->Run(1), 10 + 6 + 6);
-    EXPECT_EQ(cpu->m_PC, 0x5000);
+    cpu->m_answers[0x0200] = Z80Bus::ResidentReturn;
+    cpu->m_answers[0x0300] = Z80Bus::ResidentReturn;
+    EXPECT_EQ(cpu->Cpu().Run(1), 10 + 6 + 6);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x5000);
     EXPECT_EQ(cpu->m_calls, (std::vector<uint16_t>{0x0200, 0x0300}));
 }
 
@@ -154,11 +146,11 @@ TEST(Z80Hook, StopEndsTheRunAtTheTarget)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0x00, 0xC3, 0x00, 0x01});  // NOP; JP 0x0100
-    cpu->m_answers[0x0100] = Z80::ResidentStop;
-    EXPECT_EQ(cpu->Run(1000), 14);
-    EXPECT_EQ(cpu->m_PC, 0x0100);
-    EXPECT_FALSE(cpu->m_runActive);
-    EXPECT_FALSE(cpu->m_stoppedOnRequest);
+    cpu->m_answers[0x0100] = Z80Bus::ResidentStop;
+    EXPECT_EQ(cpu->Cpu().Run(1000), 14);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x0100);
+    EXPECT_FALSE(cpu->Cpu().RunActive());
+    EXPECT_FALSE(cpu->Cpu().StoppedOnRequest());
 }
 
 struct TransferCase {
@@ -176,30 +168,30 @@ TEST(Z80Hook, TransferKindsThatConsultTheHook)
     const auto none = [](ProbeCpu&) {};
     const std::vector<TransferCase> cases = {
         {"JP nn", {0xC3, 0x00, 0x01}, none, {0x0100}},
-        {"JP Z,nn taken", {0xCA, 0x00, 0x01}, [](ProbeCpu& c) { c.SetRegLow(Z80::RegAF, FlagZ); }, {0x0100}},
-        {"JP Z,nn not taken", {0xCA, 0x00, 0x01}, [](ProbeCpu& c) { c.SetRegLow(Z80::RegAF, 0); }, {}},
+        {"JP Z,nn taken", {0xCA, 0x00, 0x01}, [](ProbeCpu& c) { c.Cpu().SetRegLow(Z80::RegAF, FlagZ); }, {0x0100}},
+        {"JP Z,nn not taken", {0xCA, 0x00, 0x01}, [](ProbeCpu& c) { c.Cpu().SetRegLow(Z80::RegAF, 0); }, {}},
         {"JR e", {0x18, 0xE0}, none, {0x1FF2}},
-        {"JR NZ,e taken", {0x20, 0xE0}, [](ProbeCpu& c) { c.SetRegLow(Z80::RegAF, 0); }, {0x1FF2}},
-        {"JR NZ,e not taken", {0x20, 0xE0}, [](ProbeCpu& c) { c.SetRegLow(Z80::RegAF, FlagZ); }, {}},
-        {"DJNZ taken", {0x10, 0xE0}, [](ProbeCpu& c) { c.SetRegHigh(Z80::RegBC, 2); }, {0x1FF2}},
-        {"DJNZ not taken", {0x10, 0xE0}, [](ProbeCpu& c) { c.SetRegHigh(Z80::RegBC, 1); }, {}},
-        {"JP (HL)", {0xE9}, [](ProbeCpu& c) { c.SetReg(Z80::RegHL, 0x0100); }, {0x0100}},
-        {"JP (IX)", {0xDD, 0xE9}, [](ProbeCpu& c) { c.SetReg(Z80::RegIX, 0x0100); }, {0x0100}},
-        {"JP (IY)", {0xFD, 0xE9}, [](ProbeCpu& c) { c.SetReg(Z80::RegIY, 0x0100); }, {0x0100}},
+        {"JR NZ,e taken", {0x20, 0xE0}, [](ProbeCpu& c) { c.Cpu().SetRegLow(Z80::RegAF, 0); }, {0x1FF2}},
+        {"JR NZ,e not taken", {0x20, 0xE0}, [](ProbeCpu& c) { c.Cpu().SetRegLow(Z80::RegAF, FlagZ); }, {}},
+        {"DJNZ taken", {0x10, 0xE0}, [](ProbeCpu& c) { c.Cpu().SetRegHigh(Z80::RegBC, 2); }, {0x1FF2}},
+        {"DJNZ not taken", {0x10, 0xE0}, [](ProbeCpu& c) { c.Cpu().SetRegHigh(Z80::RegBC, 1); }, {}},
+        {"JP (HL)", {0xE9}, [](ProbeCpu& c) { c.Cpu().SetReg(Z80::RegHL, 0x0100); }, {0x0100}},
+        {"JP (IX)", {0xDD, 0xE9}, [](ProbeCpu& c) { c.Cpu().SetReg(Z80::RegIX, 0x0100); }, {0x0100}},
+        {"JP (IY)", {0xFD, 0xE9}, [](ProbeCpu& c) { c.Cpu().SetReg(Z80::RegIY, 0x0100); }, {0x0100}},
         {"CALL nn", {0xCD, 0x00, 0x01}, none, {0x0100}},
-        {"CALL C,nn taken", {0xDC, 0x00, 0x01}, [](ProbeCpu& c) { c.SetRegLow(Z80::RegAF, FlagC); }, {0x0100}},
-        {"CALL C,nn not taken", {0xDC, 0x00, 0x01}, [](ProbeCpu& c) { c.SetRegLow(Z80::RegAF, 0); }, {}},
+        {"CALL C,nn taken", {0xDC, 0x00, 0x01}, [](ProbeCpu& c) { c.Cpu().SetRegLow(Z80::RegAF, FlagC); }, {0x0100}},
+        {"CALL C,nn not taken", {0xDC, 0x00, 0x01}, [](ProbeCpu& c) { c.Cpu().SetRegLow(Z80::RegAF, 0); }, {}},
         {"RET", {0xC9}, [](ProbeCpu& c) { c.PushOnStack(0x0100); }, {0x0100}},
         {"RET PE taken", {0xE8},
          [](ProbeCpu& c) {
              c.PushOnStack(0x0100);
-             c.SetRegLow(Z80::RegAF, FlagV);
+             c.Cpu().SetRegLow(Z80::RegAF, FlagV);
          },
          {0x0100}},
         {"RET PE not taken", {0xE8},
          [](ProbeCpu& c) {
              c.PushOnStack(0x0100);
-             c.SetRegLow(Z80::RegAF, 0);
+             c.Cpu().SetRegLow(Z80::RegAF, 0);
          },
          {}},
         {"RST 38", {0xFF}, none, {}},
@@ -213,7 +205,7 @@ TEST(Z80Hook, TransferKindsThatConsultTheHook)
         auto cpu = MakeCpu();
         cpu->Code(0x2010, c.code);
         c.setup(*cpu);
-        cpu->Run(1);
+        cpu->Cpu().Run(1);
         EXPECT_EQ(cpu->m_calls, c.expectedCalls) << c.name;
     }
 }
@@ -222,8 +214,8 @@ TEST(Z80Hook, FallingThroughIntoTheResidentAreaDoesNotConsultIt)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x00FF, {0x00, 0x00, 0x00});
-    EXPECT_EQ(cpu->Run(12), 12);
-    EXPECT_EQ(cpu->m_PC, 0x0102);
+    EXPECT_EQ(cpu->Cpu().Run(12), 12);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x0102);
     EXPECT_TRUE(cpu->m_calls.empty());
 }
 
@@ -233,30 +225,30 @@ TEST(Z80Stop, RunWithARequestPendingExecutesNothing)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0x3C});  // INC A
-    cpu->m_stopRequest = true;
-    EXPECT_EQ(cpu->Run(1000), 0);
-    EXPECT_EQ(cpu->m_PC, 0x3000);
-    EXPECT_TRUE(cpu->m_stoppedOnRequest);
-    EXPECT_FALSE(cpu->m_stopRequest);
-    EXPECT_TRUE(cpu->m_runActive);
-    EXPECT_EQ(cpu->Reg(Z80::RegAF), 0xFFFF);
+    cpu->Cpu().RequestStop();
+    EXPECT_EQ(cpu->Cpu().Run(1000), 0);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x3000);
+    EXPECT_TRUE(cpu->Cpu().StoppedOnRequest());
+    EXPECT_FALSE(cpu->Cpu().StopRequested());
+    EXPECT_TRUE(cpu->Cpu().RunActive());
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegAF), 0xFFFF);
 }
 
 TEST(Z80Stop, RequestFromTheHookStopsBeforeTheNextInstruction)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0xCD, 0x00, 0x01, 0x3C, 0x3C});  // CALL 0x0100; INC A; INC A
-    cpu->SetReg(Z80::RegAF, 0);
-    cpu->m_answers[0x0100] = Z80::ResidentReturn;
+    cpu->Cpu().SetReg(Z80::RegAF, 0);
+    cpu->m_answers[0x0100] = Z80Bus::ResidentReturn;
     cpu->m_requestStopAt[0x0100] = true;
-    EXPECT_EQ(cpu->Run(1000), 23);
-    EXPECT_EQ(cpu->m_PC, 0x3003);
-    EXPECT_TRUE(cpu->m_stoppedOnRequest);
+    EXPECT_EQ(cpu->Cpu().Run(1000), 23);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x3003);
+    EXPECT_TRUE(cpu->Cpu().StoppedOnRequest());
 
-    EXPECT_EQ(cpu->Run(1), 4);  // the next run resumes with the first INC A
-    EXPECT_FALSE(cpu->m_stoppedOnRequest);
-    EXPECT_EQ(cpu->m_PC, 0x3004);
-    EXPECT_EQ(cpu->RegHigh(Z80::RegAF), 1);
+    EXPECT_EQ(cpu->Cpu().Run(1), 4);  // the next run resumes with the first INC A
+    EXPECT_FALSE(cpu->Cpu().StoppedOnRequest());
+    EXPECT_EQ(cpu->Cpu().PC(), 0x3004);
+    EXPECT_EQ(cpu->Cpu().RegHigh(Z80::RegAF), 1);
 }
 
 // --- budget, HALT, DI/EI ------------------------------------------------------
@@ -265,38 +257,38 @@ TEST(Z80Run, BudgetEndsAfterTheInstructionThatReachesIt)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0x00, 0x01, 0x00, 0x00, 0x00});  // NOP; LD BC,0; NOP
-    EXPECT_EQ(cpu->Run(5), 14);
-    EXPECT_EQ(cpu->m_PC, 0x3004);
-    EXPECT_TRUE(cpu->m_runActive);
-    EXPECT_FALSE(cpu->m_stoppedOnRequest);
+    EXPECT_EQ(cpu->Cpu().Run(5), 14);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x3004);
+    EXPECT_TRUE(cpu->Cpu().RunActive());
+    EXPECT_FALSE(cpu->Cpu().StoppedOnRequest());
 }
 
 TEST(Z80Run, HaltEndsTheRunAndTheNextRunContinuesAfterIt)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0x01, 0x00, 0x00, 0x76, 0x3C});  // LD BC,0; HALT; INC A
-    EXPECT_EQ(cpu->Run(100), 100);
-    EXPECT_EQ(cpu->m_PC, 0x3004);
-    EXPECT_TRUE(cpu->m_runActive);
-    EXPECT_FALSE(cpu->m_stoppedOnRequest);
+    EXPECT_EQ(cpu->Cpu().Run(100), 100);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x3004);
+    EXPECT_TRUE(cpu->Cpu().RunActive());
+    EXPECT_FALSE(cpu->Cpu().StoppedOnRequest());
 
-    cpu->m_PC = 0x3000;
-    EXPECT_EQ(cpu->Run(12), 14) << "T-states used exceed the budget";
-    EXPECT_EQ(cpu->Run(1), 4);
-    EXPECT_EQ(cpu->m_PC, 0x3005);
+    cpu->Cpu().SetPC(0x3000);
+    EXPECT_EQ(cpu->Cpu().Run(12), 14) << "T-states used exceed the budget";
+    EXPECT_EQ(cpu->Cpu().Run(1), 4);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x3005);
 }
 
 TEST(Z80Run, DiAndEiAlwaysLetTheNextInstructionRun)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0xFB, 0x00, 0x00});  // EI; NOP; NOP
-    EXPECT_EQ(cpu->Run(1), 8);
-    EXPECT_EQ(cpu->m_IFF1, 1);
-    EXPECT_EQ(cpu->m_IFF2, 1);
+    EXPECT_EQ(cpu->Cpu().Run(1), 8);
+    EXPECT_EQ(cpu->Cpu().Iff1(), 1);
+    EXPECT_EQ(cpu->Cpu().Iff2(), 1);
 
     cpu->Code(0x3000, {0xF3, 0x00, 0x00, 0x00, 0x00});  // DI; NOP x4
-    EXPECT_EQ(cpu->Run(10), 16) << "the budget itself grows by 4";
-    EXPECT_EQ(cpu->m_IFF1 + cpu->m_IFF2, 0);
+    EXPECT_EQ(cpu->Cpu().Run(10), 16) << "the budget itself grows by 4";
+    EXPECT_EQ(cpu->Cpu().Iff1() + cpu->Cpu().Iff2(), 0);
 }
 
 TEST(Z80Run, UndefinedEdOpcodeIsAnEightStateNop)
@@ -304,15 +296,31 @@ TEST(Z80Run, UndefinedEdOpcodeIsAnEightStateNop)
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0xED, 0x00});
     const Z80::WordRegister all[] = {Z80::RegBC, Z80::RegDE, Z80::RegHL, Z80::RegAF};
-    EXPECT_EQ(cpu->Run(1), 8);
-    EXPECT_EQ(cpu->m_PC, 0x3002);
-    EXPECT_EQ(cpu->m_R, 2);
+    EXPECT_EQ(cpu->Cpu().Run(1), 8);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x3002);
+    EXPECT_EQ(cpu->Cpu().Refresh(), 2);
     for (auto r : all) {
-        EXPECT_EQ(cpu->Reg(r), r == Z80::RegAF ? 0xFFFF : 0);
+        EXPECT_EQ(cpu->Cpu().Reg(r), r == Z80::RegAF ? 0xFFFF : 0);
     }
 }
 
 // --- prefixes and R --------------------------------------------------------
+
+// R counts in its low seven bits; bit 7 stays as it was written.
+TEST(Z80Run, RefreshWrapsInSevenBitsAndKeepsBitSeven)
+{
+    struct Case {
+        int start;
+        int expected;
+    } cases[] = {{0x7F, 0x00}, {0xFF, 0x80}, {0x3E, 0x3F}};
+    for (const auto& c : cases) {
+        auto cpu = MakeCpu();
+        cpu->Code(0x3000, {0x00});  // NOP
+        cpu->Cpu().SetRefresh(c.start);
+        cpu->Cpu().Run(1);
+        EXPECT_EQ(cpu->Cpu().Refresh(), c.expected) << c.start;
+    }
+}
 
 TEST(Z80Prefix, LastIndexPrefixDecides)
 {
@@ -328,22 +336,39 @@ TEST(Z80Prefix, LastIndexPrefixDecides)
     for (const auto& c : cases) {
         auto cpu = MakeCpu();
         cpu->Code(0x3000, c.code);
-        cpu->m_R = 0xFF;
-        EXPECT_EQ(cpu->Run(1), c.tstates);
-        EXPECT_EQ(cpu->Reg(c.target), 0x1234);
-        EXPECT_EQ(cpu->Reg(Z80::RegHL), 0);
-        EXPECT_EQ(cpu->m_R, 0x82) << "three fetches counted, bit 7 kept";
+        cpu->Cpu().SetRefresh(0xFF);
+        EXPECT_EQ(cpu->Cpu().Run(1), c.tstates);
+        EXPECT_EQ(cpu->Cpu().Reg(c.target), 0x1234);
+        EXPECT_EQ(cpu->Cpu().Reg(Z80::RegHL), 0);
+        EXPECT_EQ(cpu->Cpu().Refresh(), 0x82) << "three fetches counted, bit 7 kept";
     }
+}
+
+// A prefix chooses the index register for its instruction only.
+TEST(Z80Prefix, TheInstructionAfterAnIndexedOneUsesHlAgain)
+{
+    auto cpu = MakeCpu();
+    cpu->Code(0x3000, {0xDD, 0x21, 0x34, 0x12,   // LD IX,0x1234
+                       0x21, 0x78, 0x56,         // LD HL,0x5678
+                       0xFD, 0x36, 0x01, 0xAA,   // LD (IY+1),0xAA
+                       0x36, 0x55,               // LD (HL),0x55
+                       0x76});
+    cpu->Cpu().SetReg(Z80::RegIY, 0x4000);
+    cpu->Cpu().Run(1000);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegIX), 0x1234);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegHL), 0x5678);
+    EXPECT_EQ(cpu->Memory()[0x4001], 0xAA);
+    EXPECT_EQ(cpu->Memory()[0x5678], 0x55);
 }
 
 TEST(Z80Prefix, IndexPrefixOnAnInstructionWithoutHlCostsFourMore)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0xDD, 0x3E, 0x5A});  // LD A,0x5A
-    EXPECT_EQ(cpu->Run(1), 11);
-    EXPECT_EQ(cpu->RegHigh(Z80::RegAF), 0x5A);
-    EXPECT_EQ(cpu->Reg(Z80::RegIX), 0);
-    EXPECT_EQ(cpu->m_PC, 0x3003);
+    EXPECT_EQ(cpu->Cpu().Run(1), 11);
+    EXPECT_EQ(cpu->Cpu().RegHigh(Z80::RegAF), 0x5A);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegIX), 0);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x3003);
 }
 
 // --- wrap-around ------------------------------------------------------------
@@ -351,29 +376,29 @@ TEST(Z80Prefix, IndexPrefixOnAnInstructionWithoutHlCostsFourMore)
 TEST(Z80Wrap, WordAccessesAndFetchesWrapAtTheTopOfMemory)
 {
     auto cpu = MakeCpu();
-    cpu->m_memory[0xFFFF] = 0x34;
-    cpu->m_memory[0x0000] = 0x12;
+    cpu->Memory()[0xFFFF] = 0x34;
+    cpu->Memory()[0x0000] = 0x12;
     cpu->Code(0x3000, {0x2A, 0xFF, 0xFF});  // LD HL,(0xFFFF)
-    cpu->Run(1);
-    EXPECT_EQ(cpu->Reg(Z80::RegHL), 0x1234);
+    cpu->Cpu().Run(1);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegHL), 0x1234);
 
-    cpu->SetReg(Z80::RegSP, 0x0001);
-    cpu->SetReg(Z80::RegBC, 0xABCD);
+    cpu->Cpu().SetReg(Z80::RegSP, 0x0001);
+    cpu->Cpu().SetReg(Z80::RegBC, 0xABCD);
     cpu->Code(0x3000, {0xC5});  // PUSH BC
-    cpu->Run(1);
-    EXPECT_EQ(cpu->Reg(Z80::RegSP), 0xFFFF);
-    EXPECT_EQ(cpu->m_memory[0xFFFF], 0xCD);
-    EXPECT_EQ(cpu->m_memory[0x0000], 0xAB);
+    cpu->Cpu().Run(1);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegSP), 0xFFFF);
+    EXPECT_EQ(cpu->Memory()[0xFFFF], 0xCD);
+    EXPECT_EQ(cpu->Memory()[0x0000], 0xAB);
 
     cpu->Code(0xFFFE, {0x11, 0x78});  // LD DE,0x5678 with its last byte at 0x0000
-    cpu->m_memory[0x0000] = 0x56;
-    EXPECT_EQ(cpu->Run(1), 10);
-    EXPECT_EQ(cpu->Reg(Z80::RegDE), 0x5678);
-    EXPECT_EQ(cpu->m_PC, 0x0001);
+    cpu->Memory()[0x0000] = 0x56;
+    EXPECT_EQ(cpu->Cpu().Run(1), 10);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegDE), 0x5678);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x0001);
 
     cpu->Code(0xFFFE, {0x18, 0x02});  // JR +2 from 0x0000
-    cpu->Run(1);
-    EXPECT_EQ(cpu->m_PC, 0x0002);
+    cpu->Cpu().Run(1);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x0002);
     EXPECT_EQ(cpu->m_calls, std::vector<uint16_t>{0x0002});
 }
 
@@ -383,22 +408,22 @@ TEST(Z80Block, LdirWithZeroCountCopiesAllOfMemory)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0xED, 0xB0});
-    cpu->SetReg(Z80::RegHL, 0x4000);
-    cpu->SetReg(Z80::RegDE, 0x4001);
-    cpu->SetReg(Z80::RegBC, 0);
-    cpu->m_memory[0x4000] = 0xAA;
+    cpu->Cpu().SetReg(Z80::RegHL, 0x4000);
+    cpu->Cpu().SetReg(Z80::RegDE, 0x4001);
+    cpu->Cpu().SetReg(Z80::RegBC, 0);
+    cpu->Memory()[0x4000] = 0xAA;
     const int tstates = 65535 * 21 + 16;
-    EXPECT_EQ(cpu->Run(tstates), tstates);
+    EXPECT_EQ(cpu->Cpu().Run(tstates), tstates);
     int notSpread = 0;
     for (unsigned address = 0; address < 65536; ++address) {
-        notSpread += cpu->m_memory[address] != 0xAA;
+        notSpread += cpu->Memory()[address] != 0xAA;
     }
     EXPECT_EQ(notSpread, 0);
-    EXPECT_EQ(cpu->Reg(Z80::RegBC), 0);
-    EXPECT_EQ(cpu->Reg(Z80::RegHL), 0x4000);
-    EXPECT_EQ(cpu->Reg(Z80::RegDE), 0x4001);
-    EXPECT_EQ(cpu->m_PC, 0x3002);
-    EXPECT_EQ(cpu->m_R, 0) << "2 x 65536 fetches wrap the 7-bit counter";
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegBC), 0);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegHL), 0x4000);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegDE), 0x4001);
+    EXPECT_EQ(cpu->Cpu().PC(), 0x3002);
+    EXPECT_EQ(cpu->Cpu().Refresh(), 0) << "2 x 65536 fetches wrap the 7-bit counter";
 }
 
 // Runs a block instruction, followed by a jump that stops the processor,
@@ -410,49 +435,49 @@ void ExpectSlicedRunMatches(const std::vector<uint8_t>& block, const std::functi
     auto sliced = MakeCpu();
     for (ProbeCpu* cpu : {whole.get(), sliced.get()}) {
         for (int k = 0; k < 64; ++k) {
-            cpu->m_memory[0x5000 + k] = static_cast<uint8_t>(k * 7);
+            cpu->Memory()[0x5000 + k] = static_cast<uint8_t>(k * 7);
         }
         std::vector<uint8_t> code = block;
         code.insert(code.end(), {0xC3, 0x00, 0x01});  // JP 0x0100, which stops
         cpu->Code(0x3000, code);
-        cpu->m_answers[0x0100] = Z80::ResidentStop;
+        cpu->m_answers[0x0100] = Z80Bus::ResidentStop;
         setup(*cpu);
     }
-    const int wholeTStates = whole->Run(1000000);
+    const int wholeTStates = whole->Cpu().Run(1000000);
     int slicedTStates = 0;
     int runs = 0;
     do {
-        slicedTStates += sliced->Run(slice);
+        slicedTStates += sliced->Cpu().Run(slice);
         ++runs;
-        if (sliced->m_PC == 0x3000) {
-            EXPECT_TRUE(sliced->RegLow(Z80::RegAF) & FlagV) << "an unfinished count leaves P/V set";
+        if (sliced->Cpu().PC() == 0x3000) {
+            EXPECT_TRUE(sliced->Cpu().RegLow(Z80::RegAF) & FlagV) << "an unfinished count leaves P/V set";
         }
-    } while (sliced->m_runActive && runs < 200);
+    } while (sliced->Cpu().RunActive() && runs < 200);
     EXPECT_GT(runs, 2);
-    EXPECT_EQ(sliced->m_PC, 0x0100);
+    EXPECT_EQ(sliced->Cpu().PC(), 0x0100);
     EXPECT_EQ(slicedTStates, wholeTStates);
-    EXPECT_EQ(sliced->m_R, whole->m_R);
+    EXPECT_EQ(sliced->Cpu().Refresh(), whole->Cpu().Refresh());
     for (auto r : {Z80::RegBC, Z80::RegDE, Z80::RegHL, Z80::RegAF}) {
-        EXPECT_EQ(sliced->Reg(r), whole->Reg(r)) << r;
+        EXPECT_EQ(sliced->Cpu().Reg(r), whole->Cpu().Reg(r)) << r;
     }
-    EXPECT_EQ(0, std::memcmp(sliced->m_memory, whole->m_memory, sizeof whole->m_memory));
+    EXPECT_TRUE(sliced->Memory() == whole->Memory());
 }
 
 TEST(Z80Block, LdirInterruptedByTheBudgetResumesWhereItStopped)
 {
     ExpectSlicedRunMatches({0xED, 0xB0}, [](ProbeCpu& c) {
-        c.SetReg(Z80::RegHL, 0x5000);
-        c.SetReg(Z80::RegDE, 0x6000);
-        c.SetReg(Z80::RegBC, 40);
+        c.Cpu().SetReg(Z80::RegHL, 0x5000);
+        c.Cpu().SetReg(Z80::RegDE, 0x6000);
+        c.Cpu().SetReg(Z80::RegBC, 40);
     }, 100);
 }
 
 TEST(Z80Block, CpdrInterruptedByTheBudgetResumesWhereItStopped)
 {
     ExpectSlicedRunMatches({0xED, 0xB9}, [](ProbeCpu& c) {
-        c.SetReg(Z80::RegHL, 0x503F);
-        c.SetReg(Z80::RegBC, 70);
-        c.SetRegHigh(Z80::RegAF, 0x07);  // matches 0x5001 on the 63rd compare
+        c.Cpu().SetReg(Z80::RegHL, 0x503F);
+        c.Cpu().SetReg(Z80::RegBC, 70);
+        c.Cpu().SetRegHigh(Z80::RegAF, 0x07);  // matches 0x5001 on the 63rd compare
     }, 64);
 }
 
@@ -460,38 +485,38 @@ TEST(Z80Block, OtirWithZeroCountSends256Bytes)
 {
     auto cpu = MakeCpu();
     for (int k = 0; k < 256; ++k) {
-        cpu->m_memory[0x5000 + k] = static_cast<uint8_t>(255 - k);
+        cpu->Memory()[0x5000 + k] = static_cast<uint8_t>(255 - k);
     }
     cpu->Code(0x3000, {0xED, 0xB3});
-    cpu->SetReg(Z80::RegHL, 0x5000);
-    cpu->SetReg(Z80::RegBC, 0x0042);
+    cpu->Cpu().SetReg(Z80::RegHL, 0x5000);
+    cpu->Cpu().SetReg(Z80::RegBC, 0x0042);
     const int tstates = 255 * 21 + 16;
-    EXPECT_EQ(cpu->Run(tstates), tstates);
+    EXPECT_EQ(cpu->Cpu().Run(tstates), tstates);
     ASSERT_EQ(cpu->m_outputs.size(), 256u);
     for (int k = 0; k < 256; ++k) {
         EXPECT_EQ(cpu->m_outputs[k], std::make_pair(uint8_t{0x42}, static_cast<uint8_t>(255 - k))) << k;
     }
-    EXPECT_EQ(cpu->Reg(Z80::RegBC), 0x0042);
-    EXPECT_EQ(cpu->Reg(Z80::RegHL), 0x5100);
-    EXPECT_EQ(cpu->RegLow(Z80::RegAF) & (FlagZ | FlagN), FlagZ | FlagN);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegBC), 0x0042);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegHL), 0x5100);
+    EXPECT_EQ(cpu->Cpu().RegLow(Z80::RegAF) & (FlagZ | FlagN), FlagZ | FlagN);
 }
 
 TEST(Z80Block, IndrStoresDownwardsAndCountsB)
 {
     auto cpu = MakeCpu();
     cpu->Code(0x3000, {0xED, 0xBA});
-    cpu->SetReg(Z80::RegHL, 0x5003);
-    cpu->SetReg(Z80::RegBC, 0x0310);
+    cpu->Cpu().SetReg(Z80::RegHL, 0x5003);
+    cpu->Cpu().SetReg(Z80::RegBC, 0x0310);
     cpu->m_inputValue = 0x21;
     const int tstates = 2 * 21 + 16;
-    EXPECT_EQ(cpu->Run(tstates), tstates);
+    EXPECT_EQ(cpu->Cpu().Run(tstates), tstates);
     EXPECT_EQ(cpu->m_inputPorts, (std::vector<uint8_t>{0x10, 0x10, 0x10}));
-    EXPECT_EQ(cpu->Reg(Z80::RegHL), 0x5000);
-    EXPECT_EQ(cpu->RegHigh(Z80::RegBC), 0);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegHL), 0x5000);
+    EXPECT_EQ(cpu->Cpu().RegHigh(Z80::RegBC), 0);
     for (int address : {0x5001, 0x5002, 0x5003}) {
-        EXPECT_EQ(cpu->m_memory[address], 0x21);
+        EXPECT_EQ(cpu->Memory()[address], 0x21);
     }
-    EXPECT_EQ(cpu->RegLow(Z80::RegAF) & (FlagZ | FlagN), FlagZ | FlagN);
+    EXPECT_EQ(cpu->Cpu().RegLow(Z80::RegAF) & (FlagZ | FlagN), FlagZ | FlagN);
 }
 
 // --- ports --------------------------------------------------------------
@@ -499,19 +524,19 @@ TEST(Z80Block, IndrStoresDownwardsAndCountsB)
 TEST(Z80Ports, PortNumbersAreEightBits)
 {
     auto cpu = MakeCpu();
-    cpu->SetReg(Z80::RegBC, 0x1234);
-    cpu->SetReg(Z80::RegAF, 0x7700);
+    cpu->Cpu().SetReg(Z80::RegBC, 0x1234);
+    cpu->Cpu().SetReg(Z80::RegAF, 0x7700);
     cpu->m_inputValue = 0x80;
     //          OUT (0x56),A  IN A,(0x9A)  OUT (C),B   OUT (C),0   IN (C)      IN D,(C)
     cpu->Code(0x3000, {0xD3, 0x56, 0xDB, 0x9A, 0xED, 0x41, 0xED, 0x71, 0xED, 0x70, 0xED, 0x50});
-    cpu->SetRegLow(Z80::RegAF, FlagC);
-    EXPECT_EQ(cpu->Run(11 + 11 + 12 + 12 + 12 + 12), 70);
+    cpu->Cpu().SetRegLow(Z80::RegAF, FlagC);
+    EXPECT_EQ(cpu->Cpu().Run(11 + 11 + 12 + 12 + 12 + 12), 70);
     EXPECT_EQ(cpu->m_outputs, (std::vector<std::pair<uint8_t, uint8_t>>{{0x56, 0x77}, {0x34, 0x12}, {0x34, 0x00}}));
     EXPECT_EQ(cpu->m_inputPorts, (std::vector<uint8_t>{0x9A, 0x34, 0x34}));
-    EXPECT_EQ(cpu->RegHigh(Z80::RegAF), 0x80);
-    EXPECT_EQ(cpu->RegHigh(Z80::RegDE), 0x80);
-    EXPECT_EQ(cpu->Reg(Z80::RegHL), 0) << "IN (C) sets flags only";
-    EXPECT_EQ(cpu->RegLow(Z80::RegAF), 0x80 | FlagC) << "S from the value, C kept, H and N clear";
+    EXPECT_EQ(cpu->Cpu().RegHigh(Z80::RegAF), 0x80);
+    EXPECT_EQ(cpu->Cpu().RegHigh(Z80::RegDE), 0x80);
+    EXPECT_EQ(cpu->Cpu().Reg(Z80::RegHL), 0) << "IN (C) sets flags only";
+    EXPECT_EQ(cpu->Cpu().RegLow(Z80::RegAF), 0x80 | FlagC) << "S from the value, C kept, H and N clear";
 }
 
 // Q, the flags an instruction wrote, is state of its own: a test can set it,
@@ -537,11 +562,11 @@ TEST(Z80Q, EveryInstructionLeavesQAndScfReadsIt)
         auto cpu = MakeCpu();
         cpu->PushOnStack(0x0028);
         cpu->Code(0x3000, c.code);
-        cpu->SetReg(Z80::RegAF, c.af);
-        cpu->m_Q = c.qBefore;
-        cpu->Run(1);
-        EXPECT_EQ(cpu->m_Q, c.qAfter);
-        EXPECT_EQ(cpu->RegLow(Z80::RegAF), c.fAfter);
+        cpu->Cpu().SetReg(Z80::RegAF, c.af);
+        cpu->Cpu().SetQ(c.qBefore);
+        cpu->Cpu().Run(1);
+        EXPECT_EQ(cpu->Cpu().Q(), c.qAfter);
+        EXPECT_EQ(cpu->Cpu().RegLow(Z80::RegAF), c.fAfter);
     }
 }
 

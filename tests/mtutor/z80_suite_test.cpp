@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "mtutor/z80.h"
+#include "mtutor/z80_board.h"
 
 namespace {
 
@@ -53,10 +53,13 @@ void PrintTo(const SuiteCase& c, std::ostream* out)
 
 // A processor whose port reads answer the high byte of the 16-bit port
 // address, as the vectors were recorded: A for IN A,(n), B for the others.
-class SuiteCpu : public Z80 {
+class SuiteCpu : public Z80Board {
 public:
     bool m_portHighFromA = false;
-    uint8_t InPort(uint8_t) override { return m_portHighFromA ? RegHigh(RegAF) : RegHigh(RegBC); }
+    uint8_t InPort(uint8_t) override
+    {
+        return m_portHighFromA ? Cpu().RegHigh(Z80::RegAF) : Cpu().RegHigh(Z80::RegBC);
+    }
 };
 
 bool ReadWords(std::istream& in, CpuState& state)
@@ -326,26 +329,25 @@ void Apply(const std::vector<MemoryBlock>& blocks, uint8_t* memory)
 
 void Load(SuiteCpu& cpu, const CpuState& s)
 {
-    std::fill(std::begin(cpu.m_memory), std::end(cpu.m_memory), 0);
-    Apply(s.memory, cpu.m_memory);
+    cpu.Memory().fill(0);
+    Apply(s.memory, cpu.Memory().data());
     const auto& w = s.words;
-    cpu.SetReg(Z80::RegAF, w[VAF]);
-    cpu.SetReg(Z80::RegBC, w[VBC]);
-    cpu.SetReg(Z80::RegDE, w[VDE]);
-    cpu.SetReg(Z80::RegHL, w[VHL]);
-    cpu.m_alt[0] = w[VBC2];
-    cpu.m_alt[1] = w[VDE2];
-    cpu.m_alt[2] = w[VHL2];
-    cpu.m_alt[3] = w[VAF2];
-    cpu.SetReg(Z80::RegIX, w[VIX]);
-    cpu.SetReg(Z80::RegIY, w[VIY]);
-    cpu.SetReg(Z80::RegSP, w[VSP]);
-    cpu.m_PC = w[VPC];
-    cpu.m_I = s.i;
-    cpu.m_R = s.r;
-    cpu.m_IFF1 = s.iff1;
-    cpu.m_IFF2 = s.iff2;
-    cpu.m_IM = s.im;
+    cpu.Cpu().SetReg(Z80::RegAF, w[VAF]);
+    cpu.Cpu().SetReg(Z80::RegBC, w[VBC]);
+    cpu.Cpu().SetReg(Z80::RegDE, w[VDE]);
+    cpu.Cpu().SetReg(Z80::RegHL, w[VHL]);
+    cpu.Cpu().SetAltReg(Z80::AltBC, w[VBC2]);
+    cpu.Cpu().SetAltReg(Z80::AltDE, w[VDE2]);
+    cpu.Cpu().SetAltReg(Z80::AltHL, w[VHL2]);
+    cpu.Cpu().SetAltReg(Z80::AltAF, w[VAF2]);
+    cpu.Cpu().SetReg(Z80::RegIX, w[VIX]);
+    cpu.Cpu().SetReg(Z80::RegIY, w[VIY]);
+    cpu.Cpu().SetReg(Z80::RegSP, w[VSP]);
+    cpu.Cpu().SetPC(w[VPC]);
+    cpu.Cpu().SetInterruptVector(s.i);
+    cpu.Cpu().SetRefresh(s.r);
+    cpu.Cpu().SetIff(s.iff1, s.iff2);
+    cpu.Cpu().SetInterruptMode(s.im);
 }
 
 std::string Hex(unsigned value)
@@ -369,7 +371,7 @@ TEST_P(Z80Suite, MatchesVector)
     auto cpu = std::make_unique<SuiteCpu>();
     Load(*cpu, c.input);
     cpu->m_portHighFromA = InputByte(c, 0) == 0xDB;
-    const int used = cpu->Run(c.input.tstates);
+    const int used = cpu->Cpu().Run(c.input.tstates);
 
     const auto& w = expected.words;
     const unsigned comparedAf = 0xFFFFu & ~unsigned(UncomparedFlags(c));
@@ -378,17 +380,17 @@ TEST_P(Z80Suite, MatchesVector)
         unsigned actual;
         unsigned wanted;
     } registers[] = {
-        {"AF", cpu->Reg(Z80::RegAF) & comparedAf, w[VAF] & comparedAf},  {"BC", cpu->Reg(Z80::RegBC), w[VBC]},
-        {"DE", cpu->Reg(Z80::RegDE), w[VDE]},  {"HL", cpu->Reg(Z80::RegHL), w[VHL]},
-        {"AF'", cpu->m_alt[3], w[VAF2]},       {"BC'", cpu->m_alt[0], w[VBC2]},
-        {"DE'", cpu->m_alt[1], w[VDE2]},       {"HL'", cpu->m_alt[2], w[VHL2]},
-        {"IX", cpu->Reg(Z80::RegIX), w[VIX]},  {"IY", cpu->Reg(Z80::RegIY), w[VIY]},
-        {"SP", cpu->Reg(Z80::RegSP), w[VSP]},  {"PC", static_cast<unsigned>(cpu->m_PC), w[VPC]},
-        {"I", static_cast<unsigned>(cpu->m_I), static_cast<unsigned>(expected.i)},
-        {"R", static_cast<unsigned>(cpu->m_R), static_cast<unsigned>(expected.r)},
-        {"IFF1", static_cast<unsigned>(cpu->m_IFF1), static_cast<unsigned>(expected.iff1)},
-        {"IFF2", static_cast<unsigned>(cpu->m_IFF2), static_cast<unsigned>(expected.iff2)},
-        {"IM", static_cast<unsigned>(cpu->m_IM), static_cast<unsigned>(expected.im)},
+        {"AF", cpu->Cpu().Reg(Z80::RegAF) & comparedAf, w[VAF] & comparedAf},  {"BC", cpu->Cpu().Reg(Z80::RegBC), w[VBC]},
+        {"DE", cpu->Cpu().Reg(Z80::RegDE), w[VDE]},  {"HL", cpu->Cpu().Reg(Z80::RegHL), w[VHL]},
+        {"AF'", cpu->Cpu().AltReg(Z80::AltAF), w[VAF2]},       {"BC'", cpu->Cpu().AltReg(Z80::AltBC), w[VBC2]},
+        {"DE'", cpu->Cpu().AltReg(Z80::AltDE), w[VDE2]},       {"HL'", cpu->Cpu().AltReg(Z80::AltHL), w[VHL2]},
+        {"IX", cpu->Cpu().Reg(Z80::RegIX), w[VIX]},  {"IY", cpu->Cpu().Reg(Z80::RegIY), w[VIY]},
+        {"SP", cpu->Cpu().Reg(Z80::RegSP), w[VSP]},  {"PC", static_cast<unsigned>(cpu->Cpu().PC()), w[VPC]},
+        {"I", static_cast<unsigned>(cpu->Cpu().InterruptVector()), static_cast<unsigned>(expected.i)},
+        {"R", static_cast<unsigned>(cpu->Cpu().Refresh()), static_cast<unsigned>(expected.r)},
+        {"IFF1", static_cast<unsigned>(cpu->Cpu().Iff1()), static_cast<unsigned>(expected.iff1)},
+        {"IFF2", static_cast<unsigned>(cpu->Cpu().Iff2()), static_cast<unsigned>(expected.iff2)},
+        {"IM", static_cast<unsigned>(cpu->Cpu().InterruptMode()), static_cast<unsigned>(expected.im)},
     };
     for (const auto& reg : registers) {
         EXPECT_EQ(Hex(reg.actual), Hex(reg.wanted)) << reg.name;
@@ -401,8 +403,8 @@ TEST_P(Z80Suite, MatchesVector)
     Apply(expected.memory, wantedMemory.get());
     int mismatches = 0;
     for (unsigned address = 0; address < 65536 && mismatches < 8; ++address) {
-        if (cpu->m_memory[address] != wantedMemory[address]) {
-            ADD_FAILURE() << "memory " << Hex(address) << ": " << Hex(cpu->m_memory[address]) << " wanted "
+        if (cpu->Memory()[address] != wantedMemory[address]) {
+            ADD_FAILURE() << "memory " << Hex(address) << ": " << Hex(cpu->Memory()[address]) << " wanted "
                           << Hex(wantedMemory[address]);
             ++mismatches;
         }
