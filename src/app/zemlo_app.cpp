@@ -228,6 +228,14 @@ void ZemloApp::InitLocale()
     m_locale->AddCatalog("zemlo");
 }
 
+// Without a language the texts run left to right, as the C locale's do;
+// the toolkit would first build its table of every language it knows (a
+// quarter of a megabyte, kept) only to find that out.
+wxLayoutDirection ZemloApp::GetLayoutDirection() const
+{
+    return m_locale ? wxApp::GetLayoutDirection() : wxLayout_LeftToRight;
+}
+
 // The per-user store: $XDG_CONFIG_HOME/zemlo/zemlo.conf (~/.config when the
 // variable is unset or not an absolute path); the directory is created so
 // that the first write succeeds.

@@ -39,6 +39,7 @@ public:
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
+    wxLayoutDirection GetLayoutDirection() const override;
 
     // Arguments after the program name.
     void ProcessArguments(const wxArrayString& args);

@@ -1,10 +1,11 @@
-// DisplayModel: character glyphs into the display and selection pixels, and
-// characters into the text shadow.
+// DisplayModel: character glyphs into the display pixels and the selection,
+// and characters into the text shadow.
 //
 // Glyphs are 8 x 16 dots (16 x 32 in size 2), rotated a quarter turn
 // counter-clockwise in vertical writing. The selection shows every
 // character upright at the cell holding its position, black on gray.
 #include <algorithm>
+#include <array>
 
 #include "engine/display_model.h"
 #include "engine/glyph_tables.h"
@@ -35,22 +36,22 @@ inline void PaintDot(uint32_t& pixel, bool set, uint32_t setColor, uint32_t clea
     pixel = set ? drawn : (KeepClear ? old : clearColor);
 }
 
-// Walks the glyph row by row of the bitmap. Every dot of a glyph lands on
-// a distinct pixel (the cell is smaller than the screen), so the order of
-// the walk does not change the result, XOR included. The combining rule and
-// the scale are template arguments: this loop is the whole cost of text.
-template <bool Xor, bool KeepClear, int scale>
-void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-               uint32_t alpha, bool vertical)
+// Calls dot(row, column, set) for every dot of the glyph, in buffer rows
+// and columns, row by row of the buffer. Every dot of a glyph lands on a
+// distinct place (the cell is smaller than the screen), so the order of the
+// walk does not change the result, XOR included. The scale is a template
+// argument: this loop is the whole cost of text.
+template <int scale, typename Dot>
+inline void WalkGlyph(int x, int y, const uint16_t* glyph, bool vertical, Dot dot)
 {
     if (!vertical) {
         for (int j = 0; j < 16; ++j) {
             for (int sy = 0; sy < scale; ++sy) {
-                uint32_t* row = bitmap + (511 - ((y + scale * j + sy) & 511)) * 512;
+                const int row = 511 - ((y + scale * j + sy) & 511);
                 for (int i = 0; i < 8; ++i) {
                     const bool set = (glyph[i] >> j) & 1;
                     for (int sx = 0; sx < scale; ++sx)
-                        PaintDot<Xor, KeepClear>(row[(x + scale * i + sx) & 511], set, setColor, clearColor, alpha);
+                        dot(row, (x + scale * i + sx) & 511, set);
                 }
             }
         }
@@ -61,24 +62,98 @@ void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t s
     for (int i = 0; i < 8; ++i) {
         const uint16_t column = glyph[i];
         for (int sy = 0; sy < scale; ++sy) {
-            uint32_t* row = bitmap + (511 - ((y + scale * i - sy) & 511)) * 512;
+            const int row = 511 - ((y + scale * i - sy) & 511);
             for (int j = 0; j < 16; ++j) {
                 const bool set = (column >> j) & 1;
                 for (int sx = 0; sx < scale; ++sx)
-                    PaintDot<Xor, KeepClear>(row[(x - scale * j + sx) & 511], set, setColor, clearColor, alpha);
+                    dot(row, (x - scale * j + sx) & 511, set);
             }
         }
     }
 }
 
-template <bool Xor, bool KeepClear>
-void BlitAtScale(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-                 uint32_t alpha, bool vertical, int scale)
+template <typename Dot>
+void WalkAtScale(int x, int y, const uint16_t* glyph, bool vertical, int scale, Dot dot)
 {
     if (scale == 1)
-        BlitGlyph<Xor, KeepClear, 1>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical);
+        WalkGlyph<1>(x, y, glyph, vertical, dot);
     else
-        BlitGlyph<Xor, KeepClear, 2>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical);
+        WalkGlyph<2>(x, y, glyph, vertical, dot);
+}
+
+template <bool Xor, bool KeepClear>
+void BlitGlyph(uint32_t* bitmap, int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
+               uint32_t alpha, bool vertical, int scale)
+{
+    WalkAtScale(x, y, glyph, vertical, scale, [=](int row, int column, bool set) {
+        PaintDot<Xor, KeepClear>(bitmap[row * 512 + column], set, setColor, clearColor, alpha);
+    });
+}
+
+// An 8 x 8 bit matrix, a byte a row, mirrored on its diagonal: bit c of
+// byte r becomes bit r of byte c.
+uint64_t Transposed(uint64_t x)
+{
+    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    return x ^ t ^ (t << 28);
+}
+
+// The glyph's 16 rows, a byte each: bit i of row j is column i's bit j.
+std::array<uint8_t, 16> GlyphRows(const uint16_t* glyph)
+{
+    std::array<uint8_t, 16> rows{};
+    for (int half = 0; half < 2; ++half) {
+        uint64_t columns = 0;
+        for (int i = 0; i < 8; ++i)
+            columns |= uint64_t((glyph[i] >> (8 * half)) & 0xFF) << (8 * i);
+        const uint64_t transposed = Transposed(columns);
+        for (int j = 0; j < 8; ++j)
+            rows[8 * half + j] = uint8_t(transposed >> (8 * j));
+    }
+    return rows;
+}
+
+// Each bit twice: bit i becomes bits 2i and 2i + 1.
+uint16_t Doubled(uint8_t bits)
+{
+    unsigned wide = bits;
+    wide = (wide | (wide << 4)) & 0x0F0Fu;
+    wide = (wide | (wide << 2)) & 0x3333u;
+    wide = (wide | (wide << 1)) & 0x5555u;
+    return uint16_t(wide | (wide << 1));
+}
+
+// Upright at a cell's corner, each row of a glyph is whole bytes of the
+// selection: the common case, done a byte at a time.
+void MarkUprightGlyph(SelectionImage& image, int x, int y, const uint16_t* glyph, bool keepClear, int scale)
+{
+    const std::array<uint8_t, 16> rows = GlyphRows(glyph);
+    for (int j = 0; j < 16; ++j) {
+        if (scale == 1) {
+            image.PutCellRow(x, 511 - ((y + j) & 511), rows[j], keepClear);
+            continue;
+        }
+        const uint16_t wide = Doubled(rows[j]);
+        for (int sy = 0; sy < 2; ++sy) {
+            const int row = 511 - ((y + 2 * j + sy) & 511);
+            image.PutCellRow(x, row, uint8_t(wide), keepClear);
+            image.PutCellRow(x + 8, row, uint8_t(wide >> 8), keepClear);
+        }
+    }
+}
+
+// Turned a quarter, a glyph's rows cross the bytes: dot by dot.
+template <bool KeepClear>
+void MarkVerticalGlyph(SelectionImage& image, int x, int y, const uint16_t* glyph, int scale)
+{
+    WalkAtScale(x, y, glyph, true, scale, [&image](int row, int column, bool set) {
+        if (set || !KeepClear)
+            image.Put(column, row, set);
+    });
 }
 }  // namespace
 
@@ -92,33 +167,46 @@ void DisplayModel::PlotGlyph(int x, int y, const uint16_t* glyph, const GlyphSty
         if (writeMode == kErase)
             selectionGlyph = kGlyphTable[kBlankGlyph];
     }
-    DrawGlyph(x, y, glyph, setColor, clearColor, writeMode & 2, style.pen.xorMode, style, m_display.data());
-    DrawGlyph(x & ~7, y & ~15, selectionGlyph, m_selectionBlack, m_selectionGray, merged, false, style,
-              m_selection.data());
+    DrawGlyph(x, y, glyph, setColor, clearColor, writeMode & 2, style);
+    DrawSelectionGlyph(x & ~7, y & ~15, selectionGlyph, merged, style);
 }
 
 void DisplayModel::DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor,
-                             bool keepClear, bool xorMode, const GlyphStyle& style, uint32_t* bitmap)
+                             bool keepClear, const GlyphStyle& style)
 {
     x &= Size - 1;  // every dot address is taken modulo 512 anyway
     y &= Size - 1;
     const bool vertical = style.vertical;
     const int scale = style.size2 ? 2 : 1;
-    if (vertical)  // see BlitGlyph for the dots each orientation reaches
+    if (vertical)  // see WalkGlyph for the dots each orientation reaches
         NoteDrawnDots(x - 15 * scale, y - (scale - 1), 16 * scale, 8 * scale);
     else
         NoteDrawnDots(x, y, 8 * scale, 16 * scale);
     const uint32_t alpha = m_layout.alphaMask;
-    if (xorMode) {
+    uint32_t* bitmap = m_display.data();
+    if (style.pen.xorMode) {
         if (keepClear)
-            BlitAtScale<true, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+            BlitGlyph<true, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
         else
-            BlitAtScale<true, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+            BlitGlyph<true, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
     } else if (keepClear) {
-        BlitAtScale<false, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+        BlitGlyph<false, true>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
     } else {
-        BlitAtScale<false, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
+        BlitGlyph<false, false>(bitmap, x, y, glyph, setColor, clearColor, alpha, vertical, scale);
     }
+}
+
+// At a cell's corner. The selection is no part of the drawn extent: a
+// whole erase clears it whole.
+void DisplayModel::DrawSelectionGlyph(int x, int y, const uint16_t* glyph, bool keepClear, const GlyphStyle& style)
+{
+    const int scale = style.size2 ? 2 : 1;
+    if (!style.vertical)
+        MarkUprightGlyph(m_selection, x, y, glyph, keepClear, scale);
+    else if (keepClear)
+        MarkVerticalGlyph<true>(m_selection, x, y, glyph, scale);
+    else
+        MarkVerticalGlyph<false>(m_selection, x, y, glyph, scale);
 }
 
 bool DisplayModel::StoreShadowChar(int x, int y, uint16_t character, const GlyphStyle& style, bool clearNeighbours)

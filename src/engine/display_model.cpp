@@ -54,15 +54,13 @@ DisplayModel::DisplayModel(const PixelLayout& layout) : DisplayModel(layout, Sto
 DisplayModel::DisplayModel(const PixelLayout& layout, Storage storage)
     : m_layout(layout),
       m_display(std::move(storage.display)),
-      m_selection(std::move(storage.selection)),
       m_spareWindowImages(std::move(storage.windowImages)),
       m_walkstack(std::move(storage.walkstack))
 {
     // Buffers of another size hold nothing this model knows about.
-    if (m_display.size() == kPixels && m_selection.size() == kPixels)
+    if (m_display.size() == kPixels)
         m_drawn = storage.drawn;
     m_display.resize(kPixels);
-    m_selection.resize(kPixels);
     m_selectionBlack = m_layout.alphaMask;
     m_selectionGray = PixelOf(RgbColor::Of(kSelectionGrayLevel, kSelectionGrayLevel, kSelectionGrayLevel));
 }
@@ -71,7 +69,6 @@ DisplayModel::Storage DisplayModel::ReleaseStorage()
 {
     Storage storage;
     storage.display = std::move(m_display);
-    storage.selection = std::move(m_selection);
     storage.drawn = m_drawn;
     storage.walkstack = std::move(m_walkstack);
     for (WindowSlot& slot : m_windowSlots) {
@@ -193,8 +190,7 @@ void DisplayModel::BlankShadowCells(int xa, int ya, int xb, int yb)
             m_textShadow[CellIndex(c0 + c, r0 + r)] = kBlankCell;
     TextChanged(c0, cn, r0, rn);
     for (int y = 0; y < 16 * rn; ++y)
-        FillSpan(&m_selection[size_t(Size - 1 - ((16 * r0 + y) & (Size - 1))) * Size], 8 * c0, 8 * cn,
-                 m_selectionGray);
+        m_selection.ClearCells(Size - 1 - ((16 * r0 + y) & (Size - 1)), c0, cn);
 }
 
 void DisplayModel::BlockErase(int x1, int y1, int x2, int y2, Pen pen)
@@ -215,26 +211,23 @@ void DisplayModel::EraseScreen()
 }
 
 // The block erase of the whole screen: what FillRect and BlankShadowCells
-// would do, with the pixels that still hold this erase's values left alone.
-// (Blanking the cells adds nothing to the extent: the gray it writes into
-// the selection is the selection's fill since the first whole erase.)
+// would do, with the display pixels that still hold this erase's value left
+// alone. The selection, 32 KiB, is cleared whole.
 void DisplayModel::EraseWholeScreen(uint32_t value)
 {
-    if (m_drawn.displayFill != value || m_drawn.selectionFill != m_selectionGray)
+    if (m_drawn.displayFill != value)
         m_drawn.AddEverything();
     if (!m_drawn.Empty()) {
         m_drawnRows.Note(m_drawn.Top(), m_drawn.Bottom() + 1);
         const int width = m_drawn.Right() - m_drawn.Left() + 1;
-        for (int row = m_drawn.Top(); row <= m_drawn.Bottom(); ++row) {
+        for (int row = m_drawn.Top(); row <= m_drawn.Bottom(); ++row)
             FillSpan(&m_display[size_t(row) * Size], m_drawn.Left(), width, value);
-            FillSpan(&m_selection[size_t(row) * Size], m_drawn.Left(), width, m_selectionGray);
-        }
     }
+    m_selection.Clear();
     m_textShadow.fill(kBlankCell);
     AllTextChanged();
     m_drawn.Clear();
     m_drawn.displayFill = value;
-    m_drawn.selectionFill = m_selectionGray;
 }
 
 void DisplayModel::RepaintColours(uint32_t oldForeground, uint32_t oldBackground)
@@ -255,10 +248,20 @@ void DisplayModel::ScrollUpOneRow()
     constexpr int dots = Size / ShadowRows;
     NoteDrawnEverything();
     ScrollRowsUp(m_display.data(), dots);
-    ScrollRowsUp(m_selection.data(), dots);
+    m_selection.ScrollUp(dots);
     std::move_backward(m_textShadow.begin(), m_textShadow.end() - ShadowColumns, m_textShadow.end());
     std::fill(m_textShadow.begin(), m_textShadow.begin() + ShadowColumns, ShadowCell{});
     AllTextChanged();
+}
+
+uint32_t DisplayModel::SelectionPixel(int x, int y) const
+{
+    return m_selection.Black(x, Size - 1 - (y & (Size - 1))) ? m_selectionBlack : m_selectionGray;
+}
+
+void DisplayModel::SelectionRow(int row, uint32_t* pixels) const
+{
+    m_selection.ExpandRow(row, m_selectionBlack, m_selectionGray, pixels);
 }
 
 void DisplayModel::LoadPixels(const std::vector<uint32_t>& pixels)

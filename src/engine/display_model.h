@@ -2,8 +2,9 @@
 // changes it.
 //
 // Owns the three images of the screen: the display pixels (512 x 512,
-// 32-bit, as the window shows them), the selection pixels (the characters
-// alone, black on gray, shown over a mouse selection) and the text shadow
+// 32-bit, as the window shows them), the selection image (the characters
+// alone, black on gray, shown over a mouse selection; one bit a dot, given
+// out as pixels a row at a time) and the text shadow
 // (64 x 32 cells saying which character is where, for copying and for a
 // screen reader). Beside them it owns what the drawing needs: the pixel
 // layout and the two pen pixel values, the drawn extent (what a whole erase
@@ -32,6 +33,7 @@
 #include "engine/drawn_extent.h"
 #include "engine/drawn_rows.h"
 #include "engine/pixel_layout.h"
+#include "engine/selection_image.h"
 #include "settings/rgb_color.h"
 
 class ScreenTextListener;
@@ -69,10 +71,10 @@ public:
     static constexpr int WindowSlotCount = 10;
 
     // What one model leaves to the next (the fuzz targets build a fresh
-    // terminal per input): the big buffers and the drawn extent of the two
-    // pixel images.
+    // terminal per input): the big buffers and the drawn extent of the
+    // display pixels.
     struct Storage {
-        std::vector<uint32_t> display, selection;
+        std::vector<uint32_t> display;
         DrawnExtent drawn = DrawnExtent::Everything();
         std::vector<uint8_t> walkstack;
         std::vector<std::vector<uint32_t>> windowImages;
@@ -114,7 +116,10 @@ public:
     // --- reading ----------------------------------------------------------------
     static int PixelIndex(int x, int y) { return (Size - 1 - (y & (Size - 1))) * Size + (x & (Size - 1)); }
     const uint32_t* Pixels() const { return m_display.data(); }
-    const uint32_t* SelectionPixels() const { return m_selection.data(); }
+    // The selection at dot (x, y), and one buffer row of it (Size pixels),
+    // in this layout's values.
+    uint32_t SelectionPixel(int x, int y) const;
+    void SelectionRow(int row, uint32_t* pixels) const;
     uint32_t Pixel(int x, int y) const { return m_display[PixelIndex(x, y)]; }
     const ShadowCell* Text() const { return m_textShadow.data(); }
     const ShadowCell& TextAt(int column, int row) const { return m_textShadow[CellIndex(column, row)]; }
@@ -194,7 +199,8 @@ private:
     void BlankShadowCells(int xa, int ya, int xb, int yb);
     void EraseWholeScreen(uint32_t value);
     void DrawGlyph(int x, int y, const uint16_t* glyph, uint32_t setColor, uint32_t clearColor, bool keepClear,
-                   bool xorMode, const GlyphStyle& style, uint32_t* bitmap);
+                   const GlyphStyle& style);
+    void DrawSelectionGlyph(int x, int y, const uint16_t* glyph, bool keepClear, const GlyphStyle& style);
     // Tells the listener: columns and rows of the shadow, both wrapping.
     void TextChanged(int column, int columns, int row, int rows);
     void AllTextChanged();
@@ -205,9 +211,9 @@ private:
     uint32_t m_selectionBlack = 0;
     uint32_t m_selectionGray = 0;
     std::vector<uint32_t> m_display;
-    std::vector<uint32_t> m_selection;
+    SelectionImage m_selection;
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
-    DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display and m_selection
+    DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display
     DrawnRows m_drawnRows = DrawnRows::All();
     // Dot of the last character stored unmerged in the text shadow.
     int m_lastShadowX = 0;

@@ -1,12 +1,12 @@
-// DrawnExtent: the part of the terminal's two pixel images (display and
-// selection) that may have changed since they were last erased as a whole.
+// DrawnExtent: the part of the terminal's display pixels that may have
+// changed since they were last erased as a whole.
 //
-// Outside the extent every display pixel holds displayFill and every
-// selection pixel selectionFill, the values of the last full-screen erase;
-// so an erase with the same values need only fill the extent again. Every
-// writer of the images adds what it wrote (or may have written); a writer
-// whose area is not known cheaply adds the whole screen. An extent that
-// covers everything is the safe state, and the one a new terminal starts in.
+// Outside the extent every display pixel holds displayFill, the value of
+// the last full-screen erase; so an erase with the same value need only
+// fill the extent again. Every writer of the pixels adds what it wrote (or
+// may have written); a writer whose area is not known cheaply adds the
+// whole screen. An extent that covers everything is the safe state, and the
+// one a new terminal starts in.
 //
 // Areas are given in buffer columns and rows (row 0 at the top) or in
 // display dots; they wrap modulo 512, and an area that wraps in one
@@ -57,7 +57,6 @@ public:
     void AddDot(int x, int y) { AddDots(x, y, 1, 1); }
 
     uint32_t displayFill = 0;
-    uint32_t selectionFill = 0;
 
 private:
     static void Span(int first, long length, int& from, int& to)

@@ -108,14 +108,16 @@ wxPoint OpeningPosition(const FrameHost& host, const ProfileSettings& profile)
     return wxPoint(x, y);
 }
 
-// Copies the engine's pixels into a bitmap of the same size.
-void FillBitmap(wxBitmap& bitmap, const uint32_t* pixels, int size)
+// The selection's pixels into a bitmap of the display's size.
+void FillSelectionBitmap(wxBitmap& bitmap, const DisplayModel& display)
 {
     wxAlphaPixelData data(bitmap);
     if (!data)
         return;
     wxAlphaPixelData::Iterator p(data);
-    CopyPixels(pixels, size, size, reinterpret_cast<uint8_t*>(&p.Data()), data.GetRowStride());
+    uint8_t* row = reinterpret_cast<uint8_t*>(&p.Data());
+    for (int y = 0; y < DisplayModel::Size; ++y, row += data.GetRowStride())
+        display.SelectionRow(y, reinterpret_cast<uint32_t*>(row));
 }
 
 // Copies one rectangle of the engine's pixels into the same place of the
@@ -353,7 +355,7 @@ bool ZemloFrame::PaintDisplaySurface(cairo_t* cr)
 const wxBitmap& ZemloFrame::SelectionBitmap()
 {
     if (m_selectionStale) {
-        FillBitmap(m_selectionBitmap, m_terminal.Display().SelectionPixels(), ZemloTerminal::ScreenSize);
+        FillSelectionBitmap(m_selectionBitmap, m_terminal.Display());
         m_selectionStale = false;
     }
     return m_selectionBitmap;

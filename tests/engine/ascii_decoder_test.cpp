@@ -43,7 +43,7 @@ TEST(AsciiPlainPhase, LineFeedOnTheBottomLineScrolls)
     t.Feed(std::string(31, '\n'));
     ASSERT_EQ(t->m_Y, 0);
     t.Feed("Z");
-    const uint32_t selectionAtZ = t->Display().SelectionPixels()[DisplayModel::PixelIndex(1, 0)];
+    const uint32_t selectionAtZ = t->Display().SelectionPixel(1, 0);
     const int clearsBefore = t.selectionClears;
 
     t.Feed("\n");
@@ -51,7 +51,7 @@ TEST(AsciiPlainPhase, LineFeedOnTheBottomLineScrolls)
     EXPECT_TRUE(GlyphAt(t, kGlyphTable[64 + 032], 0, 16));
     EXPECT_EQ(t->Display().TextAt(0, 1).character, u'Z');
     EXPECT_EQ(t->Display().TextAt(0, 0).character, u' ');
-    EXPECT_EQ(t->Display().SelectionPixels()[DisplayModel::PixelIndex(1, 16)], selectionAtZ);
+    EXPECT_EQ(t->Display().SelectionPixel(1, 16), selectionAtZ);
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 16; ++y)
             ASSERT_EQ(t.Pixel(x, y), t->Display().BackgroundPixel());

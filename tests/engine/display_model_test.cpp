@@ -144,11 +144,25 @@ TEST_F(DisplayModelTest, BlockEraseGraysTheSelectionOfItsCells)
 {
     const uint16_t* a = kGlyphTable[1];
     d.PlotGlyph(8, 0, a, GlyphStyle{kWrite, false, false}, false);
-    const uint32_t gray = d.SelectionPixels()[DisplayModel::PixelIndex(8, 15)];
+    const uint32_t gray = d.SelectionPixel(8, 15);
     d.BlockErase(9, 0, 10, 0, kErase);  // inside cell (1, 0)
     for (int y = 0; y < 16; ++y)
         for (int x = 8; x < 16; ++x)
-            ASSERT_EQ(d.SelectionPixels()[DisplayModel::PixelIndex(x, y)], gray) << x << "," << y;
+            ASSERT_EQ(d.SelectionPixel(x, y), gray) << x << "," << y;
+
+    // Cells 62, 63 and 0 of row 0: the erase wraps at the right edge and
+    // leaves cell 1 and the row above alone.
+    const uint16_t full[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    const GlyphStyle write{kWrite, false, false};
+    for (const int x : {496, 504, 0, 8})
+        d.PlotGlyph(x, 0, full, write, false);
+    d.PlotGlyph(504, 16, full, write, false);
+    d.BlockErase(500, 3, 520, 4, kErase);
+    for (int x = 0; x < 512; ++x) {
+        const bool erased = x >= 496 || x < 8;
+        ASSERT_EQ(d.SelectionPixel(x, 7), erased || x >= 16 ? gray : d.AlphaMask()) << x;
+        ASSERT_EQ(d.SelectionPixel(x, 20), x >= 504 ? d.AlphaMask() : gray) << x;
+    }
 }
 
 // A whole erase refills only what was drawn since the last one: the rows it
@@ -187,7 +201,7 @@ TEST_F(DisplayModelTest, GlyphsDrawIntoDisplaySelectionAndShadow)
             const bool set = (a[i] >> j) & 1;
             ASSERT_EQ(d.Pixel(83 + i, 165 + j) == fg(), set) << i << "," << j;
             // The selection holds the glyph at its cell, black on gray.
-            ASSERT_EQ(d.SelectionPixels()[DisplayModel::PixelIndex(80 + i, 160 + j)] == d.AlphaMask(), set);
+            ASSERT_EQ(d.SelectionPixel(80 + i, 160 + j) == d.AlphaMask(), set);
         }
     }
     // An accent written over it in write mode becomes its mark.
@@ -205,6 +219,59 @@ struct RecordingListener : ScreenTextListener {
 
 // Listener cells count from the top row: shadow row r, column c is cell
 // (31 - r) * 64 + c.
+// A glyph's dots in the selection are the dots it has in the display when
+// drawn at the corner of its cell in write mode, in every orientation and
+// size and across the edges; an overstrike adds to the cell, a rewrite
+// replaces it, and a scroll moves both alike. The selection is read both
+// ways the window and the tests read it.
+TEST_F(DisplayModelTest, TheSelectionHoldsTheGlyphsOfTheCells)
+{
+    DisplayModel atCorner;
+    atCorner.SetColours(kOrange, kBlack);
+    const uint32_t gray = d.PixelOf(RgbColor::Of(140, 140, 140));
+    auto expectLikeCorner = [&](const char* what, int x, int y, const GlyphStyle& style) {
+        std::vector<uint32_t> row(DisplayModel::Size);
+        int differ = 0, neither = 0, rowsDiffer = 0;
+        for (int r = 0; r < 512; ++r) {
+            d.SelectionRow(r, row.data());
+            for (int column = 0; column < 512; ++column) {
+                const uint32_t pixel = d.SelectionPixel(column, 511 - r);
+                differ += (pixel == d.AlphaMask()) != (atCorner.Pixel(column, 511 - r) == fg());
+                neither += pixel != d.AlphaMask() && pixel != gray;
+                rowsDiffer += row[column] != pixel;
+            }
+        }
+        EXPECT_EQ(differ, 0) << what << " at " << x << "," << y << " vertical " << style.vertical << " size2 "
+                             << style.size2;
+        EXPECT_EQ(neither, 0) << what;
+        EXPECT_EQ(rowsDiffer, 0) << what;
+    };
+    auto plot = [&](int x, int y, int glyph, const GlyphStyle& style, bool merged) {
+        d.PlotGlyph(x, y, kGlyphTable[glyph], style, merged);
+        atCorner.PlotGlyph(x & ~7, y & ~15, kGlyphTable[glyph], style, false);
+    };
+    const std::pair<int, int> positions[] = {{80, 160}, {83, 173}, {509, 507}, {0, 0}, {12, 500}};
+    for (const auto& [x, y] : positions) {
+        for (const bool vertical : {false, true}) {
+            for (const bool size2 : {false, true}) {
+                const GlyphStyle write{kWrite, vertical, size2};
+                d.EraseScreen();
+                atCorner.EraseScreen();
+                plot(x, y, 1, write, false);
+                expectLikeCorner("a glyph", x, y, write);
+                plot(x, y, 2, write, true);
+                expectLikeCorner("an overstrike", x, y, write);
+                const GlyphStyle rewrite{Pen{1, false}, vertical, size2};
+                plot(x, y, 3, rewrite, false);
+                expectLikeCorner("a rewrite", x, y, rewrite);
+                d.ScrollUpOneRow();
+                atCorner.ScrollUpOneRow();
+                expectLikeCorner("a scroll", x, y, rewrite);
+            }
+        }
+    }
+}
+
 TEST_F(DisplayModelTest, TheListenerHearsTheCellsTouched)
 {
     const GlyphStyle write{kWrite, false, false};

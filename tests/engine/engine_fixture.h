@@ -87,7 +87,7 @@ public:
         return changed;
     }
     uint32_t Pixel(int x, int y) const { return terminal.Display().Pixel(x, y); }
-    uint32_t SelectionPixel(int x, int y) const { return terminal.Display().SelectionPixels()[DisplayModel::PixelIndex(x, y)]; }
+    uint32_t SelectionPixel(int x, int y) const { return terminal.Display().SelectionPixel(x, y); }
 
     // The milliseconds a running clock was started for; 0 when it is stopped.
     int TimerMs(TerminalClock clock) const

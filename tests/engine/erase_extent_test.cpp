@@ -37,10 +37,11 @@ void ExpectLikeNew(const ZemloTerminal& t, const std::string& what)
 {
     const RecordingTerminal fresh;
     int display = 0, selection = 0, shadow = 0;
-    for (int i = 0; i < 512 * 512; ++i) {
+    for (int i = 0; i < 512 * 512; ++i)
         display += t.Display().Pixels()[i] != fresh->Display().Pixels()[i];
-        selection += t.Display().SelectionPixels()[i] != fresh->Display().SelectionPixels()[i];
-    }
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x)
+            selection += t.Display().SelectionPixel(x, y) != fresh->Display().SelectionPixel(x, y);
     for (int i = 0; i < 64 * 32; ++i)
         shadow += t.Display().Text()[i].character != fresh->Display().Text()[i].character;
     EXPECT_EQ(display, 0) << what;
