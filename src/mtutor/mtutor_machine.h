@@ -51,10 +51,7 @@ public:
 
     // --- memory -------------------------------------------------------------
     uint8_t ReadRAM(uint16_t address) const { return Memory()[address]; }
-    uint16_t ReadRAM16(uint16_t address) const
-    {
-        return static_cast<uint16_t>(ReadRAM(address) | (ReadRAM(static_cast<uint16_t>(address + 1)) << 8));
-    }
+    uint16_t ReadRAM16(uint16_t address) const { return MemoryWord(Memory(), address); }
     // Guarded terminal-side writes: addresses below 0x2000 are refused with
     // a diagnostic line.
     void WriteRAM(uint16_t address, uint8_t value);

@@ -77,15 +77,8 @@ public:
     uint16_t CharMemoryBase() const { return Word(AddrCharMemBase); }
 
 private:
-    uint16_t Word(uint16_t address) const
-    {
-        return static_cast<uint16_t>(m_memory[address] | (m_memory[address + 1] << 8));
-    }
-    void SetWord(uint16_t address, uint16_t value)
-    {
-        m_memory[address] = static_cast<uint8_t>(value);
-        m_memory[address + 1] = static_cast<uint8_t>(value >> 8);
-    }
+    uint16_t Word(uint16_t address) const { return MemoryWord(m_memory, address); }
+    void SetWord(uint16_t address, uint16_t value) { SetMemoryWord(m_memory, address, value); }
 
     Z80Memory& m_memory;
 };

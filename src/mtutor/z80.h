@@ -165,11 +165,8 @@ private:
     void IncrementR() { ++m_refreshCount; }
     uint8_t FetchByte();
     uint16_t FetchWord();
-    uint16_t ReadWord(uint16_t address) const
-    {
-        return static_cast<uint16_t>(m_memory[address] | (m_memory[static_cast<uint16_t>(address + 1)] << 8));
-    }
-    void WriteWord(uint16_t address, uint16_t value);
+    uint16_t ReadWord(uint16_t address) const { return MemoryWord(m_memory, address); }
+    void WriteWord(uint16_t address, uint16_t value) { SetMemoryWord(m_memory, address, value); }
     void PushWord(uint16_t value);
     uint16_t PopWord();
     uint16_t MemoryOperandAddress(int indexCost);

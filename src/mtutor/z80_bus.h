@@ -22,6 +22,18 @@
 
 using Z80Memory = std::array<uint8_t, 0x10000>;
 
+// A little-endian word of memory, as the processor reads and writes one:
+// the high byte of a word at 0xFFFF is at 0x0000.
+inline uint16_t MemoryWord(const Z80Memory& memory, uint16_t address)
+{
+    return static_cast<uint16_t>(memory[address] | (memory[static_cast<uint16_t>(address + 1)] << 8));
+}
+inline void SetMemoryWord(Z80Memory& memory, uint16_t address, uint16_t value)
+{
+    memory[address] = static_cast<uint8_t>(value);
+    memory[static_cast<uint16_t>(address + 1)] = static_cast<uint8_t>(value >> 8);
+}
+
 class Z80Bus {
 public:
     enum ResidentResult { ResidentContinue = 0, ResidentReturn = 1, ResidentStop = 2 };
