@@ -225,6 +225,9 @@ TEST(ZemloRunTest, BootedHelpFloppyPagesThroughATopic)
                              "wait-gone \"Page 1 of 2.\"\n"
                              "key BACK\n"
                              "wait \"Page 1 of 2.\"\n"
+                             // The page's footer can show before its first
+                             // line of text is drawn.
+                             "wait \"The PLATO keyboard has keys a PC keyboard lacks.\"\n"
                              "text " + text + "\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(ReadTestFile(text).find("The PLATO keyboard has keys a PC keyboard lacks."), std::string::npos);
