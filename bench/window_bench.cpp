@@ -159,16 +159,25 @@ void PaintZoom3(benchmark::State& state)
 }
 BENCHMARK(PaintZoom3)->Unit(benchmark::kMillisecond);
 
-// A terminal whose host's refresh does the window's work: the damage found
-// against the paint surface, and its copy there.
+// A terminal whose host's refresh does the window's work: the damage
+// gathered, and painted in one go at the end of a frame.
 class SurfaceTerminal : public RecordingHost {
 public:
-    void RefreshDisplay() override
+    void RefreshDisplay() override { damage = Union(damage, DamageOf(terminal.Display().TakeUnshownArea())); }
+    void Paint(wxDC& dc, const DisplayGeometry& geometry)
     {
-        DisplayModel& display = terminal.Display();
-        surface.Update(display.Pixels(), display.Layout(), display.TakeDrawnRows());
+        cairo_t* cr = DisplaySurface::ContextOf(dc);
+        const ScreenRect area = DeviceArea(damage, geometry);
+        cairo_save(cr);
+        cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+        cairo_clip(cr);
+        const DisplayModel& display = terminal.Display();
+        surface.PaintOnto(cr, geometry, DisplayPixels{display.Pixels(), display.Layout()});
+        cairo_restore(cr);
+        damage = DamageRect{};
     }
     DisplaySurface surface;
+    DamageRect damage;
     ZemloTerminal terminal{*this};
 };
 
@@ -206,7 +215,7 @@ void FloodOneMegabyte(benchmark::State& state)
             decoding += decoded - start;
             ++slices;
             if (decoded - lastPaint >= kFrame || words->PendingWords() == 0) {
-                surfaced.surface.Paint(dc, geometry);
+                surfaced.Paint(dc, geometry);
                 lastPaint = Clock::now();
                 painting += lastPaint - decoded;
                 ++paints;

@@ -58,8 +58,10 @@ DisplayModel::DisplayModel(const PixelLayout& layout, Storage storage)
       m_walkstack(std::move(storage.walkstack))
 {
     // Buffers of another size hold nothing this model knows about.
-    if (m_display.size() == kPixels)
+    if (m_display.size() == kPixels) {
         m_drawn = storage.drawn;
+        m_displayFill = storage.displayFill;
+    }
     m_display.resize(kPixels);
     m_selectionBlack = m_layout.alphaMask;
     m_selectionGray = PixelOf(RgbColor::Of(kSelectionGrayLevel, kSelectionGrayLevel, kSelectionGrayLevel));
@@ -70,6 +72,7 @@ DisplayModel::Storage DisplayModel::ReleaseStorage()
     Storage storage;
     storage.display = std::move(m_display);
     storage.drawn = m_drawn;
+    storage.displayFill = m_displayFill;
     storage.walkstack = std::move(m_walkstack);
     for (WindowSlot& slot : m_windowSlots) {
         if (!slot.image.empty())
@@ -102,19 +105,19 @@ uint32_t DisplayModel::DotValue(uint32_t old, Pen pen) const
 void DisplayModel::NoteDrawnDots(int x, int y, long width, long height)
 {
     m_drawn.AddDots(x, y, width, height);
-    m_drawnRows.NoteDisplayRows(y, static_cast<int>(std::min(height, long(Size))));
+    m_unshown.AddDots(x, y, width, height);
 }
 
 void DisplayModel::NoteDrawnArea(int left, int columns, int top, int rows)
 {
     m_drawn.AddArea(left, columns, top, rows);
-    m_drawnRows.Note(top, top + rows);
+    m_unshown.AddArea(left, columns, top, rows);
 }
 
 void DisplayModel::NoteDrawnEverything()
 {
     m_drawn.AddEverything();
-    m_drawnRows.NoteAll();
+    m_unshown.AddEverything();
 }
 
 void DisplayModel::PlotDot(int x, int y, Pen pen)
@@ -215,10 +218,10 @@ void DisplayModel::EraseScreen()
 // alone. The selection, 32 KiB, is cleared whole.
 void DisplayModel::EraseWholeScreen(uint32_t value)
 {
-    if (m_drawn.displayFill != value)
+    if (m_displayFill != value)
         m_drawn.AddEverything();
     if (!m_drawn.Empty()) {
-        m_drawnRows.Note(m_drawn.Top(), m_drawn.Bottom() + 1);
+        m_unshown.Include(m_drawn);
         const int width = m_drawn.Right() - m_drawn.Left() + 1;
         for (int row = m_drawn.Top(); row <= m_drawn.Bottom(); ++row)
             FillSpan(&m_display[size_t(row) * Size], m_drawn.Left(), width, value);
@@ -227,7 +230,7 @@ void DisplayModel::EraseWholeScreen(uint32_t value)
     m_textShadow.fill(kBlankCell);
     AllTextChanged();
     m_drawn.Clear();
-    m_drawn.displayFill = value;
+    m_displayFill = value;
 }
 
 void DisplayModel::RepaintColours(uint32_t oldForeground, uint32_t oldBackground)

@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "engine/drawn_extent.h"
-#include "engine/drawn_rows.h"
 #include "engine/pixel_layout.h"
 #include "engine/selection_image.h"
 #include "settings/rgb_color.h"
@@ -76,6 +75,7 @@ public:
     struct Storage {
         std::vector<uint32_t> display;
         DrawnExtent drawn = DrawnExtent::Everything();
+        uint32_t displayFill = 0;
         std::vector<uint8_t> walkstack;
         std::vector<std::vector<uint32_t>> windowImages;
     };
@@ -123,8 +123,8 @@ public:
     uint32_t Pixel(int x, int y) const { return m_display[PixelIndex(x, y)]; }
     const ShadowCell* Text() const { return m_textShadow.data(); }
     const ShadowCell& TextAt(int column, int row) const { return m_textShadow[CellIndex(column, row)]; }
-    // The display rows written since the last call.
-    DrawnRows TakeDrawnRows() { return m_drawnRows.Take(); }
+    // What of the display pixels was written since the last call (a bound).
+    DrawnExtent TakeUnshownArea() { return m_unshown.Take(); }
     void SetTextListener(ScreenTextListener* listener) { m_textListener = listener; }
 
     // --- drawing primitives -------------------------------------------------------
@@ -213,8 +213,11 @@ private:
     std::vector<uint32_t> m_display;
     SelectionImage m_selection;
     std::array<ShadowCell, ShadowColumns * ShadowRows> m_textShadow{};
-    DrawnExtent m_drawn = DrawnExtent::Everything();  // of m_display
-    DrawnRows m_drawnRows = DrawnRows::All();
+    // Of m_display: written since the last whole erase, outside which every
+    // pixel holds m_displayFill; and written since the window last took it.
+    DrawnExtent m_drawn = DrawnExtent::Everything();
+    uint32_t m_displayFill = 0;
+    DrawnExtent m_unshown = DrawnExtent::Everything();
     // Dot of the last character stored unmerged in the text shadow.
     int m_lastShadowX = 0;
     int m_lastShadowY = 0;

@@ -1,12 +1,15 @@
-// DrawnExtent: the part of the terminal's display pixels that may have
-// changed since they were last erased as a whole.
+// DrawnExtent: a bound of the terminal's display pixels written since some
+// point.
 //
-// Outside the extent every display pixel holds displayFill, the value of
-// the last full-screen erase; so an erase with the same value need only
-// fill the extent again. Every writer of the pixels adds what it wrote (or
-// may have written); a writer whose area is not known cheaply adds the
-// whole screen. An extent that covers everything is the safe state, and the
-// one a new terminal starts in.
+// The display model keeps two: what was written since the last whole-screen
+// erase (outside it every pixel still holds that erase's value, so an erase
+// with the same value need only fill the extent again), and what was
+// written since the window last took it (all the window must show again).
+// Every writer of the pixels adds what it wrote (or may have written); a
+// writer whose area is not known cheaply adds the whole screen. An extent
+// that covers everything is the safe state, and the one a new terminal
+// starts in. A bound may be loose: adding pixels that did not change costs
+// only work, while a change left outside it would be lost.
 //
 // Areas are given in buffer columns and rows (row 0 at the top) or in
 // display dots; they wrap modulo 512, and an area that wraps in one
@@ -16,7 +19,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 
 class DrawnExtent {
 public:
@@ -55,8 +57,18 @@ public:
         AddArea(x, width, Size - 1 - b1, b1 - b0 + 1);
     }
     void AddDot(int x, int y) { AddDots(x, y, 1, 1); }
-
-    uint32_t displayFill = 0;
+    void Include(const DrawnExtent& other)
+    {
+        if (!other.Empty())
+            Include(other.m_left, other.m_top, other.m_right, other.m_bottom);
+    }
+    // The extent so far; this one starts empty again.
+    DrawnExtent Take()
+    {
+        const DrawnExtent taken = *this;
+        Clear();
+        return taken;
+    }
 
 private:
     static void Span(int first, long length, int& from, int& to)

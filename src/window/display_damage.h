@@ -1,17 +1,11 @@
-// DisplayDamage: which part of the display changed since it was last shown,
-// and the shown image brought up to date.
+// Display damage: which part of the display changed since it was last
+// shown, and which canvas pixels show it.
 //
 // The engine draws into its 512 x 512 pixels from many places (dots,
 // lines, characters, erases, paint fills, saved windows, outline fonts,
-// MicroTutor); each writer notes only the band of rows it touched
-// (DrawnRows), and the window compares those rows with the image it shows
-// them from (the paint surface, in Cairo's pixel form), so a rectangle is
-// exact however loosely the band was noted, and no second copy of the
-// display is kept for it. Take converts each drawn row, compares it with
-// the shown row, copies the changed columns into the shown image and
-// returns the bounding rectangle of the changed pixels; the first Take, and
-// the first after Invalidate, compares nothing, fills the whole shown image
-// and reports the whole display.
+// MicroTutor); each writer notes the area it touched, and the window takes
+// that bound (DrawnExtent) as the part to show again. DamageOf turns it
+// into a rectangle of buffer pixels.
 //
 // DeviceArea converts a changed rectangle into the canvas pixels that show
 // it at a geometry, with a dot and a pixel of slack on each side for the
@@ -22,7 +16,7 @@
 
 #include <cstdint>
 
-#include "engine/drawn_rows.h"
+#include "engine/drawn_extent.h"
 #include "engine/zemlo_terminal.h"
 #include "window/window_geometry.h"
 
@@ -40,25 +34,10 @@ inline uint32_t CairoPixel(uint32_t pixel, const PixelLayout& layout)
     return 0xFF000000u | byte(layout.redByte) << 16 | byte(layout.greenByte) << 8 | byte(layout.blueByte);
 }
 
-// The image the display is shown from: Size x Size Cairo pixels, rows
-// `stride` pixels apart.
-struct ShownImage {
-    uint32_t* pixels;
-    int stride;
-};
-
-class DisplayDamage {
-public:
-    static constexpr int Size = 512;
-
-    // Rows outside drawn are taken to be as they were shown.
-    DamageRect Take(const uint32_t* pixels, const PixelLayout& layout, const DrawnRows& drawn, ShownImage shown);
-    // The next Take reports the whole display.
-    void Invalidate() { m_shownValid = false; }
-
-private:
-    bool m_shownValid = false;
-};
+// The rectangle of an extent of the engine's display pixels.
+DamageRect DamageOf(const DrawnExtent& drawn);
+// The smallest rectangle holding both.
+DamageRect Union(const DamageRect& a, const DamageRect& b);
 
 // Unscrolled canvas pixels (device units) covering a damaged rectangle.
 ScreenRect DeviceArea(const DamageRect& damage, const DisplayGeometry& g);

@@ -1,17 +1,31 @@
 // DisplaySurface: see display_surface.h.
 #include "window/display_surface.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cairo.h>
 #include <wx/graphics.h>
 
+#include "window/display_damage.h"
+
 namespace {
 constexpr int kDots = ZemloTerminal::ScreenSize;
+// A row beyond the band on either side: the clip and the sampling round in
+// different fixed-point precisions, so a pixel at a band's edge may be
+// sampled from the neighbouring row.
+constexpr int kStripSurfaceRows = DisplaySurface::StripRows + 2;
+
+int Clamped(double value)
+{
+    return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(kDots)));
+}
 }  // namespace
 
 DisplaySurface::~DisplaySurface()
 {
-    if (m_surface)
-        cairo_surface_destroy(m_surface);
+    if (m_strip)
+        cairo_surface_destroy(m_strip);
 }
 
 cairo_t* DisplaySurface::ContextOf(wxDC& dc)
@@ -22,37 +36,22 @@ cairo_t* DisplaySurface::ContextOf(wxDC& dc)
 
 void DisplaySurface::MakeLike(cairo_surface_t* target)
 {
-    if (m_surface || !target)
+    if (m_strip || !target)
         return;
-    m_surface = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, kDots, kDots);
-    m_damage.Invalidate();
+    m_strip = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, kDots, kStripSurfaceRows);
 }
 
 bool DisplaySurface::Usable() const
 {
-    return m_surface && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
+    return m_strip && cairo_surface_status(m_strip) == CAIRO_STATUS_SUCCESS;
 }
 
-DamageRect DisplaySurface::Update(const uint32_t* pixels, const PixelLayout& layout, const DrawnRows& drawn)
+bool DisplaySurface::Paint(wxDC& dc, const DisplayGeometry& g, DisplayPixels display)
 {
-    if (!Usable())
-        return DamageRect{0, 0, kDots, kDots};
-    cairo_surface_flush(m_surface);
-    const ShownImage shown{reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface)),
-                           cairo_image_surface_get_stride(m_surface) / static_cast<int>(sizeof(uint32_t))};
-    const DamageRect damage = m_damage.Take(pixels, layout, drawn, shown);
-    if (!damage.Empty())
-        cairo_surface_mark_dirty_rectangle(m_surface, damage.left, damage.top, damage.right - damage.left,
-                                           damage.bottom - damage.top);
-    return damage;
+    return PaintOnto(ContextOf(dc), g, display);
 }
 
-bool DisplaySurface::Paint(wxDC& dc, const DisplayGeometry& g) const
-{
-    return PaintOnto(ContextOf(dc), g);
-}
-
-bool DisplaySurface::PaintOnto(cairo_t* cr, const DisplayGeometry& g) const
+bool DisplaySurface::PaintOnto(cairo_t* cr, const DisplayGeometry& g, DisplayPixels display)
 {
     if (!cr || !Usable())
         return false;
@@ -61,10 +60,61 @@ bool DisplaySurface::PaintOnto(cairo_t* cr, const DisplayGeometry& g) const
     // also keeps the drawing inside it.
     cairo_save(cr);
     cairo_scale(cr, g.xScale, g.yScale);
-    cairo_rectangle(cr, g.xOffset, g.yOffset, kDots, kDots);
-    cairo_set_source_surface(cr, m_surface, g.xOffset, g.yOffset);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_fill(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const int left = Clamped(std::floor(x1 - g.xOffset) - 1);
+    const int right = Clamped(std::ceil(x2 - g.xOffset) + 1);
+    const int top = Clamped(std::floor(y1 - g.yOffset) - 1);
+    const int bottom = Clamped(std::ceil(y2 - g.yOffset) + 1);
+    if (left < right) {
+        for (int band = top; band < bottom; band += StripRows) {
+            const int bandEnd = std::min(band + StripRows, bottom);
+            const int first = std::max(band - 1, 0);
+            const int end = std::min(bandEnd + 1, kDots);
+            Fill(display, first, end, left, right);
+            PaintBand(cr, g, band, bandEnd, first, end);
+        }
+    }
     cairo_restore(cr);
     return true;
+}
+
+void DisplaySurface::Fill(DisplayPixels display, int first, int end, int left, int right)
+{
+    // Waits for the display server to have read the strip's last band.
+    cairo_surface_flush(m_strip);
+    auto* data = cairo_image_surface_get_data(m_strip);
+    const int stride = cairo_image_surface_get_stride(m_strip);
+    for (int row = first; row < end; ++row) {
+        const uint32_t* in = display.pixels + static_cast<size_t>(row) * kDots;
+        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row - first) * stride);
+        for (int column = left; column < right; ++column)
+            out[column] = CairoPixel(in[column], display.layout);
+    }
+    cairo_surface_mark_dirty_rectangle(m_strip, left, 0, right - left, end - first);
+}
+
+// Draws display rows [top, bottom) from the strip, which holds rows
+// [first, end).
+void DisplaySurface::PaintBand(cairo_t* cr, const DisplayGeometry& g, int top, int bottom, int first, int end)
+{
+    cairo_save(cr);
+    // Without antialiasing the band's clip takes exactly the device pixels
+    // whose centres lie in it, so neighbouring bands neither overlap nor
+    // leave a gap. A pixel whose centre lies outside the square has nothing
+    // to show, as in an image of the whole display.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr, g.xOffset, g.yOffset + top, kDots, bottom - top);
+    cairo_clip(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    // Only the strip's rows that hold the band and its neighbours: a sample
+    // beyond the display's first or last row finds nothing, as it would in
+    // an image of the whole display.
+    cairo_surface_t* rows = cairo_surface_create_for_rectangle(m_strip, 0, 0, kDots, end - first);
+    cairo_rectangle(cr, g.xOffset, g.yOffset, kDots, kDots);
+    cairo_set_source_surface(cr, rows, g.xOffset, g.yOffset + first);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_fill(cr);
+    cairo_surface_destroy(rows);
+    cairo_restore(cr);
 }

@@ -1,20 +1,21 @@
-// DisplaySurface: the window's own image of the display for painting.
+// DisplaySurface: paints the engine's display pixels onto the window.
 //
-// Drawing the display through the toolkit's bitmap converts all 512 x 512
-// pixels into a new drawing surface on every paint, whatever part changed.
-// This keeps a Cairo image surface instead, made by MakeLike to suit the
-// surface a paint draws onto: for an X window an image in memory shared
-// with the display server, which paints straight from it, so no other copy
-// of the display is needed for the upload. Until then there is nothing
-// shown and Update reports the whole display. Update finds what changed in
-// the rows the engine drew by comparing them with the surface
-// (DisplayDamage), converts just that from the engine's pixel layout into
-// Cairo's, and returns the changed rectangle. Paint draws it through the
-// drawing context's own Cairo context with nearest-neighbour enlargement at
-// the display geometry, filling just the display square - the same pixels
-// as the bitmap path, and only within the paint's update region. Paint
-// returns false when the drawing context has no Cairo context, or the
-// surface could not be made; the caller then paints the bitmap. PaintOnto
+// The engine holds the display's one full image. A paint converts just the
+// part of it that the paint's clip reaches into Cairo's pixel form, a band
+// of rows at a time, through a strip that MakeLike makes to suit the
+// surface paints draw onto: for an X window an image in memory shared with
+// the display server, which reads it from there. So the window keeps no
+// second full image of the display (a megabyte per window), only the strip
+// (StripRows rows). Each band is drawn with nearest-neighbour enlargement
+// at the display geometry, within the display square: the same pixels as
+// the bitmap path, and only within the paint's clip. Bands meet without a
+// seam: each device pixel is drawn by the band its centre lies in, and the
+// strip holds a row beyond the band on either side for pixels whose sample
+// falls across the boundary. Before each band the strip waits until the
+// display server has read the last one.
+//
+// Paint returns false when the drawing context has no Cairo context, or the
+// strip could not be made; the caller then paints the bitmap. PaintOnto
 // draws the same way onto a Cairo context the caller made for the window
 // (its transformation the canvas's scroll origin, its clip the part to
 // paint), for a repaint that need not build a drawing context.
@@ -27,14 +28,22 @@
 #include <wx/dc.h>
 
 #include "engine/zemlo_terminal.h"
-#include "window/display_damage.h"
 #include "window/window_geometry.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
 
+// The engine's display pixels, 512 x 512 in the probed layout.
+struct DisplayPixels {
+    const uint32_t* pixels;
+    const PixelLayout& layout;
+};
+
 class DisplaySurface {
 public:
+    // Display rows converted and drawn at a time.
+    static constexpr int StripRows = 64;
+
     DisplaySurface() = default;
     ~DisplaySurface();
     DisplaySurface(const DisplaySurface&) = delete;
@@ -42,15 +51,17 @@ public:
 
     // The Cairo context of a drawing context, or nullptr.
     static cairo_t* ContextOf(wxDC& dc);
-    // Once: the surface suits target (the next Update fills it whole).
+    // Once: the strip suits target.
     void MakeLike(cairo_surface_t* target);
-    DamageRect Update(const uint32_t* pixels, const PixelLayout& layout, const DrawnRows& drawn);
-    bool Paint(wxDC& dc, const DisplayGeometry& g) const;
-    bool PaintOnto(cairo_t* cr, const DisplayGeometry& g) const;
+    bool Paint(wxDC& dc, const DisplayGeometry& g, DisplayPixels display);
+    bool PaintOnto(cairo_t* cr, const DisplayGeometry& g, DisplayPixels display);
 
 private:
     bool Usable() const;
+    // Display rows [first, end), columns [left, right) into the strip's
+    // first rows.
+    void Fill(DisplayPixels display, int first, int end, int left, int right);
+    void PaintBand(cairo_t* cr, const DisplayGeometry& g, int top, int bottom, int first, int end);
 
-    cairo_surface_t* m_surface = nullptr;
-    DisplayDamage m_damage;
+    cairo_surface_t* m_strip = nullptr;
 };

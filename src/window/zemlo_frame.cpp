@@ -134,16 +134,6 @@ void FillBitmapRect(wxBitmap& bitmap, const uint32_t* pixels, int size, const Da
         CopyPixels(pixels + row * size + r.left, width, 1, destination, data.GetRowStride());
 }
 
-DamageRect Union(const DamageRect& a, const DamageRect& b)
-{
-    if (a.Empty())
-        return b;
-    if (b.Empty())
-        return a;
-    return DamageRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                      std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ZemloFrame, wxFrame)
@@ -328,8 +318,7 @@ const wxBitmap& ZemloFrame::DisplayBitmap()
 
 DamageRect ZemloFrame::TakeDamage()
 {
-    DisplayModel& display = m_terminal.Display();
-    const DamageRect damage = m_displaySurface.Update(display.Pixels(), display.Layout(), display.TakeDrawnRows());
+    const DamageRect damage = DamageOf(m_terminal.Display().TakeUnshownArea());
     m_unshownDamage = Union(m_unshownDamage, damage);
     if (m_canvas && !damage.Empty()) {
         const ScreenRect area = DeviceArea(damage, m_geometry);
@@ -349,7 +338,8 @@ bool ZemloFrame::PaintDisplaySurface(cairo_t* cr)
     if (cr)
         m_displaySurface.MakeLike(cairo_get_target(cr));
     TakeDamage();
-    return m_displaySurface.PaintOnto(cr, m_geometry);
+    const DisplayModel& display = m_terminal.Display();
+    return m_displaySurface.PaintOnto(cr, m_geometry, DisplayPixels{display.Pixels(), display.Layout()});
 }
 
 const wxBitmap& ZemloFrame::SelectionBitmap()

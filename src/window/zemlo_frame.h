@@ -26,10 +26,9 @@
 // is waiting, idle events carry it on. A quiet window sleeps until the
 // connection's receiver thread wakes it, so it costs no processor time.
 //
-// Repaints: each refresh of the engine finds the changed rectangle of the
-// display against the window's paint surface and copies it there
-// (DisplaySurface, DisplayDamage), then paints just that part of the canvas at once, unless a paint began less
-// than a frame ago; then everything changed meanwhile is painted when that
+// Repaints: each refresh of the engine takes the rectangle of the display
+// drawn since the last (DamageOf), then paints just that part of the canvas
+// at once (DisplaySurface), unless a paint began less than a frame ago; then everything changed meanwhile is painted when that
 // frame is over (a one-shot timer). So one echoed character costs a tiny
 // paint without waiting for a frame, and a flood at most one paint per
 // frame. A change found by any paint (a toolkit paint clipped to an

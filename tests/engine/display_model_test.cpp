@@ -165,27 +165,27 @@ TEST_F(DisplayModelTest, BlockEraseGraysTheSelectionOfItsCells)
     }
 }
 
-// A whole erase refills only what was drawn since the last one: the rows it
-// reports to the window are the rows of the drawing.
+// A whole erase refills only what was drawn since the last one: the area it
+// reports to the window is the area of the drawing.
 TEST_F(DisplayModelTest, WholeEraseRefillsOnlyTheDrawnExtent)
 {
-    d.TakeDrawnRows();
+    d.TakeUnshownArea();
     d.EraseScreen();
-    EXPECT_TRUE(d.TakeDrawnRows().Empty());
+    EXPECT_TRUE(d.TakeUnshownArea().Empty());
 
     d.PlotLine(5, 100, 30, 103, kWrite);
-    d.TakeDrawnRows();
+    d.TakeUnshownArea();
     d.EraseScreen();
-    const DrawnRows rows = d.TakeDrawnRows();
-    EXPECT_EQ(rows.top, 511 - 103);
-    EXPECT_EQ(rows.bottom, 511 - 100 + 1);
+    const DrawnExtent area = d.TakeUnshownArea();
+    EXPECT_EQ(area.Left(), 5);
+    EXPECT_EQ(area.Right(), 30);
+    EXPECT_EQ(area.Top(), 511 - 103);
+    EXPECT_EQ(area.Bottom(), 511 - 100);
     EXPECT_TRUE(LitDots().empty());
 
     // An erase in another colour refills everything.
     d.BlockErase(0, 0, 511, 511, kWrite);
-    const DrawnRows all = d.TakeDrawnRows();
-    EXPECT_EQ(all.top, 0);
-    EXPECT_EQ(all.bottom, 512);
+    EXPECT_TRUE(d.TakeUnshownArea().Whole());
     EXPECT_EQ(LitDots().size(), 512u * 512u);
 }
 
