@@ -27,6 +27,7 @@
 // command opens it. Needs an X display. Goal: under 300 ms.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -227,6 +228,44 @@ void FloodOneMegabyte(benchmark::State& state)
     state.counters["slices"] = benchmark::Counter(static_cast<double>(slices), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(FloodOneMegabyte)->Unit(benchmark::kMillisecond);
+
+// A change of the whole display (an erase in another colour each time)
+// painted onto a shown window at a zoom, to the display server's having
+// drawn it.
+void PaintWholeDisplayOnAWindow(benchmark::State& state)
+{
+    if (!g_haveDisplay) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    RecordingHost host;
+    ZemloTerminal terminal(host);
+    for (int i = 0; i < 512; i += 7)
+        terminal.Display().PlotLine(0, i, 511, 511 - i, terminal.CurrentPen());
+    const int zoom = static_cast<int>(state.range(0));
+    const DisplayGeometry geometry = ComputeDisplayGeometry(zoom, false, 522 * zoom, 522 * zoom);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "paint", wxDefaultPosition, wxSize(522 * zoom, 522 * zoom));
+    frame->Show();
+    wxYield();
+    GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
+    DisplaySurface surface;
+    DisplayModel& display = terminal.Display();
+    int erases = 0;
+    for (auto _ : state) {
+        display.SetColours(RgbColor::Of(0, 0, 0), RgbColor::Of(0, 0, ++erases & 0xFF));
+        display.EraseScreen();
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        cairo_t* cr = gdk_cairo_create(window);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        surface.MakeLike(cairo_get_target(cr));
+        surface.PaintOnto(cr, geometry, DisplayPixels{display.Pixels(), display.Layout()});
+        cairo_destroy(cr);
+        gdk_display_sync(gdk_window_get_display(window));
+    }
+    frame->Destroy();
+    wxYield();
+}
+BENCHMARK(PaintWholeDisplayOnAWindow)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void SaveScreenPng(benchmark::State& state)
 {

@@ -16,6 +16,18 @@ constexpr int kDots = ZemloTerminal::ScreenSize;
 // sampled from the neighbouring row.
 constexpr int kStripSurfaceRows = DisplaySurface::StripRows + 2;
 
+// One row into Cairo's form. Whole rows converted into a buffer of the
+// function's own let the compiler convert several pixels at a time (it
+// need not fear that the output overlaps the input or the layout): three
+// times faster than converting straight into the strip.
+void ConvertRow(const uint32_t* in, const PixelLayout& layout, uint32_t* out)
+{
+    uint32_t converted[kDots];
+    for (int column = 0; column < kDots; ++column)
+        converted[column] = CairoPixel(in[column], layout);
+    std::copy(converted, converted + kDots, out);
+}
+
 int Clamped(double value)
 {
     return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(kDots)));
@@ -24,8 +36,9 @@ int Clamped(double value)
 
 DisplaySurface::~DisplaySurface()
 {
-    if (m_strip)
-        cairo_surface_destroy(m_strip);
+    for (cairo_surface_t* strip : m_strips)
+        if (strip)
+            cairo_surface_destroy(strip);
 }
 
 cairo_t* DisplaySurface::ContextOf(wxDC& dc)
@@ -36,14 +49,18 @@ cairo_t* DisplaySurface::ContextOf(wxDC& dc)
 
 void DisplaySurface::MakeLike(cairo_surface_t* target)
 {
-    if (m_strip || !target)
+    if (m_strips[0] || !target)
         return;
-    m_strip = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, kDots, kStripSurfaceRows);
+    for (cairo_surface_t*& strip : m_strips)
+        strip = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, kDots, kStripSurfaceRows);
 }
 
 bool DisplaySurface::Usable() const
 {
-    return m_strip && cairo_surface_status(m_strip) == CAIRO_STATUS_SUCCESS;
+    for (cairo_surface_t* strip : m_strips)
+        if (!strip || cairo_surface_status(strip) != CAIRO_STATUS_SUCCESS)
+            return false;
+    return true;
 }
 
 bool DisplaySurface::Paint(wxDC& dc, const DisplayGeometry& g, DisplayPixels display)
@@ -62,41 +79,38 @@ bool DisplaySurface::PaintOnto(cairo_t* cr, const DisplayGeometry& g, DisplayPix
     cairo_scale(cr, g.xScale, g.yScale);
     double x1, y1, x2, y2;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    const int left = Clamped(std::floor(x1 - g.xOffset) - 1);
-    const int right = Clamped(std::ceil(x2 - g.xOffset) + 1);
+    // The display rows the clip reaches, and a row more on either side.
     const int top = Clamped(std::floor(y1 - g.yOffset) - 1);
     const int bottom = Clamped(std::ceil(y2 - g.yOffset) + 1);
-    if (left < right) {
-        for (int band = top; band < bottom; band += StripRows) {
-            const int bandEnd = std::min(band + StripRows, bottom);
-            const int first = std::max(band - 1, 0);
-            const int end = std::min(bandEnd + 1, kDots);
-            Fill(display, first, end, left, right);
-            PaintBand(cr, g, band, bandEnd, first, end);
-        }
+    const bool reachesTheColumns = x2 > g.xOffset && x1 < g.xOffset + kDots;
+    for (int band = top; reachesTheColumns && band < bottom; band += StripRows) {
+        const int bandEnd = std::min(band + StripRows, bottom);
+        const int first = std::max(band - 1, 0);
+        const int end = std::min(bandEnd + 1, kDots);
+        cairo_surface_t* strip = m_strips[(band / StripRows) % kStrips];
+        Fill(strip, display, first, end);
+        PaintBand(cr, g, strip, band, bandEnd, first, end);
     }
     cairo_restore(cr);
     return true;
 }
 
-void DisplaySurface::Fill(DisplayPixels display, int first, int end, int left, int right)
+void DisplaySurface::Fill(cairo_surface_t* strip, DisplayPixels display, int first, int end)
 {
     // Waits for the display server to have read the strip's last band.
-    cairo_surface_flush(m_strip);
-    auto* data = cairo_image_surface_get_data(m_strip);
-    const int stride = cairo_image_surface_get_stride(m_strip);
-    for (int row = first; row < end; ++row) {
-        const uint32_t* in = display.pixels + static_cast<size_t>(row) * kDots;
-        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row - first) * stride);
-        for (int column = left; column < right; ++column)
-            out[column] = CairoPixel(in[column], display.layout);
-    }
-    cairo_surface_mark_dirty_rectangle(m_strip, left, 0, right - left, end - first);
+    cairo_surface_flush(strip);
+    auto* data = cairo_image_surface_get_data(strip);
+    const int stride = cairo_image_surface_get_stride(strip);
+    for (int row = first; row < end; ++row)
+        ConvertRow(display.pixels + static_cast<size_t>(row) * kDots, display.layout,
+                   reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row - first) * stride));
+    cairo_surface_mark_dirty_rectangle(strip, 0, 0, kDots, end - first);
 }
 
 // Draws display rows [top, bottom) from the strip, which holds rows
 // [first, end).
-void DisplaySurface::PaintBand(cairo_t* cr, const DisplayGeometry& g, int top, int bottom, int first, int end)
+void DisplaySurface::PaintBand(cairo_t* cr, const DisplayGeometry& g, cairo_surface_t* strip, int top, int bottom,
+                               int first, int end)
 {
     cairo_save(cr);
     // Without antialiasing the band's clip takes exactly the device pixels
@@ -110,7 +124,7 @@ void DisplaySurface::PaintBand(cairo_t* cr, const DisplayGeometry& g, int top, i
     // Only the strip's rows that hold the band and its neighbours: a sample
     // beyond the display's first or last row finds nothing, as it would in
     // an image of the whole display.
-    cairo_surface_t* rows = cairo_surface_create_for_rectangle(m_strip, 0, 0, kDots, end - first);
+    cairo_surface_t* rows = cairo_surface_create_for_rectangle(strip, 0, 0, kDots, end - first);
     cairo_rectangle(cr, g.xOffset, g.yOffset, kDots, kDots);
     cairo_set_source_surface(cr, rows, g.xOffset, g.yOffset + first);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
