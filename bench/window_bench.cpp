@@ -133,16 +133,25 @@ BENCHMARK(DecoderRun5000)->Unit(benchmark::kMillisecond);
 
 bool g_haveDisplay = false;
 
+// A terminal whose display holds a fan of lines.
+struct LinedTerminal {
+    LinedTerminal()
+    {
+        for (int i = 0; i < 512; i += 7)
+            terminal.Display().PlotLine(0, i, 511, 511 - i, terminal.CurrentPen());
+    }
+    RecordingHost host;
+    ZemloTerminal terminal{host};
+};
+
 void PaintZoom3(benchmark::State& state)
 {
     if (!g_haveDisplay) {
         state.SkipWithError("no X display (run under xvfb-run)");
         return;
     }
-    RecordingHost host;
-    ZemloTerminal terminal(host);
-    for (int i = 0; i < 512; i += 7)
-        terminal.Display().PlotLine(0, i, 511, 511 - i, terminal.CurrentPen());
+    LinedTerminal lined;
+    ZemloTerminal& terminal = lined.terminal;
     wxBitmap display(512, 512, 32);
     const DisplayGeometry geometry = ComputeDisplayGeometry(3.0, false, 1566, 1566);
     wxBitmap target(geometry.virtualWidth, geometry.virtualHeight, 32);
@@ -238,10 +247,8 @@ void PaintWholeDisplayOnAWindow(benchmark::State& state)
         state.SkipWithError("no X display (run under xvfb-run)");
         return;
     }
-    RecordingHost host;
-    ZemloTerminal terminal(host);
-    for (int i = 0; i < 512; i += 7)
-        terminal.Display().PlotLine(0, i, 511, 511 - i, terminal.CurrentPen());
+    LinedTerminal lined;
+    ZemloTerminal& terminal = lined.terminal;
     const int zoom = static_cast<int>(state.range(0));
     const DisplayGeometry geometry = ComputeDisplayGeometry(zoom, false, 522 * zoom, 522 * zoom);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "paint", wxDefaultPosition, wxSize(522 * zoom, 522 * zoom));
