@@ -13,9 +13,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/imagpng.h>
-#include <wx/imagpnm.h>
-#include <wx/imagtiff.h>
-#include <wx/imagxpm.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
@@ -166,10 +163,10 @@ bool ZemloApp::OnInit()
     if (m_curProfile == " Current ")
         m_curProfile.clear();
 
+    // PNG for the window icon and for images copied to the clipboard, which
+    // the toolkit hands over as PNG; Save Screen adds the encoders it uses
+    // when it first needs them.
     wxImage::AddHandler(new wxPNGHandler);
-    wxImage::AddHandler(new wxPNMHandler);
-    wxImage::AddHandler(new wxTIFFHandler);
-    wxImage::AddHandler(new wxXPMHandler);
     LoadWindowIcon();
 
     wxArrayString args;
