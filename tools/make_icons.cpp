@@ -1,13 +1,19 @@
 // make_icons: draws Zemlo's icon set with Cairo.
 //
 //   make_icons OUTDIR
+//   make_icons --pixels FILE
 //
 // Writes zemlo_16.png ... zemlo_256.png: a dark PLATO screen in an orange
 // frame, with a plasma-orange "Z" made of dots and a touch-panel grid.
+// With --pixels, writes the 32 x 32 one as C++ source instead, the window
+// icon the program has built in (app/window_icon.h): the same pixels as
+// zemlo_32.png.
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -55,19 +61,77 @@ void DrawIcon(cairo_t* cr, double size)
     }
 }
 
+cairo_surface_t* IconSurface(int size)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    DrawIcon(cr, size);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+// Cairo's premultiplied native-endian ARGB to the straight R, G, B, A bytes
+// a PNG file holds, rounded as cairo's PNG writer rounds them.
+void StraightRgba(uint32_t pixel, unsigned char* out)
+{
+    const unsigned alpha = pixel >> 24;
+    if (alpha == 0) {
+        std::memset(out, 0, 4);
+        return;
+    }
+    for (int channel = 0; channel < 3; ++channel) {
+        const unsigned premultiplied = (pixel >> (16 - 8 * channel)) & 0xff;
+        out[channel] = static_cast<unsigned char>((premultiplied * 255 + alpha / 2) / alpha);
+    }
+    out[3] = static_cast<unsigned char>(alpha);
+}
+
+bool WritePixelSource(const char* path)
+{
+    FILE* out = std::fopen(path, "w");
+    if (!out)
+        return false;
+    constexpr int size = 32;
+    cairo_surface_t* surface = IconSurface(size);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::fputs("// Drawn by tools/make_icons --pixels: the 32 x 32 window icon.\n"
+               "#include \"app/window_icon.h\"\n\n"
+               "const unsigned char kWindowIconPixels[kWindowIconSize * kWindowIconSize * 4] = {\n",
+               out);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, data + y * stride + 4 * x, sizeof pixel);
+            unsigned char rgba[4];
+            StraightRgba(pixel, rgba);
+            std::fprintf(out, "%s%u, %u, %u, %u,", x % 4 == 0 ? "    " : " ", rgba[0], rgba[1], rgba[2], rgba[3]);
+            if (x % 4 == 3)
+                std::fputc('\n', out);
+        }
+    }
+    std::fputs("};\n", out);
+    cairo_surface_destroy(surface);
+    return std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--pixels") == 0) {
+        if (WritePixelSource(argv[2]))
+            return 0;
+        std::fprintf(stderr, "make_icons: cannot write %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icons OUTDIR\n");
+        std::fprintf(stderr, "usage: make_icons OUTDIR\n       make_icons --pixels FILE\n");
         return 2;
     }
     for (int size : {16, 32, 48, 64, 128, 256}) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-        cairo_t* cr = cairo_create(surface);
-        DrawIcon(cr, size);
-        cairo_destroy(cr);
+        cairo_surface_t* surface = IconSurface(size);
         const std::string path = std::string(argv[1]) + "/zemlo_" + std::to_string(size) + ".png";
         const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
         cairo_surface_destroy(surface);

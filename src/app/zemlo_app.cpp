@@ -1,6 +1,7 @@
 // ZemloApp: start-up, command line, window list; see zemlo_app.h.
 #include "app/zemlo_app.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -13,9 +14,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/imagpng.h>
-#include <wx/imagpnm.h>
-#include <wx/imagtiff.h>
-#include <wx/imagxpm.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
@@ -23,6 +21,7 @@
 
 #include "app/command_line.h"
 #include "app/ui_language.h"
+#include "app/window_icon.h"
 #include "app/zemlo_conn_dialog.h"
 #include "app/zemlo_pref_dialog.h"
 #include "diagnostics/diagnostic_limit.h"
@@ -166,10 +165,9 @@ bool ZemloApp::OnInit()
     if (m_curProfile == " Current ")
         m_curProfile.clear();
 
+    // PNG for images copied to the clipboard, which the toolkit hands over
+    // as PNG; Save Screen adds the encoders it uses when it first needs them.
     wxImage::AddHandler(new wxPNGHandler);
-    wxImage::AddHandler(new wxPNMHandler);
-    wxImage::AddHandler(new wxTIFFHandler);
-    wxImage::AddHandler(new wxXPMHandler);
     LoadWindowIcon();
 
     wxArrayString args;
@@ -253,21 +251,19 @@ void ZemloApp::OpenConfig()
     wxConfigBase::Set(m_config.get());
 }
 
-// The icon "zemlo_32": from the resources directory, the install prefix, or
-// the build tree when the program runs from there. Decoded by the program's
-// own PNG handler: the toolkit's file loader would first read the desktop's
-// MIME database to learn that a PNG file holds a PNG.
+// The icon "zemlo_32", from the pixels built into the program.
 void ZemloApp::LoadWindowIcon()
 {
-    const wxString places[] = {m_resourceDir + "/icons", ZEMLO_INSTALL_ICON_DIR, ZEMLO_BUILD_ICON_DIR};
-    for (const wxString& place : places) {
-        const wxString path = place + "/zemlo_32.png";
-        wxImage image;
-        if (wxFileExists(path) && image.LoadFile(path, wxBITMAP_TYPE_PNG)) {
-            m_windowIcon.CopyFromBitmap(wxBitmap(image));
-            return;
-        }
+    constexpr int pixels = kWindowIconSize * kWindowIconSize;
+    // The image owns and frees what it is given.
+    auto* rgb = static_cast<unsigned char*>(std::malloc(pixels * 3));
+    auto* alpha = static_cast<unsigned char*>(std::malloc(pixels));
+    for (int i = 0; i < pixels; ++i) {
+        std::copy_n(kWindowIconPixels + 4 * i, 3, rgb + 3 * i);
+        alpha[i] = kWindowIconPixels[4 * i + 3];
     }
+    const wxImage image(kWindowIconSize, kWindowIconSize, rgb, alpha);
+    m_windowIcon.CopyFromBitmap(wxBitmap(image));
 }
 
 void ZemloApp::SetUpDirectories()

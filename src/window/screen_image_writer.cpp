@@ -9,6 +9,10 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/imagpng.h>
+#include <wx/imagpnm.h>
+#include <wx/imagtiff.h>
+#include <wx/imagxpm.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -34,6 +38,31 @@ wxBitmapType BitmapTypeOf(ScreenImageFormat format)
     return wxBITMAP_TYPE_PNG;
 }
 
+// The toolkit's encoder for a format, for adding it to the toolkit's list;
+// nullptr for BMP, which the toolkit always has.
+wxImageHandler* NewEncoderOf(ScreenImageFormat format)
+{
+    switch (format) {
+    case ScreenImageFormat::Png: return new wxPNGHandler;
+    case ScreenImageFormat::Tiff: return new wxTIFFHandler;
+    case ScreenImageFormat::Bmp: return nullptr;
+    case ScreenImageFormat::Pnm: return new wxPNMHandler;
+    case ScreenImageFormat::Xpm: return new wxXPMHandler;
+    }
+    return nullptr;
+}
+
+// Each encoder is added the first time a screen is saved in its format, not
+// when the program starts: the TIFF one sets up libtiff as it is made, which
+// a window that never saves need not pay for.
+void AddEncoderOnce(ScreenImageFormat format)
+{
+    if (wxImage::FindHandler(BitmapTypeOf(format)))
+        return;
+    if (wxImageHandler* encoder = NewEncoderOf(format))
+        wxImage::AddHandler(encoder);
+}
+
 wxString CannotWrite(const wxString& path, const wxString& reason)
 {
     return wxString::Format(_("The screen could not be saved to \"%s\": %s"), path, reason);
@@ -54,6 +83,7 @@ bool WriteScreenImage(const wxImage& image, const wxString& path, wxString& erro
         error = CannotWrite(path, wxString::FromUTF8(std::strerror(errno)));
         return false;
     }
+    AddEncoderOnce(format);
     wxImage output = image;
     if (format == ScreenImageFormat::Tiff)
         output.SetOption(wxIMAGE_OPTION_COMPRESSION, kTiffLzw);

@@ -4,6 +4,9 @@
 // over it only when it was written whole, so a failed save leaves neither a
 // half-written file nor a damaged earlier one.
 //
+// The toolkit's encoder for a format is added to its list of image
+// handlers the first time a screen is saved in that format.
+//
 // Threading: GUI thread (the toolkit's image handlers).
 #pragma once
 

@@ -4,8 +4,8 @@
 # on the root window) it loads no GL driver to choose one (the replay
 # comparisons show that the window's pixels are those of the display). Nor
 # has it loaded SDL2 or libsndfile: they open with the first GSW music or
-# recording (gui_gsw_sound, gui_gsw_record). Its icon, a 32 x 32 PNG, is
-# decoded without reading the desktop's MIME database, and is there.
+# recording (gui_gsw_sound, gui_gsw_record). Its 32 x 32 icon is there, and
+# the desktop's MIME database was not read.
 #   first_window_libraries_test.sh ZEMLO TESTHOST GENERATOR
 ZEMLO=$1 TESTHOST=$2 GENERATOR=$3
 . "$(dirname "$0")/lib.sh"

@@ -58,7 +58,8 @@ wxImage TestScreen()
     return image;
 }
 
-TEST(ScreenImageWriter, EachFormatReadsBackAsTheScreen)
+// Saves the test screen in each format and reads each file back.
+void ExpectEachFormatReadsBackAsTheScreen()
 {
     ScratchDir dir;
     const wxImage screen = TestScreen();
@@ -76,6 +77,23 @@ TEST(ScreenImageWriter, EachFormatReadsBackAsTheScreen)
     wxArrayString files;
     wxDir::GetAllFiles(dir.Path(), &files);
     EXPECT_EQ(files.size(), 6u);
+}
+
+TEST(ScreenImageWriter, EachFormatReadsBackAsTheScreen)
+{
+    ExpectEachFormatReadsBackAsTheScreen();
+}
+
+// The program starts with the toolkit's BMP encoder only (and PNG's, for
+// its icon and the clipboard): the first save in a format adds its encoder.
+TEST(ScreenImageWriter, TheFirstSaveInAFormatAddsItsEncoder)
+{
+    for (const wxBitmapType type : {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_TIFF, wxBITMAP_TYPE_PNM, wxBITMAP_TYPE_XPM}) {
+        if (wxImageHandler* handler = wxImage::FindHandler(type)) {
+            ASSERT_TRUE(wxImage::RemoveHandler(handler->GetName()));
+        }
+    }
+    ExpectEachFormatReadsBackAsTheScreen();
 }
 
 TEST(ScreenImageWriter, TiffIsLzwCompressed)
