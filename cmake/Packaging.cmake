@@ -5,7 +5,7 @@
 # never builds anything else. A target that adds installed files joins it.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 add_custom_target(zemlo_installables)
-add_dependencies(zemlo_installables zemlo-replay zemlo-testhost zemlo_icons zemlo_docs zemlo_help_floppy)
+add_dependencies(zemlo_installables zemlo-replay zemlo-run zemlo-testhost zemlo_icons zemlo_docs zemlo_help_floppy)
 if(ZEMLO_GUI)
     add_dependencies(zemlo_installables zemlo zemlo_catalogs)
 endif()
