@@ -201,7 +201,6 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
     BuildMenuBar();
     BuildContextMenu();
     RunShellFirst();
-    SetCursor(wxCursor(wxCURSOR_WAIT));
     UpdateStatusBar();
 
     m_displayBitmap.Create(ZemloTerminal::ScreenSize, ZemloTerminal::ScreenSize, 32);
@@ -228,6 +227,11 @@ ZemloFrame::ZemloFrame(FrameHost& host, const wxString& title, std::unique_ptr<P
         m_terminal.Connection()->Connect();
     m_terminal.m_bootRequest = m_profile->MTUTORBOOT;
     BringToFront(*this);
+    // Busy until the connection reports (a local one already has). Set once
+    // the window is on its way to the screen, where alone a cursor shows:
+    // loading the cursor theme before would delay the window by some 3 ms.
+    if (!m_connectionReported)
+        SetCursor(wxCursor(wxCURSOR_WAIT));
 }
 
 ZemloFrame::~ZemloFrame()
@@ -562,6 +566,7 @@ void ZemloFrame::SetConnectionStatusText(const std::string& text)
 // was booted from the floppy (or what MicroTutor reported since).
 void ZemloFrame::UpdateConnectionStatus()
 {
+    m_connectionReported = true;
     SetCursor(wxNullCursor);
     if (BootsFromFloppy())
         return;

@@ -283,6 +283,7 @@ private:
     wxBitmap m_hiResBitmap;
     DamageRect m_unshownDamage;  // changed since the bitmap was filled
     DisplaySurface m_displaySurface;
+    bool m_connectionReported = false;  // the busy cursor's end
     UnpaintedArea m_unpaintedArea;
     bool m_painting = false;
     wxTimer m_framePaintTimer;  // paints what waits when the frame is over
