@@ -68,6 +68,19 @@ TEST_F(WindowStatusTest, AConnectedWindowIsTitledAsItsProfileSays)
     }
 }
 
+// The busy cursor lasts while a host connection has not reported; a local
+// connection reports as the window opens, so its window never shows it.
+TEST_F(WindowStatusTest, TheCursorIsBusyUntilTheConnectionReports)
+{
+    Open(std::make_unique<ProfileSettings>(), std::make_unique<IdleClassicConnection>());
+    EXPECT_TRUE(m_frame->GetCursor().IsOk()) << "connecting";
+    m_frame->UpdateConnectionStatus();
+    EXPECT_FALSE(m_frame->GetCursor().IsOk()) << "connected";
+    delete m_frame;
+    Open(std::make_unique<ProfileSettings>(), std::make_unique<ZemloLocalConnection>());
+    EXPECT_FALSE(m_frame->GetCursor().IsOk()) << "local";
+}
+
 // Zoom 3 does not fit the screen; the notice lasts exactly as long as the
 // zoom shown differs from the one chosen.
 TEST_F(WindowStatusTest, TheZoomNoticeGoesWithItsCause)
