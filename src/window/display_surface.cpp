@@ -63,11 +63,6 @@ bool DisplaySurface::Usable() const
     return true;
 }
 
-bool DisplaySurface::Paint(wxDC& dc, const DisplayGeometry& g, DisplayPixels display)
-{
-    return PaintOnto(ContextOf(dc), g, display);
-}
-
 bool DisplaySurface::PaintOnto(cairo_t* cr, const DisplayGeometry& g, DisplayPixels display)
 {
     if (!cr || !Usable())

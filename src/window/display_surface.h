@@ -15,11 +15,12 @@
 // the band its centre lies in, and a strip holds a row beyond its band on
 // either side for pixels whose sample falls across the boundary.
 //
-// Paint returns false when the drawing context has no Cairo context, or the
-// strips could not be made; the caller then paints the bitmap. PaintOnto
-// draws the same way onto a Cairo context the caller made for the window
-// (its transformation the canvas's scroll origin, its clip the part to
-// paint), for a repaint that need not build a drawing context.
+// PaintOnto draws onto a Cairo context: a paint's drawing context's own
+// (ContextOf), or one the caller made for the window (its transformation
+// the canvas's scroll origin, its clip the part to paint) for a repaint
+// that need not build a drawing context. It returns false without a
+// context, or when the strips could not be made; the caller then paints
+// the bitmap.
 //
 // Threading: GUI thread only.
 #pragma once
@@ -54,7 +55,6 @@ public:
     static cairo_t* ContextOf(wxDC& dc);
     // Once: the strips suit target.
     void MakeLike(cairo_surface_t* target);
-    bool Paint(wxDC& dc, const DisplayGeometry& g, DisplayPixels display);
     bool PaintOnto(cairo_t* cr, const DisplayGeometry& g, DisplayPixels display);
 
 private:
